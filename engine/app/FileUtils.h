@@ -1,0 +1,44 @@
+#pragma once
+// Asset files by relative path ("assets/...") under the assets root, and the writable directory.
+// Absolute paths are used as they are.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    // Folder that holds "assets/". Default: LUMORA_ASSETS from the environment, else the folder of
+    // the executable (or one of its parents) that has an "assets" folder.
+    void setAssetsRoot(const std::string& dir);
+    const std::string& getAssetsRoot() const { return _assetsRoot; }
+
+    // Absolute path for a relative asset path (or the path itself when absolute); "" if missing.
+    std::string fullPathForFilename(const std::string& path) const;
+    bool isFileExist(const std::string& path) const;
+    bool isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
+    // Whole file; empty when missing or unreadable.
+    std::string getStringFromFile(const std::string& path) const;
+    std::vector<uint8_t> getDataFromFile(const std::string& path) const;
+
+    // Writable directory with a trailing '/': --data-dir, else $XDG_DATA_HOME/lumora, else
+    // ~/.local/share/lumora; created with mode 0700 on first use.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& dir);
+
+    // Atomic whole-file writes: temporary file in the same folder, fsync, rename, fsync of the folder.
+    bool writeStringToFile(const std::string& content, const std::string& fullPath) const;
+    bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath) const;
+    bool removeFile(const std::string& fullPath) const;
+    bool createDirectory(const std::string& fullPath) const;
+
+private:
+    FileUtils();
+    std::string _assetsRoot;
+    mutable std::string _writablePath;
+};
+
+} // namespace eng

@@ -1,0 +1,78 @@
+#pragma once
+// Collects the draw commands of one frame (or of one render-texture pass), sorts them by global
+// z-order (stable, so tree order holds within one global z) and sends consecutive commands with the
+// same texture, program and blend function out as one draw call.
+#include "app/Director.h"
+#include "base/Math.h"
+#include "render/BlendFunc.h"
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace eng {
+
+class GLProgramState;
+class Texture2D;
+
+struct V2F_C4B_T2F {
+    Vec2 vertices;   // world position in points
+    Color4B colors;  // premultiplied by alpha when the blend function expects it
+    float u, v;
+};
+
+struct V2F_C4B_T2F_Quad {
+    V2F_C4B_T2F tl, bl, tr, br;
+};
+
+struct FrameStats {
+    unsigned drawCalls = 0;
+    unsigned quads = 0;
+    unsigned triangles = 0;
+    unsigned commands = 0;
+    double frameSeconds = 0;  // CPU time of the last renderScene
+};
+
+class Renderer : public RenderBackend {
+public:
+    // Requires a current GL context (ES 2.0 or later).
+    static Renderer* getInstance();
+    static void destroyInstance();
+
+    // Drawable size in pixels and the size in points that maps onto it.
+    void setViewport(int pixelsWide, int pixelsHigh, const Size& points);
+    const Size& getViewportPoints() const { return _points; }
+
+    void renderScene(Scene* scene) override;
+
+    // Called from Node::draw: quads in world coordinates. texture may be nullptr (untextured).
+    void addQuads(float globalZ, Texture2D* texture, GLProgramState* state, const BlendFunc& blend,
+                  const V2F_C4B_T2F_Quad* quads, size_t count);
+    // Triangles in world coordinates (for draw nodes), untextured.
+    void addTriangles(float globalZ, const BlendFunc& blend, const V2F_C4B_T2F* vertices, size_t count);
+    // Arbitrary GL work at a position in the command order (scissor on/off, render-target switches).
+    void addCustom(float globalZ, std::function<void()> function);
+
+    // Render-texture support: commands added between push and pop are drawn into the target.
+    void pushGroup();
+    void popGroup(std::function<void()> before, std::function<void()> after);
+
+    // Draws and clears every queued command now.
+    void flush();
+
+    const FrameStats& getFrameStats() const { return _lastStats; }
+    void setShowStats(bool show) { _showStats = show; }
+
+    // The current projection: points onto the viewport (or a render target while one is active).
+    void setProjection(const Size& points, bool flipY);
+
+private:
+    Renderer();
+    ~Renderer() override;
+    struct Impl;
+    Impl* _impl;
+    Size _points{540, 960};
+    FrameStats _lastStats;
+    bool _showStats = false;
+};
+
+} // namespace eng

@@ -1,0 +1,29 @@
+#pragma once
+// Textures by file path; each picture is decoded once and shared.
+#include <map>
+#include <string>
+
+namespace eng {
+
+class Texture2D;
+
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+    // Loads (or returns the cached) texture; nullptr for a missing or undecodable file, logged once.
+    Texture2D* addImage(const std::string& path);
+    Texture2D* getTextureForKey(const std::string& path) const;
+    void addTexture(Texture2D* texture, const std::string& key);
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& path);
+    // Drops every texture that nothing but the cache holds.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    size_t getTextureCount() const { return _textures.size(); }
+
+private:
+    std::map<std::string, Texture2D*> _textures;  // retained
+    std::map<std::string, bool> _failed;
+};
+
+} // namespace eng

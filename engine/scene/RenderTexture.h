@@ -1,0 +1,49 @@
+#pragma once
+// An off-screen target of w × h pixels: begin (with a clear colour), visit nodes into it, end;
+// then save it as a PNG with alpha into the writable directory. The file is written after the
+// next frame is drawn and reported through the callback on the main thread.
+#include "scene/Node.h"
+#include <functional>
+#include <string>
+
+namespace eng {
+
+class Sprite;
+class Texture2D;
+
+class RenderTexture : public Node {
+public:
+    static RenderTexture* create(int pixelsWide, int pixelsHigh);
+    ~RenderTexture() override;
+
+    void beginWithClear(float r, float g, float b, float a);
+    void begin();
+    void end();
+    // Draws `node` (and its subtree) into the target between begin and end.
+    void visitNode(Node* node);
+
+    // fileName is relative to the writable directory. Returns false when the request cannot be
+    // accepted (no GL, another save pending, a bad name); the callback gets (success, full path).
+    bool saveToFile(const std::string& fileName, bool withAlpha,
+                    std::function<void(RenderTexture*, const std::string&)> callback = nullptr);
+    // Reads the pixels back right now (RGBA, rows from the top); for tests and the saver.
+    bool readPixels(std::vector<uint8_t>& rgba) const;
+
+    Texture2D* getTexture() const { return _texture; }
+    Sprite* getSprite() const { return _sprite; }
+    int getPixelsWide() const { return _pixelsWide; }
+    int getPixelsHigh() const { return _pixelsHigh; }
+
+protected:
+    RenderTexture() = default;
+    bool initWithSize(int w, int h);
+    int _pixelsWide = 0, _pixelsHigh = 0;
+    unsigned _fbo = 0, _depthStencil = 0;
+    Texture2D* _texture = nullptr;  // retained
+    Sprite* _sprite = nullptr;      // retained
+    bool _saving = false;
+    struct Impl;
+    Impl* _impl = nullptr;
+};
+
+} // namespace eng

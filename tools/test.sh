@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds and runs every test: once plain, once under AddressSanitizer + UndefinedBehaviorSanitizer
+# (LeakSanitizer on), then each libFuzzer target briefly (corpus replay and a short run).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh --tests
+jobs=$(nproc)
+export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+echo "== plain build"
+cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WERROR=ON >/dev/null
+cmake --build build/plain -j"$jobs"
+(cd build/plain && ctest --output-on-failure -j"$jobs")
+
+echo "== sanitizer build"
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON -DLUMORA_WERROR=ON -DLUMORA_BENCH=OFF >/dev/null
+cmake --build build/asan -j"$jobs"
+(cd build/asan && ctest --output-on-failure -j"$jobs")
+
+echo "== fuzzers"
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_FUZZ=ON \
+  -DLUMORA_TESTS=OFF -DLUMORA_BENCH=OFF >/dev/null
+cmake --build build/fuzz -j"$jobs"
+fuzz_seconds=${LUMORA_FUZZ_SECONDS:-10}
+passed=0; failed=0
+while read -r f; do
+  [ -n "$f" ] || continue
+  corpus="tests/fuzz/corpus/$f"
+  work=$(mktemp -d)
+  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
+  if (cd build/fuzz && LUMORA_ASSETS="$PWD/../.." "./$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 \
+        -print_final_stats=0 "$work" >"$work.log" 2>&1); then
+    passed=$((passed + 1)); echo "fuzz $f: ok"
+  else
+    failed=$((failed + 1)); echo "fuzz $f: FAILED"; tail -n 40 "$work.log"
+  fi
+  rm -rf "$work" "$work.log"
+done < build/fuzz/fuzzers.txt
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
