@@ -1,0 +1,33 @@
+#include "ui/LabelHeader.h"
+
+#include "app/Application.h"
+
+std::string LabelHeader::fontSource = "assets/fonts/gidole.otf";
+
+namespace {
+
+std::string currentLanguage() {
+    // Headless tools and tests run without an application object; they get the default language.
+    eng::Application* app = eng::Application::getInstance();
+    return app ? app->getCurrentLanguageCode() : std::string("en");
+}
+
+} // namespace
+
+eng::Label* LabelHeader::create(const std::string& text, float size, bool flag) {
+    auto* label = new LabelHeader();
+    label->init();
+    label->autorelease();
+
+    // The condensed header face has no Cyrillic or CJK glyphs; those languages get the system font.
+    const std::string lang = currentLanguage();
+    if ((lang == "ru" || lang == "zh") && !flag && fontSource == "assets/fonts/norwester.otf") {
+        label->setSystemFontName("Helvetica");
+        label->setSystemFontSize(size);
+    } else {
+        label->setTTFConfig(eng::TTFConfig(fontSource, size));
+    }
+    label->setDimensions(0, 0);
+    label->setString(text);
+    return label;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// A node that hands its global draw order down to its children, so a composite control drawn
+// above the scene keeps all of its parts together.
+#include "scene/Node.h"
+
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
+
+class SNode : public eng::Node {
+public:
+    static SNode* create();
+
+    // Adds as the engine does, then gives the child and the child's own direct children this
+    // node's global z-order.
+    void addChild(eng::Node* child) override;
+    void addChild(eng::Node* child, int localZOrder) override;
+    using eng::Node::addChild;
+
+    // Sets this node's global z-order; direct children drawn below it move to z + 1, the others
+    // keep theirs.
+    void setGlobalZOrder(int z);
+
+protected:
+    SNode() = default;
+};
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif

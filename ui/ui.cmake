@@ -1,0 +1,7 @@
+# The game's UI toolkit: controls, the overlay stack and message dialogs.
+add_library(lumora_ui STATIC
+  ui/SNode.cpp
+  ui/LabelHeader.cpp
+)
+target_include_directories(lumora_ui PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(lumora_ui PUBLIC lumora_vnd lumora_engine_gfx lumora_engine_store lumora_engine_core)
