@@ -1,0 +1,45 @@
+#include "Classes/Game/BlackholeEffect.h"
+#include "scene/Sprite.h"
+
+namespace {
+const char* const kSpiralPicture = "assets/effects/blackholeSpiral.png";
+}
+
+BlackholeEffect* BlackholeEffect::create() {
+    auto* effect = new BlackholeEffect();
+    if (effect->init()) {
+        effect->autorelease();
+        return effect;
+    }
+    delete effect;
+    return nullptr;
+}
+
+bool BlackholeEffect::init() {
+    if (!Node::init()) return false;
+    for (auto& spiral : spirals) {
+        spiral = eng::Sprite::create(kSpiralPicture);
+        spiral->setOpacity(130);
+        addChild(spiral);
+    }
+    spirals[1]->setOpacity(240);
+    scheduleUpdate();
+    return true;
+}
+
+BlackholeEffect::~BlackholeEffect() = default;
+
+void BlackholeEffect::setContentSize(eng::Size size) {
+    const float spiralWidth = spirals[0]->getContentSize().width;
+    // Without a picture there is nothing to size.
+    const float w = spiralWidth > 0 ? size.width / spiralWidth : 0.f;
+    spirals[0]->setScale(w * 4.4f);
+    spirals[1]->setScale(w * 3.2f);
+    for (auto* spiral : spirals)
+        spiral->setPosition(0, -0.05f * size.height);
+}
+
+void BlackholeEffect::update(float dt) {
+    spirals[0]->setRotation(spirals[0]->getRotation() + SPIRAL0_SPEED * dt);
+    spirals[1]->setRotation(spirals[1]->getRotation() + SPIRAL1_SPEED * dt);
+}

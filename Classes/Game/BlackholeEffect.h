@@ -1,0 +1,36 @@
+#pragma once
+// Effect under a black hole: two spirals turning at different speeds.
+#include "base/Math.h"
+#include "scene/Node.h"
+#include <array>
+
+namespace eng {
+class Sprite;
+}
+
+class BlackholeEffect : public eng::Node {
+public:
+    static BlackholeEffect* create();
+    bool init() override;
+    ~BlackholeEffect() override;
+
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
+    // Scales the spirals to the item's size; the node's own content size stays as it is.
+    void setContentSize(eng::Size size);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
+
+    void update(float dt) override;
+
+    std::array<eng::Sprite*, 2> spirals{}; // children
+
+    static constexpr float SPIRAL0_SPEED = 50.f;  // degrees per second
+    static constexpr float SPIRAL1_SPEED = 170.f; // degrees per second
+
+protected:
+    BlackholeEffect() = default;
+};

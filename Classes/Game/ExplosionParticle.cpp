@@ -1,0 +1,44 @@
+#include "Classes/Game/ExplosionParticle.h"
+#include "app/Director.h"
+#include "render/TextureCache.h"
+
+ExplosionParticle* ExplosionParticle::create(int particleCount) {
+    auto* particle = new ExplosionParticle(particleCount);
+    particle->autorelease();
+    return particle;
+}
+
+ExplosionParticle::ExplosionParticle(int particleCount) {
+    setUp(particleCount);
+}
+
+ExplosionParticle::~ExplosionParticle() = default;
+
+void ExplosionParticle::setUp(int particleCount) {
+    initWithTotalParticles(particleCount);
+    // Sizes and speeds follow the screen so that a burst looks the same on every phone.
+    const float s = eng::Director::getInstance()->getVisibleSize().height / 2500.f;
+    setStartSize(4.f * s);
+    setEndSize(100.f * s);
+    setSpeed(10.f * s);
+    setSpeedVar(70.f * s);
+    setLife(1.5f);
+    setLifeVar(0.5f);
+    setStartSpin(100.f);
+    setStartSpinVar(233.f);
+    setTexture(eng::TextureCache::getInstance()->addImage(TEXTURE));
+    setAutoRemoveOnFinish(true);
+}
+
+void ExplosionParticle::setColor(const eng::Color3B& colour) {
+    const float r = colour.r / 255.f, g = colour.g / 255.f, b = colour.b / 255.f;
+    setStartColor({r, g, b, 1.f});
+    setStartColorVar({0.f, 0.f, 0.f, 0.2f});
+    setEndColor({r, g, b, 0.f});
+    setEndColorVar({0.2f, 0.2f, 0.2f, 0.f});
+}
+
+void ExplosionParticle::setLifeTime(float seconds) {
+    setLife(seconds);
+    setLifeVar(0.5f);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The burst of particles shown where an item is destroyed, swallowed or lost. Emits once and
+// removes itself when its last particle has died.
+#include "base/Math.h"
+#include "scene/ParticleSystem.h"
+
+class ExplosionParticle : public eng::ParticleExplosion {
+public:
+    static ExplosionParticle* create(int particleCount);
+    // For callers that construct directly: the object starts with one reference, like create()
+    // before autorelease.
+    explicit ExplosionParticle(int particleCount);
+    ~ExplosionParticle() override;
+
+    // Particle colour: starts opaque in `colour`, ends transparent with a little variance.
+    void setColor(const eng::Color3B& colour) override;
+    // Particle life in seconds (variance 0.5 s).
+    void setLifeTime(float seconds);
+
+    static constexpr const char* TEXTURE = "assets/effects/particle.png";
+
+private:
+    void setUp(int particleCount);
+};

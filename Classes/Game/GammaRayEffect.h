@@ -1,0 +1,42 @@
+#pragma once
+// Effect under a gamma-ray burst: four flickering glow sprites and, every two seconds, a pair of
+// rays shot in opposite directions out of the item.
+#include "base/Math.h"
+#include "scene/Node.h"
+#include <array>
+
+namespace eng {
+class Sprite;
+}
+
+class GammaRayEffect : public eng::Node {
+public:
+    static GammaRayEffect* create();
+    bool init() override;
+    ~GammaRayEffect() override;
+
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
+    // Sized once by the item with its own content size; hides every glow until its first roll.
+    void setContentSize(eng::Size size);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
+
+    void update(float dt) override;
+    // Two rays from the item's centre: one at `angle` degrees, one at angle + 180.
+    void makeBurst(float angle);
+
+    std::array<float, 4> targetScales{};
+    std::array<eng::Sprite*, 4> sprites{}; // children
+    std::array<float, 4> lifeTimers{};
+    float burstTimer = 0;
+
+    static constexpr float BURST_INTERVAL = 2.f;
+
+protected:
+    GammaRayEffect() = default;
+    void reroll(int i);
+};

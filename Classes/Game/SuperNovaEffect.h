@@ -1,0 +1,36 @@
+#pragma once
+// Effect under a supernova: two counter-rotating distortions and two shines that expand and fade
+// in an endless cycle.
+#include "base/Math.h"
+#include "scene/Node.h"
+#include <array>
+
+namespace eng {
+class Sprite;
+}
+
+class SuperNovaEffect : public eng::Node {
+public:
+    static SuperNovaEffect* create();
+    bool init() override;
+    ~SuperNovaEffect() override;
+
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
+    // Scales the sprites to the item's size; the node's own content size stays as it is.
+    void setContentSize(eng::Size size);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
+
+    void update(float dt) override;
+
+    float maxShineScale = 1;
+    std::array<eng::Sprite*, 2> distortions{}; // children
+    std::array<eng::Sprite*, 2> shines{};      // children
+
+protected:
+    SuperNovaEffect() = default;
+};

@@ -1,0 +1,12 @@
+# Game items, their special effects and the spawn phases.
+add_library(lumora_items STATIC
+  Classes/Game/GameItem.cpp
+  Classes/Game/Phases.cpp
+  Classes/Game/GammaRayEffect.cpp
+  Classes/Game/SuperNovaEffect.cpp
+  Classes/Game/BlackholeEffect.cpp
+  Classes/Game/ExplosionParticle.cpp
+)
+target_include_directories(lumora_items PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(lumora_items PUBLIC lumora_engine_core lumora_engine_store lumora_engine_gfx
+                                          PkgConfig::TINYXML2)
