@@ -1,0 +1,79 @@
+// Settings store: the cost of what the game does on every scoring move (three keys and a
+// flush), against a minimal baseline that writes the same bytes to a file and fsyncs it.
+#include "app/FileUtils.h"
+#include "app/UserDefault.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string benchDir() {
+    static std::string dir = [] {
+        char tmpl[] = "/tmp/lumora-bench-XXXXXX";
+        return std::string(mkdtemp(tmpl));
+    }();
+    return dir;
+}
+
+void BM_SettingsThreeKeysAndFlush(benchmark::State& state) {
+    eng::UserDefault::destroyInstance();
+    eng::UserDefault::setStorePath(benchDir() + "/settings.sqlite");
+    auto* ud = eng::UserDefault::getInstance();
+    int i = 0;
+    for (auto _ : state) {
+        ud->setIntegerForKey("event_point_blance", ++i);
+        ud->setIntegerForKey("event_current_id", i % 12);
+        ud->setStringForKey("event_active_events", "3,2,5,1,");
+        ud->flush();
+    }
+    eng::UserDefault::destroyInstance();
+}
+BENCHMARK(BM_SettingsThreeKeysAndFlush)->Unit(benchmark::kMicrosecond);
+
+void BM_SettingsReadKey(benchmark::State& state) {
+    eng::UserDefault::destroyInstance();
+    eng::UserDefault::setStorePath(benchDir() + "/settings.sqlite");
+    auto* ud = eng::UserDefault::getInstance();
+    ud->setIntegerForKey("high_score", 1234);
+    ud->flush();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ud->getIntegerForKey("high_score"));
+    eng::UserDefault::destroyInstance();
+}
+BENCHMARK(BM_SettingsReadKey)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the same payload written in place with one fsync.
+void BM_BaselineWriteAndFsync(benchmark::State& state) {
+    std::string path = benchDir() + "/baseline.bin";
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string payload = "event_point_blance=1\nevent_current_id=1\nevent_active_events=3,2,5,1,\n";
+    for (auto _ : state) {
+        if (pwrite(fd, payload.data(), payload.size(), 0) < 0) state.SkipWithError("write failed");
+        fdatasync(fd);
+    }
+    close(fd);
+}
+BENCHMARK(BM_BaselineWriteAndFsync)->Unit(benchmark::kMicrosecond);
+
+void BM_AtomicFileWrite(benchmark::State& state) {
+    std::string path = benchDir() + "/ssai.ai";
+    std::string payload(4096, 'x');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(eng::FileUtils::getInstance()->writeStringToFile(payload, path));
+}
+BENCHMARK(BM_AtomicFileWrite)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(benchDir());
+    return 0;
+}

@@ -1,0 +1,217 @@
+#include "app/FileUtils.h"
+
+#include "base/Log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef LUMORA_SOURCE_ASSETS_ROOT
+#define LUMORA_SOURCE_ASSETS_ROOT "."
+#endif
+
+namespace eng {
+
+namespace {
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string withoutTrailingSlash(std::string dir) {
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    return dir;
+}
+
+std::string parentOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// The folder of the running executable, or one of its parents (up to three levels up), that
+// holds an "assets" folder; "" when there is none.
+std::string assetsRootNearExecutable() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0) return "";
+    buf[n] = '\0';
+    std::string dir = parentOf(buf);
+    for (int level = 0; level <= 3; ++level) {
+        if (isDirectory(dir + "/assets")) return dir;
+        if (dir == "/") break;
+        dir = parentOf(dir);
+    }
+    return "";
+}
+
+bool writeAll(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        size -= (size_t)n;
+    }
+    return true;
+}
+
+bool writeFileAtomically(const void* data, size_t size, const std::string& fullPath) {
+    if (fullPath.empty() || fullPath.back() == '/') return false;
+    std::string dir = parentOf(fullPath);
+    std::string name = fullPath.substr(fullPath.find_last_of('/') + 1);
+    // A dot-prefixed temporary in the same folder, so the rename never crosses file systems.
+    std::string prefix = fullPath.find('/') == std::string::npos ? std::string() : dir + "/";
+    std::string tmpl = prefix + "." + name + ".tmp-XXXXXX";
+    std::vector<char> tmpPath(tmpl.begin(), tmpl.end());
+    tmpPath.push_back('\0');
+    int fd = mkstemp(tmpPath.data());
+    if (fd < 0) {
+        ENG_WARN("cannot create a temporary file for %s: %s", fullPath.c_str(), strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, data, size) && fsync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
+    if (ok && rename(tmpPath.data(), fullPath.c_str()) != 0) ok = false;
+    if (!ok) {
+        ENG_WARN("cannot write %s: %s", fullPath.c_str(), strerror(errno));
+        unlink(tmpPath.data());
+        return false;
+    }
+    // Makes the rename itself durable.
+    int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    return true;
+}
+
+bool readWholeFile(const std::string& path, std::string& out) {
+    out.clear();
+    if (path.empty() || !isRegularFile(path)) return false;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+        out.append(buf, n);
+    bool ok = !ferror(f);
+    fclose(f);
+    if (!ok) out.clear();
+    return ok;
+}
+
+bool makeDirectories(const std::string& path, mode_t mode) {
+    std::string dir = withoutTrailingSlash(path);
+    if (dir.empty()) return false;
+    if (isDirectory(dir)) return true;
+    std::string parent = parentOf(dir);
+    if (parent != dir && !isDirectory(parent) && !makeDirectories(parent, mode)) return false;
+    if (mkdir(dir.c_str(), mode) != 0 && errno != EEXIST) return false;
+    return isDirectory(dir);
+}
+
+} // namespace
+
+FileUtils* FileUtils::getInstance() {
+    static FileUtils instance;
+    return &instance;
+}
+
+FileUtils::FileUtils() {
+    const char* env = getenv("LUMORA_ASSETS");
+    if (env && *env) {
+        _assetsRoot = withoutTrailingSlash(env);
+        return;
+    }
+    _assetsRoot = assetsRootNearExecutable();
+    if (_assetsRoot.empty()) _assetsRoot = withoutTrailingSlash(LUMORA_SOURCE_ASSETS_ROOT);
+}
+
+void FileUtils::setAssetsRoot(const std::string& dir) {
+    _assetsRoot = withoutTrailingSlash(dir);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& path) const {
+    if (path.empty()) return "";
+    std::string full = isAbsolutePath(path) ? path : _assetsRoot + "/" + path;
+    struct stat st {};
+    return stat(full.c_str(), &st) == 0 ? full : "";
+}
+
+bool FileUtils::isFileExist(const std::string& path) const {
+    std::string full = fullPathForFilename(path);
+    return !full.empty() && isRegularFile(full);
+}
+
+std::string FileUtils::getStringFromFile(const std::string& path) const {
+    std::string text;
+    readWholeFile(fullPathForFilename(path), text);
+    return text;
+}
+
+std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& path) const {
+    std::string bytes;
+    readWholeFile(fullPathForFilename(path), bytes);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::string FileUtils::getWritablePath() const {
+    if (_writablePath.empty()) {
+        std::string base;
+        const char* xdg = getenv("XDG_DATA_HOME");
+        if (xdg && xdg[0] == '/') {
+            base = withoutTrailingSlash(xdg) + "/lumora";
+        } else {
+            const char* home = getenv("HOME");
+            base = std::string(home && *home ? withoutTrailingSlash(home) : "/tmp") + "/.local/share/lumora";
+        }
+        _writablePath = base + "/";
+    }
+    if (!isDirectory(_writablePath) && !makeDirectories(_writablePath, 0700))
+        ENG_WARN("cannot create the data folder %s: %s", _writablePath.c_str(), strerror(errno));
+    return _writablePath;
+}
+
+void FileUtils::setWritablePath(const std::string& dir) {
+    if (dir.empty()) {
+        _writablePath.clear();
+        return;
+    }
+    _writablePath = withoutTrailingSlash(dir);
+    if (_writablePath != "/") _writablePath += "/";
+}
+
+bool FileUtils::writeStringToFile(const std::string& content, const std::string& fullPath) const {
+    return writeFileAtomically(content.data(), content.size(), fullPath);
+}
+
+bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath) const {
+    return writeFileAtomically(data.data(), data.size(), fullPath);
+}
+
+bool FileUtils::removeFile(const std::string& fullPath) const {
+    return unlink(fullPath.c_str()) == 0;
+}
+
+bool FileUtils::createDirectory(const std::string& fullPath) const {
+    return makeDirectories(fullPath, 0700);
+}
+
+} // namespace eng

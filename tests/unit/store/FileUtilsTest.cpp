@@ -1,0 +1,106 @@
+#include "StoreTestSupport.h"
+
+#include "app/FileUtils.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+using eng::FileUtils;
+
+namespace {
+
+class FileUtilsTest : public TempDirTest {
+protected:
+    void TearDown() override {
+        FileUtils::getInstance()->setWritablePath("");
+        FileUtils::getInstance()->setAssetsRoot(savedRoot);
+        TempDirTest::TearDown();
+    }
+    std::string savedRoot = FileUtils::getInstance()->getAssetsRoot();
+};
+
+TEST_F(FileUtilsTest, AssetsResolveUnderTheRootAndAbsolutePathsAsTheyAre) {
+    auto* fu = FileUtils::getInstance();
+    std::filesystem::create_directories(dir + "/assets/config");
+    std::ofstream(dir + "/assets/config/a.ini") << "x=1\n";
+    fu->setAssetsRoot(dir + "/");
+
+    EXPECT_EQ(fu->fullPathForFilename("assets/config/a.ini"), dir + "/assets/config/a.ini");
+    EXPECT_EQ(fu->getStringFromFile("assets/config/a.ini"), "x=1\n");
+    EXPECT_EQ(fu->getStringFromFile(dir + "/assets/config/a.ini"), "x=1\n");
+    EXPECT_EQ(fu->getDataFromFile("assets/config/a.ini").size(), 4u);
+    EXPECT_TRUE(fu->isFileExist("assets/config/a.ini"));
+
+    EXPECT_EQ(fu->fullPathForFilename("assets/missing.txt"), "");
+    EXPECT_FALSE(fu->isFileExist("assets/missing.txt"));
+    EXPECT_FALSE(fu->isFileExist("assets/config"));
+    EXPECT_EQ(fu->getStringFromFile("assets/missing.txt"), "");
+    EXPECT_EQ(fu->getStringFromFile("assets/config"), "");
+    EXPECT_TRUE(fu->getDataFromFile("").empty());
+}
+
+TEST_F(FileUtilsTest, WritablePathFollowsXdgDataHomeAndIsPrivate) {
+    auto* fu = FileUtils::getInstance();
+    const char* old = getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", (dir + "/xdg").c_str(), 1);
+    fu->setWritablePath("");
+    std::string path = fu->getWritablePath();
+    if (old)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+
+    EXPECT_EQ(path, dir + "/xdg/lumora/");
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(FileUtilsTest, DataDirOverrideGetsATrailingSlashAndIsCreated) {
+    auto* fu = FileUtils::getInstance();
+    fu->setWritablePath(dir + "/data/dir");
+    EXPECT_EQ(fu->getWritablePath(), dir + "/data/dir/");
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "/data/dir"));
+}
+
+TEST_F(FileUtilsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporaries) {
+    auto* fu = FileUtils::getInstance();
+    std::string file = dir + "/ssai.ai";
+    ASSERT_TRUE(fu->writeStringToFile("first", file));
+    ASSERT_TRUE(fu->writeDataToFile({'s', 'e', 'c', 'o', 'n', 'd', 0, 1}, file));
+    EXPECT_EQ(fu->getDataFromFile(file), (std::vector<uint8_t>{'s', 'e', 'c', 'o', 'n', 'd', 0, 1}));
+    ASSERT_TRUE(fu->writeStringToFile("", file));
+    EXPECT_EQ(fu->getStringFromFile(file), "");
+
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir)) {
+        ++entries;
+        EXPECT_EQ(e.path().filename(), "ssai.ai");
+    }
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(FileUtilsTest, FailedWritesReportFailureAndKeepTheOldFile) {
+    auto* fu = FileUtils::getInstance();
+    EXPECT_FALSE(fu->writeStringToFile("x", dir + "/missing/folder/file"));
+    std::filesystem::create_directory(dir + "/taken");
+    EXPECT_FALSE(fu->writeStringToFile("x", dir + "/taken"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "/taken"));
+    EXPECT_FALSE(fu->writeStringToFile("x", ""));
+}
+
+TEST_F(FileUtilsTest, RemoveAndCreateDirectory) {
+    auto* fu = FileUtils::getInstance();
+    ASSERT_TRUE(fu->createDirectory(dir + "/a/b/c"));
+    EXPECT_TRUE(fu->createDirectory(dir + "/a/b/c"));
+    ASSERT_TRUE(fu->writeStringToFile("x", dir + "/a/b/c/f"));
+    EXPECT_TRUE(fu->removeFile(dir + "/a/b/c/f"));
+    EXPECT_FALSE(fu->removeFile(dir + "/a/b/c/f"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/a/b/c/f"));
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+#include "StoreTestSupport.h"
+
+#include "app/UserDefault.h"
+#include "base/Log.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using eng::UserDefault;
+
+namespace {
+
+class UserDefaultTest : public TempDirTest {};
+
+std::vector<std::string> filesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
+TEST_F(UserDefaultTest, MissingKeysGiveTheDefaults) {
+    auto* ud = UserDefault::getInstance();
+    EXPECT_FALSE(ud->getBoolForKey("b"));
+    EXPECT_TRUE(ud->getBoolForKey("b", true));
+    EXPECT_EQ(ud->getIntegerForKey("i"), 0);
+    EXPECT_EQ(ud->getIntegerForKey("i", -7), -7);
+    EXPECT_FLOAT_EQ(ud->getFloatForKey("f", 2.5f), 2.5f);
+    EXPECT_DOUBLE_EQ(ud->getDoubleForKey("d", 1.25), 1.25);
+    EXPECT_EQ(ud->getStringForKey("s", "x"), "x");
+}
+
+TEST_F(UserDefaultTest, FlushedValuesOfEveryTypeSurviveAReopen) {
+    auto* ud = UserDefault::getInstance();
+    ud->setBoolForKey("b", true);
+    ud->setIntegerForKey("i", -123456);
+    ud->setFloatForKey("f", 0.35f);
+    ud->setDoubleForKey("d", 3.141592653589793);
+    ud->setStringForKey("s", std::string("3,2,5,1,\0tail", 13));
+    // Keys and values travel as parameters, never as SQL text.
+    ud->setStringForKey("'); DROP TABLE settings; --", "it's \"quoted\"");
+    ud->flush();
+
+    ud = reopen();
+    EXPECT_TRUE(ud->getBoolForKey("b"));
+    EXPECT_EQ(ud->getIntegerForKey("i"), -123456);
+    EXPECT_FLOAT_EQ(ud->getFloatForKey("f"), 0.35f);
+    EXPECT_DOUBLE_EQ(ud->getDoubleForKey("d"), 3.141592653589793);
+    EXPECT_EQ(ud->getStringForKey("s"), std::string("3,2,5,1,\0tail", 13));
+    EXPECT_EQ(ud->getStringForKey("'); DROP TABLE settings; --"), "it's \"quoted\"");
+}
+
+TEST_F(UserDefaultTest, PendingValuesAreReadableButLostWithoutAFlush) {
+    auto* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("kept", 1);
+    ud->flush();
+    ud->setIntegerForKey("kept", 2);
+    ud->setBoolForKey("pending", true);
+    ud->deleteValueForKey("kept");
+    EXPECT_EQ(ud->getIntegerForKey("kept", -1), -1);
+    ud->setIntegerForKey("kept", 3);
+    EXPECT_EQ(ud->getIntegerForKey("kept"), 3);
+    EXPECT_TRUE(ud->getBoolForKey("pending"));
+
+    ud = reopen();
+    EXPECT_EQ(ud->getIntegerForKey("kept"), 1);
+    EXPECT_FALSE(ud->getBoolForKey("pending"));
+}
+
+TEST_F(UserDefaultTest, DeletedValueStaysDeletedAfterFlush) {
+    auto* ud = UserDefault::getInstance();
+    ud->setStringForKey("k", "v");
+    ud->flush();
+    ud->deleteValueForKey("k");
+    ud->flush();
+    EXPECT_EQ(reopen()->getStringForKey("k", "gone"), "gone");
+}
+
+TEST_F(UserDefaultTest, ValuesReadBackAcrossTypes) {
+    auto* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("n", 42);
+    ud->setStringForKey("text", "17");
+    ud->setBoolForKey("flag", true);
+    EXPECT_EQ(ud->getStringForKey("n"), "42");
+    EXPECT_EQ(ud->getIntegerForKey("text"), 17);
+    EXPECT_EQ(ud->getIntegerForKey("flag"), 1);
+    EXPECT_TRUE(ud->getBoolForKey("n"));
+}
+
+// A store that is not a database, or whose pages were damaged, is kept aside and replaced.
+struct Damage {
+    const char* name;
+    bool keepHeader; // overwrite only pages after the first, so the file still looks like a database
+};
+
+class CorruptStoreTest : public UserDefaultTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(CorruptStoreTest, StartsEmptyKeepsTheBrokenFileAsideAndLogsOnce) {
+    std::mt19937 rng(1234);
+    if (GetParam().keepHeader) {
+        auto* ud = UserDefault::getInstance();
+        for (int i = 0; i < 2000; ++i)
+            ud->setStringForKey("key_" + std::to_string(i), std::string(40, 'v'));
+        ud->flush();
+        UserDefault::destroyInstance();
+        // Fold the journal into the main file so that the damage hits the only copy.
+        std::filesystem::remove(storePath + "-wal");
+        std::filesystem::remove(storePath + "-shm");
+    }
+    {
+        std::fstream f(storePath, std::ios::in | std::ios::out | std::ios::binary |
+                                      (GetParam().keepHeader ? std::ios::openmode() : std::ios::trunc));
+        ASSERT_TRUE(f.good());
+        f.seekp(GetParam().keepHeader ? 4096 : 0);
+        for (int i = 0; i < 16384; ++i)
+            f.put((char)(rng() & 0xff));
+    }
+    std::vector<char> broken;
+    {
+        std::ifstream f(storePath, std::ios::binary);
+        broken.assign(std::istreambuf_iterator<char>(f), {});
+    }
+
+    int warnings = 0;
+    eng::setLogSink(
+        [&](eng::LogLevel level, const std::string&) { warnings += level == eng::LogLevel::Warning; });
+    auto* ud = UserDefault::getInstance();
+    EXPECT_EQ(ud->getStringForKey("key_1", "none"), "none");
+    ud->setIntegerForKey("after", 5);
+    ud->flush();
+    eng::setLogSink(nullptr);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(reopen()->getIntegerForKey("after"), 5);
+
+    std::string aside;
+    for (auto& name : filesIn(dir))
+        if (name.rfind("settings.sqlite.corrupt-", 0) == 0 && name.find("-wal") == std::string::npos)
+            aside = name;
+    ASSERT_FALSE(aside.empty());
+    std::ifstream f(dir + "/" + aside, std::ios::binary);
+    std::vector<char> kept(std::istreambuf_iterator<char>(f), {});
+    EXPECT_EQ(kept, broken);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, CorruptStoreTest,
+                         ::testing::Values(Damage{"RandomBytes", false}, Damage{"DamagedPages", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UserDefaultTest, UnwritableFolderStillGivesAWorkingSession) {
+    UserDefault::destroyInstance();
+    UserDefault::setStorePath(dir + "/no/such/folder/settings.sqlite");
+    eng::setLogSink([](eng::LogLevel, const std::string&) {});
+    auto* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("k", 9);
+    ud->flush();
+    EXPECT_EQ(ud->getIntegerForKey("k"), 9);
+    UserDefault::destroyInstance();
+    eng::setLogSink(nullptr);
+}
+
+// Kills a writer at random moments; every time the store must hold exactly one complete
+// flushed state, and never one older than the last flush the writer had finished.
+TEST_F(UserDefaultTest, KilledWriterLeavesTheLastCompletedFlush) {
+    constexpr int kKeys = 8;
+    constexpr int kKills = 200;
+    std::mt19937 rng(20261223);
+    int lastReported = 0;
+    for (int round = 0; round < kKills; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            auto* ud = UserDefault::getInstance();
+            int state = ud->getIntegerForKey("state");
+            for (long i = 0; i < 10000000; ++i) {
+                ++state;
+                for (int k = 0; k < kKeys; ++k)
+                    ud->setIntegerForKey("k" + std::to_string(k), state);
+                ud->setIntegerForKey("state", state);
+                ud->flush();
+                if (write(fds[1], &state, sizeof state) != (ssize_t)sizeof state) _exit(3);
+                // Values that are never flushed: a kill before the next flush must drop them.
+                for (int k = 0; k < kKeys; ++k)
+                    ud->setIntegerForKey("k" + std::to_string(k), -state);
+            }
+            _exit(0);
+        }
+        close(fds[1]);
+        usleep(std::uniform_int_distribution<int>(0, 15000)(rng));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended on its own at round " << round;
+        int value;
+        while (read(fds[0], &value, sizeof value) == (ssize_t)sizeof value)
+            lastReported = value;
+        close(fds[0]);
+
+        auto* ud = reopen();
+        int state = ud->getIntegerForKey("state");
+        ASSERT_GE(state, lastReported) << "round " << round;
+        ASSERT_LE(state, lastReported + 1) << "round " << round;
+        for (int k = 0; k < kKeys; ++k)
+            ASSERT_EQ(ud->getIntegerForKey("k" + std::to_string(k)), state);
+        lastReported = state;
+        UserDefault::destroyInstance();
+    }
+    EXPECT_GT(lastReported, kKills);
+}
+
+} // namespace
