@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates everything under assets/ from the sources in assets-src/.
 # Needs python3, librsvg2-bin (rsvg-convert), ImageMagick and sox; the fonts
-# are copied from Debian's fonts-quicksand, fonts-comfortaa and fonts-dejavu-core.
+# are copied from Debian's fonts-quicksand, and fonts-comfortaa.
 # The outputs are committed, so a normal build never runs this. Running it
 # twice gives byte-identical files.
 set -euo pipefail
@@ -22,3 +22,24 @@ cp "$src/text/theme.ini" "$out/config/theme.ini"
 python3 "$src/text/make_ranks.py" "$out/ranks.txt"
 
 if [ "${1:-}" = "--text-only" ]; then exit 0; fi
+
+# --- fonts -------------------------------------------------------------------
+# TrueType-outline fonts (the engine rasterises glyf outlines), shipped under
+# the file names the game asks for, each with its licence beside it. The
+# files are copied unchanged.
+step fonts
+mkdir -p "$out/fonts"
+tt=/usr/share/fonts/truetype
+cp "$tt/quicksand/Quicksand-Bold.ttf" "$out/fonts/gidole.otf"
+cp "$tt/comfortaa/Comfortaa-Bold.ttf" "$out/fonts/GOGOIA.otf"
+cp "$tt/quicksand/Quicksand-Regular.ttf" "$out/fonts/norwester.otf"
+cp /usr/share/doc/fonts-quicksand/copyright "$out/fonts/gidole.LICENSE.txt"
+cp /usr/share/doc/fonts-comfortaa/copyright "$out/fonts/GOGOIA.LICENSE.txt"
+cp /usr/share/doc/fonts-quicksand/copyright "$out/fonts/norwester.LICENSE.txt"
+cat > "$out/fonts/README.txt" <<'TXT'
+Fonts of the game (copied unchanged, renamed to the file names the code uses):
+  gidole.otf     Quicksand Bold          (SIL Open Font License 1.1, see gidole.LICENSE.txt)
+  GOGOIA.otf     Comfortaa Bold          (SIL Open Font License 1.1, see GOGOIA.LICENSE.txt)
+  norwester.otf  Quicksand Regular       (SIL Open Font License 1.1, see norwester.LICENSE.txt)
+All three use TrueType (glyf) outlines.
+TXT
