@@ -1,0 +1,42 @@
+#pragma once
+// Timed input for scripted runs: one event a line at a frame number (touch down / move / up at a
+// point in game coordinates, the back key, going to the background and coming back). Scripts make
+// a run reproducible and turn a reported bug into a test.
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct ScriptEvent {
+    enum class Kind { TouchDown, TouchMove, TouchUp, Back, Background, Foreground };
+    int frame = 1; // the first frame of a run is frame 1
+    Kind kind = Kind::Back;
+    float x = 0, y = 0; // points, origin bottom-left, y up
+    int touchId = 0;
+    int line = 0; // where it came from, for messages
+};
+
+class InputScript {
+public:
+    static constexpr int kMaxTouchId = 31;
+
+    // Parses a whole script. On the first malformed line it returns false and keeps that line's
+    // number and a message; the events are then empty. Events are ordered by frame, file order
+    // within a frame.
+    bool parse(const std::string& text);
+    const std::vector<ScriptEvent>& getEvents() const { return _events; }
+    int getErrorLine() const { return _errorLine; }
+    const std::string& getError() const { return _error; }
+
+    // The events not yet taken whose frame is at most `frame`, in order.
+    std::vector<ScriptEvent> takeEventsUpTo(int frame);
+    bool isFinished() const { return _next >= _events.size(); }
+
+private:
+    std::vector<ScriptEvent> _events;
+    size_t _next = 0;
+    int _errorLine = 0;
+    std::string _error;
+};
+
+} // namespace eng

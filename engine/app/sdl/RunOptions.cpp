@@ -1,0 +1,150 @@
+#include "app/sdl/RunOptions.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace eng {
+
+namespace {
+
+// The largest window side we accept; well beyond any display, small enough that pixel buffers of
+// that size cannot overflow.
+constexpr long long kMaxSide = 16384;
+
+bool parseInt(const std::string& s, long long lo, long long hi, long long& out) {
+    if (s.empty() || std::isspace((unsigned char)s[0])) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool parseSize(const std::string& s, int& w, int& h) {
+    size_t x = s.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    long long a = 0, b = 0;
+    if (!parseInt(s.substr(0, x), 1, kMaxSide, a) || !parseInt(s.substr(x + 1), 1, kMaxSide, b)) return false;
+    w = (int)a;
+    h = (int)b;
+    return true;
+}
+
+RunOptions& currentOptions() {
+    static RunOptions options;
+    return options;
+}
+
+} // namespace
+
+const RunOptions& RunOptions::current() {
+    return currentOptions();
+}
+void RunOptions::setCurrent(const RunOptions& options) {
+    currentOptions() = options;
+}
+
+std::string RunOptions::usage(const std::string& programName) {
+    return "usage: " + programName +
+           " [options]\n"
+           "  --headless             offscreen video, silent audio; no display needed\n"
+           "  --frames N             run N frames of exactly 1/60 s, then quit\n"
+           "  --seed S               seed the random sequence with S instead of the time\n"
+           "  --size WxH             window size in points (default 540x960)\n"
+           "  --data-dir DIR         writable directory (default $XDG_DATA_HOME/lumora)\n"
+           "  --assets DIR           folder that holds assets/ (default: found beside the executable)\n"
+           "  --script FILE          timed input, one event a line (see README)\n"
+           "  --screenshot FILE      PNG of the last frame\n"
+           "  --screenshot-at F:FILE PNG of frame F (the first frame is 1); may be repeated\n"
+           "  --help                 this text\n";
+}
+
+RunOptions parseRunOptions(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i] ? argv[i] : "");
+    return parseRunOptions(args);
+}
+
+RunOptions parseRunOptions(const std::vector<std::string>& args) {
+    RunOptions o;
+    for (size_t i = 0; i < args.size() && o.isValid(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool hasInlineValue = false;
+        // Both "--frames 60" and "--frames=60".
+        if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            hasInlineValue = true;
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasInlineValue) return true;
+            if (i + 1 >= args.size()) {
+                o.error = name + " needs a value";
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+        auto needNonEmpty = [&](std::string& field) {
+            if (!takeValue()) return;
+            if (value.empty())
+                o.error = name + " needs a non-empty value";
+            else
+                field = value;
+        };
+        auto noValue = [&]() {
+            if (hasInlineValue) o.error = name + " takes no value";
+        };
+
+        if (name == "--headless") {
+            noValue();
+            o.headless = true;
+        } else if (name == "--help" || name == "-h") {
+            noValue();
+            o.showHelp = true;
+        } else if (name == "--frames") {
+            long long n = 0;
+            if (takeValue() && !parseInt(value, 1, INT_MAX, n))
+                o.error = "--frames needs a whole number from 1 on, not \"" + value + "\"";
+            o.frames = (int)n;
+        } else if (name == "--seed") {
+            long long s = 0;
+            if (takeValue() && !parseInt(value, LONG_MIN, LONG_MAX, s))
+                o.error = "--seed needs a whole number, not \"" + value + "\"";
+            o.seed = (long)s;
+            o.hasSeed = o.isValid();
+        } else if (name == "--size") {
+            if (takeValue() && !parseSize(value, o.width, o.height))
+                o.error = "--size needs WxH in points (1 to " + std::to_string(kMaxSide) + " each), not \"" +
+                          value + "\"";
+        } else if (name == "--data-dir") {
+            needNonEmpty(o.dataDir);
+        } else if (name == "--assets") {
+            needNonEmpty(o.assetsDir);
+        } else if (name == "--script") {
+            needNonEmpty(o.scriptFile);
+        } else if (name == "--screenshot") {
+            needNonEmpty(o.screenshotFile);
+        } else if (name == "--screenshot-at") {
+            if (!takeValue()) break;
+            size_t colon = value.find(':');
+            long long f = 0;
+            if (colon == std::string::npos || colon + 1 >= value.size() ||
+                !parseInt(value.substr(0, colon), 1, INT_MAX, f))
+                o.error = "--screenshot-at needs FRAME:FILE with a frame from 1 on, not \"" + value + "\"";
+            else
+                o.screenshotsAt.push_back({(int)f, value.substr(colon + 1)});
+        } else {
+            o.error = "unknown option \"" + args[i] + "\"";
+        }
+    }
+    if (!o.isValid()) o.showHelp = false;
+    return o;
+}
+
+} // namespace eng

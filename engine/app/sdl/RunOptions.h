@@ -1,0 +1,47 @@
+#pragma once
+// The command line of the executable: window size, headless and fixed-length runs, the seed of the
+// random sequence, directories, an input script and screenshots. The same binary is the test harness.
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct RunOptions {
+    static constexpr int kDefaultWidth = 540; // a portrait phone, in points
+    static constexpr int kDefaultHeight = 960;
+
+    bool headless = false; // offscreen video, silent audio
+    int frames = 0;        // > 0: run exactly this many frames of 1/60 s, then quit
+    bool hasSeed = false;  // the game seeds its random sequence with `seed` instead of the time
+    long seed = 0;
+    int width = kDefaultWidth, height = kDefaultHeight; // window size in points
+    std::string dataDir;                                // writable directory ("" = the default)
+    std::string assetsDir;                              // assets root ("" = the default)
+    std::string scriptFile;                             // timed input
+    std::string screenshotFile;                         // PNG of the last frame
+    struct ScreenshotAt {
+        int frame;
+        std::string file;
+    };
+    std::vector<ScreenshotAt> screenshotsAt; // PNG of frame `frame` (the first frame is 1)
+    bool showHelp = false;
+
+    // Why the command line could not be used; empty when it can.
+    std::string error;
+    bool isValid() const { return error.empty(); }
+
+    // True when frames advance by exactly 1/60 s instead of measured time.
+    bool isFixedStep() const { return headless || frames > 0 || !scriptFile.empty(); }
+
+    // The options of this run, for the game to read (the seed above all).
+    static const RunOptions& current();
+    static void setCurrent(const RunOptions& options);
+
+    static std::string usage(const std::string& programName);
+};
+
+RunOptions parseRunOptions(int argc, char** argv);
+// The same from a list of arguments without the program name; for tests and tools.
+RunOptions parseRunOptions(const std::vector<std::string>& args);
+
+} // namespace eng

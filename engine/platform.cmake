@@ -1,0 +1,25 @@
+# Desktop platform layer: SDL2 window, input and the app runner (with scripted headless runs),
+# sound effects on OpenAL Soft, and the scroll view.
+add_library(lumora_engine_platform STATIC
+  engine/app/sdl/InputScript.cpp
+  engine/app/sdl/RunOptions.cpp
+  engine/audio/AudioEngine.cpp
+)
+target_include_directories(lumora_engine_platform PUBLIC ${CMAKE_SOURCE_DIR}/engine ${CMAKE_SOURCE_DIR})
+target_include_directories(lumora_engine_platform PRIVATE ${STB_INCLUDE_DIR})
+target_link_libraries(lumora_engine_platform PUBLIC lumora_engine_core lumora_engine_store
+  PkgConfig::SDL2 PkgConfig::OPENAL PkgConfig::GLES2)
+if(TARGET lumora_engine_gfx)
+  target_link_libraries(lumora_engine_platform PUBLIC lumora_engine_gfx)
+endif()
+
+lumora_add_test(platform_tests
+  SOURCES
+    tests/unit/audio/AudioEngineTest.cpp
+    tests/unit/platform/InputScriptTest.cpp
+    tests/unit/platform/RunOptionsTest.cpp
+  LIBS lumora_engine_platform)
+
+lumora_add_fuzzer(platform_script_fuzz
+  SOURCES tests/fuzz/InputScriptFuzz.cpp
+  LIBS lumora_engine_platform)

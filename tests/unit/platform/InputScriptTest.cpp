@@ -1,0 +1,105 @@
+// The timed-input script: what valid lines become, comments and ordering, and that a bad line is
+// reported with its number.
+#include "app/sdl/InputScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = eng::ScriptEvent::Kind;
+
+TEST(InputScriptTest, ParsesEveryEventKind) {
+    const char* text = "# frame  event       arguments\n"
+                       "30       down        270 215        # finger 0 touches (270, 215)\n"
+                       "34       move        270.5 -3e1\n"
+                       "\n"
+                       "   \t\n"
+                       "36       up          270 300\n"
+                       "90       down        100 100 1\r\n"
+                       "120      back\n"
+                       "200      background\n"
+                       "210      foreground";
+    eng::InputScript script;
+    ASSERT_TRUE(script.parse(text)) << script.getErrorLine() << ": " << script.getError();
+    struct Want {
+        int frame;
+        Kind kind;
+        float x, y;
+        int id, line;
+    } want[] = {
+        {30, Kind::TouchDown, 270, 215, 0, 2}, {34, Kind::TouchMove, 270.5f, -30, 0, 3},
+        {36, Kind::TouchUp, 270, 300, 0, 6},   {90, Kind::TouchDown, 100, 100, 1, 7},
+        {120, Kind::Back, 0, 0, 0, 8},         {200, Kind::Background, 0, 0, 0, 9},
+        {210, Kind::Foreground, 0, 0, 0, 10},
+    };
+    const auto& events = script.getEvents();
+    ASSERT_EQ(events.size(), std::size(want));
+    for (size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events[i].frame, want[i].frame);
+        EXPECT_EQ(events[i].kind, want[i].kind);
+        EXPECT_FLOAT_EQ(events[i].x, want[i].x);
+        EXPECT_FLOAT_EQ(events[i].y, want[i].y);
+        EXPECT_EQ(events[i].touchId, want[i].id);
+        EXPECT_EQ(events[i].line, want[i].line);
+    }
+}
+
+TEST(InputScriptTest, OrdersByFrameKeepingFileOrderWithinAFrame) {
+    eng::InputScript script;
+    ASSERT_TRUE(script.parse("90 up 1 1\n10 back\n90 down 2 2\n10 background\n5 foreground\n"));
+    std::vector<int> lines;
+    for (const auto& e : script.getEvents())
+        lines.push_back(e.line);
+    EXPECT_EQ(lines, (std::vector<int>{5, 2, 4, 1, 3}));
+
+    EXPECT_EQ(script.takeEventsUpTo(4).size(), 0u);
+    EXPECT_EQ(script.takeEventsUpTo(10).size(), 3u);
+    auto rest = script.takeEventsUpTo(1000);
+    ASSERT_EQ(rest.size(), 2u);
+    EXPECT_EQ(rest[0].kind, Kind::TouchUp);
+    EXPECT_TRUE(script.isFinished());
+}
+
+TEST(InputScriptTest, EmptyAndCommentOnlyScriptsHaveNoEvents) {
+    eng::InputScript script;
+    EXPECT_TRUE(script.parse(""));
+    EXPECT_TRUE(script.parse("# nothing\n\n   # at all\n"));
+    EXPECT_TRUE(script.getEvents().empty());
+}
+
+TEST(InputScriptTest, ReportsTheFirstBadLine) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* mentions;
+    } cases[] = {
+        {"10 back\nten back\n", 2, "ten"},
+        {"0 back\n", 1, "frame"},
+        {"-5 back\n", 1, "frame"},
+        {"99999999999 back\n", 1, "frame"},
+        {"12\n", 1, "event"},
+        {"10 tap 1 2\n", 1, "tap"},
+        {"10 down 1\n", 1, "down"},
+        {"10 down 1 2 3 4\n", 1, "down"},
+        {"10 move x 2\n", 1, "point"},
+        {"10 up 1 nan\n", 1, "point"},
+        {"10 up 1 inf\n", 1, "point"},
+        {"10 up 1 2 -1\n", 1, "finger"},
+        {"10 up 1 2 32\n", 1, "finger"},
+        {"10 up 1 2 1.5\n", 1, "finger"},
+        {"# ok\n10 back\n11 back now\n12 nope\n", 3, "back"},
+        {"10 background 1\n", 1, "background"},
+        {"10 DOWN 1 2\n", 1, "DOWN"},
+    };
+    for (const Case& c : cases) {
+        eng::InputScript script;
+        EXPECT_FALSE(script.parse(c.text)) << c.text;
+        EXPECT_EQ(script.getErrorLine(), c.line) << c.text;
+        EXPECT_NE(script.getError().find(c.mentions), std::string::npos)
+            << c.text << " -> " << script.getError();
+        EXPECT_TRUE(script.getEvents().empty()) << c.text;
+    }
+}
+
+} // namespace

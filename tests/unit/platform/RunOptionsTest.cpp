@@ -1,0 +1,101 @@
+// The executable's command line.
+#include "app/sdl/RunOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(RunOptionsTest, DefaultsWithNoArguments) {
+    eng::RunOptions o = eng::parseRunOptions(Args{});
+    EXPECT_TRUE(o.isValid());
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.frames, 0);
+    EXPECT_FALSE(o.hasSeed);
+    EXPECT_EQ(o.width, 540);
+    EXPECT_EQ(o.height, 960);
+    EXPECT_TRUE(o.screenshotsAt.empty());
+    EXPECT_FALSE(o.isFixedStep());
+}
+
+TEST(RunOptionsTest, ParsesEveryOption) {
+    eng::RunOptions o = eng::parseRunOptions(
+        Args{"--headless", "--frames", "60", "--seed", "-42", "--size", "320x480", "--data-dir", "/tmp/d",
+             "--assets=/opt/lumora", "--script", "s.txt", "--screenshot", "last.png", "--screenshot-at",
+             "10:ten.png", "--screenshot-at=20:C:/twenty.png"});
+    ASSERT_TRUE(o.isValid()) << o.error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 60);
+    EXPECT_TRUE(o.hasSeed);
+    EXPECT_EQ(o.seed, -42);
+    EXPECT_EQ(o.width, 320);
+    EXPECT_EQ(o.height, 480);
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.assetsDir, "/opt/lumora");
+    EXPECT_EQ(o.scriptFile, "s.txt");
+    EXPECT_EQ(o.screenshotFile, "last.png");
+    ASSERT_EQ(o.screenshotsAt.size(), 2u);
+    EXPECT_EQ(o.screenshotsAt[0].frame, 10);
+    EXPECT_EQ(o.screenshotsAt[0].file, "ten.png");
+    EXPECT_EQ(o.screenshotsAt[1].frame, 20);
+    EXPECT_EQ(o.screenshotsAt[1].file, "C:/twenty.png");
+    EXPECT_TRUE(o.isFixedStep());
+}
+
+TEST(RunOptionsTest, AnyOfFramesScriptOrHeadlessFixesTheStep) {
+    EXPECT_TRUE(eng::parseRunOptions(Args{"--frames", "1"}).isFixedStep());
+    EXPECT_TRUE(eng::parseRunOptions(Args{"--script", "x"}).isFixedStep());
+    EXPECT_TRUE(eng::parseRunOptions(Args{"--headless"}).isFixedStep());
+}
+
+TEST(RunOptionsTest, RejectsBadCommandLines) {
+    struct Case {
+        Args args;
+        const char* mentions;
+    } cases[] = {
+        {{"--frames"}, "--frames"},
+        {{"--frames", "0"}, "--frames"},
+        {{"--frames", "12abc"}, "--frames"},
+        {{"--frames", "99999999999"}, "--frames"},
+        {{"--seed", "x"}, "--seed"},
+        {{"--seed", ""}, "--seed"},
+        {{"--size", "540"}, "--size"},
+        {{"--size", "0x960"}, "--size"},
+        {{"--size", "540x-1"}, "--size"},
+        {{"--size", "100000x100"}, "--size"},
+        {{"--data-dir", ""}, "--data-dir"},
+        {{"--script"}, "--script"},
+        {{"--screenshot-at", "shot.png"}, "--screenshot-at"},
+        {{"--screenshot-at", "0:shot.png"}, "--screenshot-at"},
+        {{"--screenshot-at", "5:"}, "--screenshot-at"},
+        {{"--headless=yes"}, "--headless"},
+        {{"--fullscreen"}, "--fullscreen"},
+        {{"game.sav"}, "game.sav"},
+    };
+    for (const Case& c : cases) {
+        eng::RunOptions o = eng::parseRunOptions(c.args);
+        EXPECT_FALSE(o.isValid()) << c.args[0];
+        EXPECT_NE(o.error.find(c.mentions), std::string::npos) << o.error;
+    }
+}
+
+TEST(RunOptionsTest, HelpAndArgvForm) {
+    char prog[] = "lumora", help[] = "--help";
+    char* argv[] = {prog, help, nullptr};
+    eng::RunOptions o = eng::parseRunOptions(2, argv);
+    EXPECT_TRUE(o.isValid());
+    EXPECT_TRUE(o.showHelp);
+    EXPECT_NE(eng::RunOptions::usage("lumora").find("--screenshot-at"), std::string::npos);
+}
+
+TEST(RunOptionsTest, CurrentKeepsWhatWasSet) {
+    eng::RunOptions o = eng::parseRunOptions(Args{"--seed", "7"});
+    eng::RunOptions::setCurrent(o);
+    EXPECT_TRUE(eng::RunOptions::current().hasSeed);
+    EXPECT_EQ(eng::RunOptions::current().seed, 7);
+    eng::RunOptions::setCurrent(eng::RunOptions{});
+    EXPECT_FALSE(eng::RunOptions::current().hasSeed);
+}
+
+} // namespace
