@@ -39,6 +39,8 @@ protected:
 class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return _duration; }
+    // Seconds of the last step beyond the end of the action (0 until it is done).
+    virtual double getOvershoot() const = 0;
 
 protected:
     float _duration = 0;
@@ -51,8 +53,7 @@ public:
     void step(float dt) override;
     bool isDone() const override;
     double getElapsed() const { return _elapsed; }
-    // Seconds of the last step beyond the end of the action (0 until it is done).
-    double getOvershoot() const;
+    double getOvershoot() const override;
 
 protected:
     bool initWithDuration(float d);
@@ -66,9 +67,11 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return _done; }
+    double getOvershoot() const override { return _done ? _lastDt : 0.0; }
 
 protected:
     bool _done = false;
+    double _lastDt = 0;
 };
 
 // --- property actions ------------------------------------------------------------------------
@@ -79,7 +82,7 @@ public:
     void update(float t) override;
 
 protected:
-    Vec2 _delta, _start;
+    Vec2 _delta, _start, _end;
 };
 
 class MoveTo : public MoveBy {
@@ -88,7 +91,7 @@ public:
     void startWithTarget(Node* target) override;
 
 private:
-    Vec2 _end;
+    Vec2 _target;
 };
 
 class ScaleTo : public ActionInterval {
@@ -107,6 +110,9 @@ public:
     static ScaleBy* create(float duration, float scale);
     static ScaleBy* create(float duration, float sx, float sy);
     void startWithTarget(Node* target) override;
+
+private:
+    float _byX = 1, _byY = 1;
 };
 
 class RotateTo : public ActionInterval {
@@ -226,18 +232,14 @@ public:
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     ~Sequence() override;
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
     void update(float t) override;
     void stop() override;
-    bool isDone() const override;
 
 private:
-    void advanceTo(double time);
     std::vector<FiniteTimeAction*> _actions;  // retained
-    std::vector<double> _ends;
+    std::vector<double> _starts, _ends;
     size_t _current = 0;
     bool _currentStarted = false;
-    bool _finished = false;
 };
 
 // Runs its actions together; it lasts as long as the longest.
@@ -247,15 +249,12 @@ public:
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     ~Spawn() override;
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
     void update(float t) override;
     void stop() override;
-    bool isDone() const override;
 
 private:
     std::vector<FiniteTimeAction*> _actions;  // retained
     std::vector<bool> _done;
-    bool _finished = false;
 };
 
 // Runs an action `times` times in a row.
@@ -264,15 +263,13 @@ public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     ~Repeat() override;
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
     void update(float t) override;
     void stop() override;
-    bool isDone() const override;
 
 private:
     FiniteTimeAction* _inner = nullptr;
     unsigned _times = 1, _count = 0;
-    bool _finished = false;
+    bool _innerStarted = false;
 };
 
 class RepeatForever : public Action {

@@ -2,6 +2,7 @@
 // Per-frame steps and timed callbacks by target. Adding or removing entries from inside
 // a callback is safe; changes take effect from the next call.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,8 +68,9 @@ private:
         bool removed;
         bool delayDone;
     };
-    std::vector<UpdateEntry> _updates;
-    std::vector<Timer> _timers;
+    // Deques: appending inside a callback never moves the entry whose callback is running.
+    std::deque<UpdateEntry> _updates;
+    std::deque<Timer> _timers;
     std::vector<std::function<void()>> _functions;
     std::vector<void*> _pausedTargets;
     uint64_t _order = 0;

@@ -128,7 +128,8 @@ public:
     virtual void onEnterTransitionDidFinish() {}
     virtual void onExitTransitionDidStart() {}
     virtual void onExit();
-    // Stops actions and scheduled callbacks of this node and its children, and removes their listeners.
+    // Stops the actions and scheduled callbacks of this node and its subtree. Listeners stay until the
+    // node is destroyed; they hear nothing while the node is not in the running scene.
     virtual void cleanup();
     bool isRunning() const { return _running; }
 

@@ -1,0 +1,548 @@
+#include "action/Action.h"
+
+#include "action/Easing.h"
+#include "scene/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+template <class T>
+T* finish(T* action) {
+    action->autorelease();
+    return action;
+}
+uint8_t lerpByte(uint8_t from, uint8_t to, float t) {
+    float v = from + (float(to) - float(from)) * t;
+    return (uint8_t)std::lround(clampf(v, 0.f, 255.f));
+}
+} // namespace
+
+// --- Action -----------------------------------------------------------------------------------
+void Action::startWithTarget(Node* target) {
+    _target = target;
+    _originalTarget = target;
+}
+
+void Action::stop() { _target = nullptr; }
+
+bool Action::isDone() const { return true; }
+
+void Action::update(float) {}
+
+// --- ActionInterval -----------------------------------------------------------------------------
+bool ActionInterval::initWithDuration(float d) {
+    _duration = d;
+    return true;
+}
+
+void ActionInterval::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    _elapsed = 0;
+    _firstStep = true;
+}
+
+void ActionInterval::step(float dt) {
+    _firstStep = false;
+    _elapsed += dt;
+    float t = _duration > 0 ? (float)std::min(1.0, _elapsed / _duration) : 1.f;
+    update(std::max(0.f, t));
+}
+
+bool ActionInterval::isDone() const {
+    if (_duration <= 0) return !_firstStep;
+    return _elapsed >= _duration;
+}
+
+double ActionInterval::getOvershoot() const {
+    if (!isDone()) return 0.0;
+    return std::max(0.0, _elapsed - std::max(0.f, _duration));
+}
+
+// --- ActionInstant ------------------------------------------------------------------------------
+void ActionInstant::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    _done = false;
+}
+
+void ActionInstant::step(float dt) {
+    _lastDt = dt;
+    update(1.f);
+    _done = true;
+}
+
+// --- Move ---------------------------------------------------------------------------------------
+MoveBy* MoveBy::create(float duration, const Vec2& delta) {
+    auto* a = new MoveBy();
+    a->initWithDuration(duration);
+    a->_delta = delta;
+    return finish(a);
+}
+
+void MoveBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _start = target->getPosition();
+    _end = _start + _delta;
+}
+
+void MoveBy::update(float t) {
+    if (!_target) return;
+    _target->setPosition(t >= 1.f ? _end : _start + _delta * t);
+}
+
+MoveTo* MoveTo::create(float duration, const Vec2& position) {
+    auto* a = new MoveTo();
+    a->initWithDuration(duration);
+    a->_target = position;
+    return finish(a);
+}
+
+void MoveTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _start = target->getPosition();
+    _end = _target;
+    _delta = _end - _start;
+}
+
+// --- Scale --------------------------------------------------------------------------------------
+ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
+
+ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
+    auto* a = new ScaleTo();
+    a->initWithDuration(duration);
+    a->_endX = sx;
+    a->_endY = sy;
+    return finish(a);
+}
+
+void ScaleTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _startX = target->getScaleX();
+    _startY = target->getScaleY();
+    _deltaX = _endX - _startX;
+    _deltaY = _endY - _startY;
+}
+
+void ScaleTo::update(float t) {
+    if (!_target) return;
+    if (t >= 1.f)
+        _target->setScale(_endX, _endY);
+    else
+        _target->setScale(_startX + _deltaX * t, _startY + _deltaY * t);
+}
+
+ScaleBy* ScaleBy::create(float duration, float scale) { return create(duration, scale, scale); }
+
+ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
+    auto* a = new ScaleBy();
+    a->initWithDuration(duration);
+    a->_byX = sx;
+    a->_byY = sy;
+    return finish(a);
+}
+
+void ScaleBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _startX = target->getScaleX();
+    _startY = target->getScaleY();
+    _endX = _startX * _byX;
+    _endY = _startY * _byY;
+    _deltaX = _endX - _startX;
+    _deltaY = _endY - _startY;
+}
+
+// --- Rotate -------------------------------------------------------------------------------------
+RotateTo* RotateTo::create(float duration, float degrees) {
+    auto* a = new RotateTo();
+    a->initWithDuration(duration);
+    a->_end = degrees;
+    return finish(a);
+}
+
+void RotateTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _start = target->getRotation();
+    float diff = std::fmod(_end - _start, 360.f);
+    if (diff > 180.f) diff -= 360.f;
+    if (diff <= -180.f) diff += 360.f;
+    _delta = diff;
+}
+
+void RotateTo::update(float t) {
+    if (_target) _target->setRotation(_start + _delta * t);
+}
+
+RotateBy* RotateBy::create(float duration, float deltaDegrees) {
+    auto* a = new RotateBy();
+    a->initWithDuration(duration);
+    a->_delta = deltaDegrees;
+    return finish(a);
+}
+
+void RotateBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _start = target->getRotation();
+}
+
+void RotateBy::update(float t) {
+    if (_target) _target->setRotation(_start + _delta * t);
+}
+
+// --- Fade and tint ------------------------------------------------------------------------------
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    auto* a = new FadeTo();
+    a->initWithDuration(duration);
+    a->_to = opacity;
+    return finish(a);
+}
+
+void FadeTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _from = target->getOpacity();
+}
+
+void FadeTo::update(float t) {
+    if (_target) _target->setOpacity(t >= 1.f ? _to : lerpByte(_from, _to, t));
+}
+
+FadeIn* FadeIn::create(float duration) {
+    auto* a = new FadeIn();
+    a->initWithDuration(duration);
+    a->_to = 255;
+    return finish(a);
+}
+
+FadeOut* FadeOut::create(float duration) {
+    auto* a = new FadeOut();
+    a->initWithDuration(duration);
+    a->_to = 0;
+    return finish(a);
+}
+
+TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
+    return create(duration, Color3B(r, g, b));
+}
+
+TintTo* TintTo::create(float duration, const Color3B& color) {
+    auto* a = new TintTo();
+    a->initWithDuration(duration);
+    a->_to = color;
+    return finish(a);
+}
+
+void TintTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _from = target->getColor();
+}
+
+void TintTo::update(float t) {
+    if (!_target) return;
+    if (t >= 1.f)
+        _target->setColor(_to);
+    else
+        _target->setColor(
+            Color3B(lerpByte(_from.r, _to.r, t), lerpByte(_from.g, _to.g, t), lerpByte(_from.b, _to.b, t)));
+}
+
+ActionFloat* ActionFloat::create(float duration, float from, float to, std::function<void(float)> callback) {
+    auto* a = new ActionFloat();
+    a->initWithDuration(duration);
+    a->_from = from;
+    a->_to = to;
+    a->_callback = std::move(callback);
+    return finish(a);
+}
+
+void ActionFloat::update(float t) {
+    if (_callback) _callback(t >= 1.f ? _to : _from + (_to - _from) * t);
+}
+
+DelayTime* DelayTime::create(float duration) {
+    auto* a = new DelayTime();
+    a->initWithDuration(duration);
+    return finish(a);
+}
+
+// --- Instant ------------------------------------------------------------------------------------
+CallFunc* CallFunc::create(std::function<void()> function) {
+    auto* a = new CallFunc();
+    a->_function = std::move(function);
+    return finish(a);
+}
+
+void CallFunc::update(float) {
+    if (_function) _function();
+}
+
+RemoveSelf* RemoveSelf::create(bool cleanup) {
+    auto* a = new RemoveSelf();
+    a->_cleanup = cleanup;
+    return finish(a);
+}
+
+void RemoveSelf::update(float) {
+    if (_target) _target->removeFromParentAndCleanup(_cleanup);
+}
+
+Show* Show::create() { return finish(new Show()); }
+void Show::update(float) {
+    if (_target) _target->setVisible(true);
+}
+
+Hide* Hide::create() { return finish(new Hide()); }
+void Hide::update(float) {
+    if (_target) _target->setVisible(false);
+}
+
+Place* Place::create(const Vec2& position) {
+    auto* a = new Place();
+    a->_position = position;
+    return finish(a);
+}
+void Place::update(float) {
+    if (_target) _target->setPosition(_position);
+}
+
+// --- Sequence -----------------------------------------------------------------------------------
+// Composites are driven by absolute time: update(t) finishes every child whose end lies at or
+// before t × duration (so leftover time flows into the next child, and instant children run in
+// the same frame as their neighbours) and positions the child that contains that time.
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return create(std::vector<FiniteTimeAction*>(actions));
+}
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    auto* a = new Sequence();
+    double t = 0;
+    for (FiniteTimeAction* child : actions) {
+        if (!child) continue;
+        child->retain();
+        a->_actions.push_back(child);
+        a->_starts.push_back(t);
+        t += std::max(0.f, child->getDuration());
+        a->_ends.push_back(t);
+    }
+    a->initWithDuration((float)t);
+    return finish(a);
+}
+
+Sequence::~Sequence() {
+    for (auto* child : _actions) child->release();
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _current = 0;
+    _currentStarted = false;
+}
+
+void Sequence::update(float t) {
+    double time = (double)t * _duration;
+    if (t >= 1.f) time = _ends.empty() ? 0 : _ends.back();
+    while (_current < _actions.size()) {
+        FiniteTimeAction* child = _actions[_current];
+        if (!_currentStarted) {
+            child->startWithTarget(_target);
+            _currentStarted = true;
+        }
+        if (time >= _ends[_current] || t >= 1.f) {
+            child->update(1.f);
+            child->stop();
+            ++_current;
+            _currentStarted = false;
+            if (!_target) return;  // a child removed the target's last owner's interest
+            continue;
+        }
+        double d = _ends[_current] - _starts[_current];
+        child->update(d > 0 ? (float)((time - _starts[_current]) / d) : 1.f);
+        break;
+    }
+}
+
+void Sequence::stop() {
+    if (_current < _actions.size() && _currentStarted) _actions[_current]->stop();
+    _currentStarted = false;
+    ActionInterval::stop();
+}
+
+// --- Spawn --------------------------------------------------------------------------------------
+Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return create(std::vector<FiniteTimeAction*>(actions));
+}
+
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    auto* a = new Spawn();
+    float d = 0;
+    for (FiniteTimeAction* child : actions) {
+        if (!child) continue;
+        child->retain();
+        a->_actions.push_back(child);
+        d = std::max(d, child->getDuration());
+    }
+    a->initWithDuration(d);
+    return finish(a);
+}
+
+Spawn::~Spawn() {
+    for (auto* child : _actions) child->release();
+}
+
+void Spawn::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _done.assign(_actions.size(), false);
+    for (auto* child : _actions) child->startWithTarget(target);
+}
+
+void Spawn::update(float t) {
+    double time = (double)t * _duration;
+    for (size_t i = 0; i < _actions.size(); ++i) {
+        if (_done[i]) continue;
+        FiniteTimeAction* child = _actions[i];
+        float d = child->getDuration();
+        float local = (d > 0 && t < 1.f) ? (float)std::min(1.0, time / d) : 1.f;
+        child->update(local);
+        if (local >= 1.f) {
+            child->stop();
+            _done[i] = true;
+        }
+    }
+}
+
+void Spawn::stop() {
+    for (size_t i = 0; i < _actions.size(); ++i)
+        if (i < _done.size() && !_done[i]) _actions[i]->stop();
+    ActionInterval::stop();
+}
+
+// --- Repeat -------------------------------------------------------------------------------------
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
+    auto* a = new Repeat();
+    a->_inner = action;
+    action->retain();
+    a->_times = times;
+    a->initWithDuration(std::max(0.f, action->getDuration()) * (float)times);
+    return finish(a);
+}
+
+Repeat::~Repeat() { _inner->release(); }
+
+void Repeat::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _count = 0;
+    _innerStarted = false;
+}
+
+void Repeat::update(float t) {
+    double inner = std::max(0.f, _inner->getDuration());
+    double time = (double)t * _duration;
+    while (_count < _times) {
+        if (!_innerStarted) {
+            _inner->startWithTarget(_target);
+            _innerStarted = true;
+        }
+        if (t >= 1.f || inner <= 0 || time >= (_count + 1) * inner) {
+            _inner->update(1.f);
+            _inner->stop();
+            _innerStarted = false;
+            ++_count;
+            continue;
+        }
+        _inner->update((float)((time - _count * inner) / inner));
+        break;
+    }
+}
+
+void Repeat::stop() {
+    if (_innerStarted) _inner->stop();
+    _innerStarted = false;
+    ActionInterval::stop();
+}
+
+// --- RepeatForever ------------------------------------------------------------------------------
+RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
+    auto* a = new RepeatForever();
+    a->_inner = action;
+    action->retain();
+    return finish(a);
+}
+
+RepeatForever::~RepeatForever() { _inner->release(); }
+
+void RepeatForever::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    _inner->startWithTarget(target);
+}
+
+void RepeatForever::step(float dt) {
+    _inner->step(dt);
+    // Carry the time past the end of one round into the next; a zero-length action repeats once a frame.
+    for (int guard = 0; guard < 64 && _inner->isDone() && _target; ++guard) {
+        double over = _inner->getDuration() > 0 ? _inner->getOvershoot() : 0.0;
+        _inner->stop();
+        _inner->startWithTarget(_target);
+        if (over <= 0) break;
+        _inner->step((float)over);
+    }
+}
+
+void RepeatForever::stop() {
+    _inner->stop();
+    Action::stop();
+}
+
+// --- Easing -------------------------------------------------------------------------------------
+ActionEase* ActionEase::create(ActionInterval* action, std::function<float(float)> curve) {
+    auto* a = new ActionEase();
+    a->_inner = action;
+    action->retain();
+    a->_curve = std::move(curve);
+    a->initWithDuration(action->getDuration());
+    return finish(a);
+}
+
+ActionEase::~ActionEase() {
+    if (_inner) _inner->release();
+}
+
+void ActionEase::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _inner->startWithTarget(target);
+}
+
+void ActionEase::stop() {
+    _inner->stop();
+    ActionInterval::stop();
+}
+
+void ActionEase::update(float t) { _inner->update(t >= 1.f ? 1.f : _curve(t)); }
+
+#define LUMORA_EASE_FACTORY(Class, curveExpr)                                                             \
+    Class* Class::create(ActionInterval* action) {                                                       \
+        auto* a = new Class();                                                                           \
+        a->_inner = action;                                                                              \
+        action->retain();                                                                                \
+        a->_curve = curveExpr;                                                                           \
+        a->initWithDuration(action->getDuration());                                                      \
+        return finish(a);                                                                                \
+    }
+#define LUMORA_RATE_EASE_FACTORY(Class, fn)                                                               \
+    Class* Class::create(ActionInterval* action, float rate) {                                           \
+        auto* a = new Class();                                                                           \
+        a->_inner = action;                                                                              \
+        action->retain();                                                                                \
+        a->_curve = [rate](float t) { return easing::fn(t, rate); };                                    \
+        a->initWithDuration(action->getDuration());                                                      \
+        return finish(a);                                                                                \
+    }
+
+LUMORA_RATE_EASE_FACTORY(EaseIn, easeIn)
+LUMORA_RATE_EASE_FACTORY(EaseOut, easeOut)
+LUMORA_RATE_EASE_FACTORY(EaseInOut, easeInOut)
+LUMORA_EASE_FACTORY(EaseSineInOut, easing::sineInOut)
+LUMORA_EASE_FACTORY(EaseSineOut, easing::sineOut)
+LUMORA_EASE_FACTORY(EaseBackOut, easing::backOut)
+LUMORA_EASE_FACTORY(EaseQuadraticInOut, easing::quadInOut)
+
+} // namespace eng

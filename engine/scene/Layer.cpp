@@ -1,0 +1,20 @@
+#include "scene/Layer.h"
+
+#include "app/Director.h"
+
+namespace eng {
+
+Layer* Layer::create() {
+    auto* l = new Layer();
+    l->init();
+    l->autorelease();
+    return l;
+}
+
+bool Layer::init() {
+    setAnchorPoint(Vec2::ZERO);
+    setContentSize(Director::getInstance()->getVisibleSize());
+    return true;
+}
+
+} // namespace eng

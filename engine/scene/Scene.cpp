@@ -1,0 +1,20 @@
+#include "scene/Scene.h"
+
+#include "app/Director.h"
+
+namespace eng {
+
+Scene* Scene::create() {
+    auto* s = new Scene();
+    s->init();
+    s->autorelease();
+    return s;
+}
+
+bool Scene::init() {
+    setAnchorPoint(Vec2::ZERO);
+    setContentSize(Director::getInstance()->getVisibleSize());
+    return true;
+}
+
+} // namespace eng
