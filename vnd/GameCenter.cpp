@@ -1,0 +1,49 @@
+#include "vnd/GameCenter.h"
+
+#include "base/Log.h"
+#include "vnd/JNICaller.h"
+
+namespace vnd {
+
+GameCenter* GameCenter::_instance = nullptr;
+
+GameCenter* GameCenter::getInstance() {
+    if (_instance == nullptr) _instance = new GameCenter();
+    return _instance;
+}
+
+void GameCenter::login() {
+    JNICaller::getClass(kClassName)->callStaticVoidMethod("login", kVoidSignature);
+}
+
+void GameCenter::logout() {
+    JNICaller::getClass(kClassName)->callStaticVoidMethod("logout", kVoidSignature);
+}
+
+bool GameCenter::isLoggedIn() {
+    return JNICaller::getClass(kClassName)->callStaticBooleanMethod("isloggedIn", kBoolSignature);
+}
+
+void GameCenter::postScore(const std::string& leaderboardId, int score) {
+    JNICaller::getClass(kClassName)
+        ->callStaticVoidMethod("postScore", kStringIntSignature, {leaderboardId, score});
+}
+
+bool GameCenter::showScores(const std::string& leaderboardId) {
+    JNICaller::getClass(kClassName)
+        ->callStaticVoidMethod("showLeaderboard", kStringSignature, {leaderboardId});
+    return true;
+}
+
+void GameCenter::postAchievement(const std::string& achievementId, int percent) {
+    JNICaller::getClass(kClassName)
+        ->callStaticVoidMethod("postAchievement", kStringIntSignature, {achievementId, percent});
+}
+
+} // namespace vnd
+
+extern "C" void Java_com_vendel_GameCenter_achievementUnlocked(void* /*environment*/, void* /*clazz*/,
+                                                               const char* vendorId) {
+    const std::string id = vendorId != nullptr ? vendorId : "";
+    ENG_LOG("game service: achievement unlocked: %s", id.c_str());
+}

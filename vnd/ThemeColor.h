@@ -1,0 +1,8 @@
+#pragma once
+// The active theme's colour for a key as the 8-bit RGB that labels, sprites and draw nodes take;
+// white for a missing key.
+#include "base/Math.h"
+
+#include <string>
+
+eng::Color3B ThemeColor(const std::string& key);
