@@ -43,3 +43,10 @@ Fonts of the game (copied unchanged, renamed to the file names the code uses):
   norwester.otf  Quicksand Regular       (SIL Open Font License 1.1, see norwester.LICENSE.txt)
 All three use TrueType (glyf) outlines.
 TXT
+
+# --- sounds ------------------------------------------------------------------
+step sounds
+rm -rf "$out/soundranger"
+bash "$src/sounds/make_sounds.sh" "$out/soundranger"
+
+if [ "${1:-}" = "--no-pictures" ]; then exit 0; fi
