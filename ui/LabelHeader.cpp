@@ -1,6 +1,7 @@
 #include "ui/LabelHeader.h"
 
 #include "app/Application.h"
+#include "vnd/ThemeColor.h"
 
 std::string LabelHeader::fontSource = "assets/fonts/gidole.otf";
 
@@ -29,5 +30,6 @@ eng::Label* LabelHeader::create(const std::string& text, float size, bool flag) 
     }
     label->setDimensions(0, 0);
     label->setString(text);
+    label->setColor(ThemeColor("main"));
     return label;
 }

@@ -1,7 +1,17 @@
 # The game's UI toolkit: controls, the overlay stack and message dialogs.
 add_library(lumora_ui STATIC
   ui/SNode.cpp
+  ui/UIView.cpp
+  ui/UIButton.cpp
+  ui/UISwitch.cpp
   ui/LabelHeader.cpp
+  ui/StarsUI.cpp
+  ui/MenuSound.cpp
+  ui/OverlayView.cpp
+  ui/OverlayManagerView.cpp
+  ui/OverlayManager.cpp
+  ui/Message.cpp
+  ui/MessageOverlay.cpp
 )
 target_include_directories(lumora_ui PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(lumora_ui PUBLIC lumora_vnd lumora_engine_gfx lumora_engine_store lumora_engine_core)

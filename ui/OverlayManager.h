@@ -1,0 +1,33 @@
+#pragma once
+// The stack of overlays: decides which one the presenter shows. The stack owns every overlay on
+// it; an overlay taken off is destroyed once its hide animation has ended (at once if it was
+// never shown).
+#include "base/RefVector.h"
+#include "ui/OverlayView.h"
+
+class OverlayManagerView;
+
+class OverlayManager {
+public:
+    static OverlayManager* getInstance();
+
+    // Onto the top; shown at once only when it is the only overlay and a presenter is set.
+    void pushBack(OverlayView* overlay);
+    // Hides and drops the top overlay, then shows the new top.
+    void popBack();
+    // Drops every occurrence of the overlay, hiding it if it is shown; shows nothing else.
+    void closeOverlay(OverlayView* overlay);
+    // closeOverlay for every overlay with this tag.
+    void closeOverlayWithTag(int tag);
+    int getNumberOfStackedOverlays() const { return static_cast<int>(_stack.size()); }
+    OverlayView* getTopOverlay() const { return _stack.empty() ? nullptr : _stack.back(); }
+
+    // Null allowed; a presenter that is set shows the top overlay at once.
+    void setOverlayManagerView(OverlayManagerView* view);
+    OverlayManagerView* getOverlayManagerView() const { return _presenter; }
+
+private:
+    OverlayManager() = default;
+    OverlayManagerView* _presenter = nullptr;
+    eng::RefVector<OverlayView> _stack;
+};

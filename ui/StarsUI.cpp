@@ -1,0 +1,51 @@
+#include "ui/StarsUI.h"
+
+#include "app/FileUtils.h"
+#include "render/GLProgram.h"
+
+StarsUI* StarsUI::create() {
+    auto* stars = new StarsUI();
+    stars->autorelease();
+    return stars;
+}
+
+StarsUI::StarsUI() {
+    initWithFile("assets/sprites/go_stars.png");
+
+    const std::string fragment = eng::FileUtils::getInstance()->getStringFromFile("assets/starShader.fsh");
+    if (!fragment.empty())
+        _program = eng::GLProgram::createWithByteArrays(eng::GLProgram::getStandardVertexShader(),
+                                                        fragment.c_str(), "starShader");
+    if (_program) {
+        _program->retain();
+        _program->bindAttribLocation(eng::GLProgram::ATTRIBUTE_NAME_POSITION,
+                                     eng::GLProgram::VERTEX_ATTRIB_POSITION);
+        _program->bindAttribLocation(eng::GLProgram::ATTRIBUTE_NAME_COLOR,
+                                     eng::GLProgram::VERTEX_ATTRIB_COLOR);
+        _program->bindAttribLocation(eng::GLProgram::ATTRIBUTE_NAME_TEX_COORD,
+                                     eng::GLProgram::VERTEX_ATTRIB_TEX_COORD);
+        if (_program->link()) {
+            _program->use();
+            _state = eng::GLProgramState::create(_program);
+            _state->retain();
+        }
+    }
+    applyPercent(0.4f);
+    if (_state) setGLProgramState(_state);
+}
+
+StarsUI::~StarsUI() {
+    if (_state) _state->release();
+    if (_program) _program->release();
+}
+
+void StarsUI::setPercentage(float fraction) {
+    applyPercent(fraction * 0.915f + 0.085f);
+}
+
+void StarsUI::applyPercent(float value) {
+    _percent = value;
+    if (!_state) return;
+    // The renderer applies the stored uniforms whenever the strip is drawn.
+    _state->setUniformFloat("percent", value);
+}
