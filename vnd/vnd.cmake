@@ -22,6 +22,7 @@ lumora_add_test(vnd_tests
     tests/unit/vnd/ConfigThemeTest.cpp
     tests/unit/vnd/LocalizationTest.cpp
     tests/unit/vnd/BridgeTest.cpp
+    tests/unit/vnd/TestMain.cpp
   LIBS lumora_vnd)
 
 lumora_add_fuzzer(ini_fuzz SOURCES tests/fuzz/ini_fuzz.cpp LIBS lumora_vnd)
