@@ -1,0 +1,20 @@
+#pragma once
+// Application initialisation that runs once at start-up: first-start bookkeeping, theme and
+// configuration, the game-service login and the seed of the random sequence.
+class GameManager {
+public:
+    static GameManager* getInstance();
+    // Destroys the singleton (which logs out of the game service); for tests.
+    static void destroyInstance();
+
+    void init();
+
+    // Seeds the random sequence with this value instead of the time (reproducible runs).
+    static void setSeedOverride(long seed);
+    static void clearSeedOverride();
+
+private:
+    GameManager() = default;
+    ~GameManager();
+    static GameManager* _instance;
+};

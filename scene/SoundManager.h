@@ -1,0 +1,28 @@
+#pragma once
+// Sound effects by file with pitch, pan and gain, and the named menu sounds of the controls.
+// The game registers no menu sounds, so their requests are silent.
+#include <map>
+#include <string>
+
+class SoundManager {
+public:
+    static SoundManager* getInstance();
+    // Forgets the singleton so that the next getInstance creates it afresh; for tests.
+    static void destroyInstance();
+
+    // Keeps an existing entry for the name, then preloads the file.
+    void addMenuSound(const std::string& name, const std::string& path);
+    // Each returns the audio engine's sound id, or -1 when nothing plays (e.g. an unknown name).
+    int playMenuSound(const std::string& name);
+    int playMenuSound(const std::string& name, int semitones, float gain);
+    int playSound(const std::string& path);
+    int playSound(const std::string& path, float pitch, float pan, float gain);
+
+    bool hasMenuSound(const std::string& name) const { return _menuSounds.count(name) != 0; }
+
+    static SoundManager* instance;
+
+private:
+    SoundManager();
+    std::map<std::string, std::string> _menuSounds;
+};
