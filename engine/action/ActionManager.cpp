@@ -18,7 +18,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::removeAction(Action* action) {
     for (auto& e : _entries)
         if (e.action == action && !e.removed) {
-            e.removed = true;
+            retire(e);
             break;
         }
     compact();
@@ -26,14 +26,14 @@ void ActionManager::removeAction(Action* action) {
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     for (auto& e : _entries)
-        if (e.target == target) e.removed = true;
+        if (e.target == target) retire(e);
     compact();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     for (auto& e : _entries)
         if (e.target == target && !e.removed && e.action->getTag() == tag) {
-            e.removed = true;
+            retire(e);
             break;
         }
     compact();
@@ -41,12 +41,12 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     for (auto& e : _entries)
-        if (e.target == target && e.action->getTag() == tag) e.removed = true;
+        if (e.target == target && e.action->getTag() == tag) retire(e);
     compact();
 }
 
 void ActionManager::removeAllActions() {
-    for (auto& e : _entries) e.removed = true;
+    for (auto& e : _entries) retire(e);
     compact();
 }
 
@@ -96,6 +96,14 @@ void ActionManager::update(float dt) {
     }
     _updating = false;
     compact();
+}
+
+// A stopped action lets go of its target at once, so a composite that is stopped from inside
+// one of its own callbacks ends there instead of running on.
+void ActionManager::retire(Entry& e) {
+    if (e.removed) return;
+    e.removed = true;
+    e.action->stop();
 }
 
 void ActionManager::compact() {

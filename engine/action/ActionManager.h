@@ -33,6 +33,7 @@ private:
     std::vector<Entry> _entries;
     bool _updating = false;
     void compact();
+    void retire(Entry& e);
 };
 
 } // namespace eng

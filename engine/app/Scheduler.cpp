@@ -102,12 +102,12 @@ void Scheduler::update(float dt) {
     // Entries added during the loop are appended and run from the next frame on; entries are
     // only marked as removed inside the loop, so indices stay valid.
     const size_t updateCount = _updates.size();
+    const size_t timerCount = _timers.size();
     for (size_t i = 0; i < updateCount; ++i) {
         if (_updates[i].removed || _updates[i].paused) continue;
         _updates[i].callback(dt);
     }
 
-    const size_t timerCount = _timers.size();
     for (size_t i = 0; i < timerCount; ++i) {
         if (_timers[i].removed || _timers[i].paused) continue;
         _timers[i].elapsed += dt;

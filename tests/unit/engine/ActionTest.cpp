@@ -1,0 +1,166 @@
+#include "EngineTestSupport.h"
+
+#include "action/Action.h"
+#include "action/Easing.h"
+#include "scene/Node.h"
+
+#include <cmath>
+
+using namespace eng;
+using enginetest::EngineTest;
+
+class ActionTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        scene = runScene();
+        node = Node::create();
+        scene->addChild(node);
+    }
+    // Steps until `done` returns true; returns the frame number on which it became true.
+    template <class F>
+    int framesUntil(F done, int limit = 1000) {
+        for (int frame = 1; frame <= limit; ++frame) {
+            frames(1);
+            if (done()) return frame;
+        }
+        return -1;
+    }
+    Scene* scene = nullptr;
+    Node* node = nullptr;
+};
+
+TEST_F(ActionTest, SequencePassesLeftoverTimeOnAndEndsExactly) {
+    // 0.2 + 0.1 + 0.05 + 0.025 = 0.375 s, i.e. 22.5 frames: it ends on frame 23.
+    node->setScale(1);
+    node->runAction(Sequence::create({ScaleTo::create(0.2f, 1.5f), ScaleTo::create(0.1f, 0.8f),
+                                      ScaleTo::create(0.05f, 1.1f), ScaleTo::create(0.025f, 1.0f)}));
+    int frame = framesUntil([&] { return node->getNumberOfRunningActions() == 0; });
+    EXPECT_EQ(frame, 23);
+    EXPECT_EQ(node->getScale(), 1.0f);
+}
+
+TEST_F(ActionTest, SequenceStagesEndOnTheirFrames) {
+    std::vector<int> endFrames;
+    // The frame counter moves on after the step, so the running frame is one more.
+    auto mark = [&] { endFrames.push_back((int)Director::getInstance()->getTotalFrames() + 1); };
+    node->runAction(Sequence::create({DelayTime::create(0.2f), CallFunc::create(mark), DelayTime::create(0.1f),
+                                      CallFunc::create(mark), CallFunc::create(mark)}));
+    frames(30);
+    // 0.2 s = 12 frames, 0.3 s = 18 frames; two instant calls in a row run in the same frame.
+    EXPECT_EQ(endFrames, (std::vector<int>{12, 18, 18}));
+}
+
+TEST_F(ActionTest, SpawnRunsBothToTheEnd) {
+    node->setOpacity(255);
+    node->runAction(Spawn::create({MoveTo::create(2.f, Vec2(100, 50)), FadeTo::create(2.f, 0)}));
+    frames(60);
+    EXPECT_NEAR(node->getPositionX(), 50, 0.01f);
+    EXPECT_NEAR(node->getOpacity(), 128, 1);
+    int frame = framesUntil([&] { return node->getNumberOfRunningActions() == 0; });
+    EXPECT_EQ(frame, 60);
+    EXPECT_EQ(node->getPosition(), Vec2(100, 50));
+    EXPECT_EQ(node->getOpacity(), 0);
+}
+
+TEST_F(ActionTest, EasedMoveFollowsItsCurve) {
+    struct Case {
+        ActionInterval* (*make)(ActionInterval*);
+        float expectedAtHalf;
+    };
+    const Case cases[] = {
+        {[](ActionInterval* a) -> ActionInterval* { return EaseIn::create(a, 2.f); }, 25.f},
+        {[](ActionInterval* a) -> ActionInterval* { return EaseOut::create(a, 2.f); }, 100.f * std::sqrt(0.5f)},
+        {[](ActionInterval* a) -> ActionInterval* { return EaseInOut::create(a, 3.5f); }, 50.f},
+    };
+    for (const auto& c : cases) {
+        node->stopAllActions();
+        node->setPosition(0, 0);
+        node->runAction(c.make(MoveTo::create(1.f, Vec2(100, 0))));
+        frames(30);
+        EXPECT_NEAR(node->getPositionX(), c.expectedAtHalf, 0.5f);
+        frames(30);
+        EXPECT_EQ(node->getPositionX(), 100.f);
+    }
+    // In-out with rate 3.5 a quarter of the way: 0.5 * 0.5^3.5.
+    EXPECT_NEAR(easing::easeInOut(0.25f, 3.5f), 0.5f * std::pow(0.5f, 3.5f), 1e-6f);
+}
+
+TEST_F(ActionTest, RemoveSelfAfterFadeDestroysTheNode) {
+    int before = (int)scene->getChildrenCount();
+    node->runAction(Sequence::create({FadeOut::create(0.5f), RemoveSelf::create()}));
+    frames(29);
+    EXPECT_EQ((int)scene->getChildrenCount(), before);
+    frames(1);
+    EXPECT_EQ((int)scene->getChildrenCount(), before - 1);
+    node = nullptr;
+}
+
+TEST_F(ActionTest, ZeroAndNegativeDurationsFinishAtTheFirstStep) {
+    for (float d : {0.f, -1.f}) {
+        node->setPosition(0, 0);
+        node->runAction(MoveTo::create(d, Vec2(7, 8)));
+        frames(1);
+        EXPECT_EQ(node->getPosition(), Vec2(7, 8));
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    }
+}
+
+TEST_F(ActionTest, RepeatCountsAndRepeatForeverCarriesTime) {
+    int calls = 0;
+    node->runAction(Repeat::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })}), 3));
+    frames(60);
+    EXPECT_EQ(calls, 3);
+
+    node->setRotation(0);
+    node->runAction(RepeatForever::create(RotateBy::create(0.25f, 90)));
+    frames(60);  // four rounds of a quarter second
+    EXPECT_NEAR(std::fmod(node->getRotation(), 360.f), 0.f, 0.01f);
+    EXPECT_NEAR(node->getRotation(), 360.f, 0.01f);
+    frames(8);
+    EXPECT_NEAR(node->getRotation(), 360.f + 90.f * 8 / 15, 0.05f);
+}
+
+TEST_F(ActionTest, StoppingByTagAndTwiceIsSafe) {
+    auto* move = MoveBy::create(1.f, Vec2(60, 0));
+    move->setTag(7);
+    node->runAction(move);
+    node->runAction(FadeOut::create(1.f));
+    EXPECT_EQ(node->getActionByTag(7), move);
+    node->stopActionByTag(7);
+    node->stopActionByTag(7);
+    node->stopAction(move);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    frames(30);
+    EXPECT_EQ(node->getPositionX(), 0);
+}
+
+TEST_F(ActionTest, ActionStartedInsideACallbackDoesNotLoseFrames) {
+    node->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([this] {
+                                          node->runAction(MoveBy::create(0.5f, Vec2(30, 0)));
+                                      })}));
+    frames(6);
+    EXPECT_EQ(node->getPositionX(), 0);
+    frames(30);
+    EXPECT_EQ(node->getPositionX(), 30);
+}
+
+TEST_F(ActionTest, RotateToTurnsTheShortWayAndTintReachesItsColour) {
+    node->setRotation(350);
+    node->runAction(RotateTo::create(0.5f, 10));
+    node->runAction(TintTo::create(0.5f, 10, 20, 30));
+    frames(15);
+    EXPECT_NEAR(node->getRotation(), 360.f, 0.01f);
+    frames(15);
+    EXPECT_NEAR(node->getRotation(), 370.f, 0.01f);
+    EXPECT_EQ(node->getColor(), Color3B(10, 20, 30));
+}
+
+TEST_F(ActionTest, CallbackStoppingItsOwnSequenceIsSafe) {
+    int after = 0;
+    node->runAction(Sequence::create({CallFunc::create([this] { node->stopAllActions(); }),
+                                      MoveBy::create(0.1f, Vec2(5, 0)), CallFunc::create([&] { ++after; })}));
+    frames(20);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(node->getPositionX(), 0);
+}

@@ -1,0 +1,81 @@
+#include "EngineTestSupport.h"
+
+#include "base/RefVector.h"
+#include "scene/Node.h"
+
+using namespace eng;
+using enginetest::EngineTest;
+
+namespace {
+class Probe : public Node {
+public:
+    static Probe* create(int* destroyed) {
+        auto* p = new Probe();
+        p->_destroyed = destroyed;
+        p->autorelease();
+        return p;
+    }
+    ~Probe() override { ++*_destroyed; }
+
+private:
+    int* _destroyed = nullptr;
+};
+} // namespace
+
+class RefTest : public EngineTest {};
+
+TEST_F(RefTest, AutoreleasedObjectDiesAtDrainUnlessRetained) {
+    int destroyed = 0;
+    Probe* kept = Probe::create(&destroyed);
+    Probe::create(&destroyed);
+    kept->retain();
+    AutoreleasePool::getInstance()->clear();
+    EXPECT_EQ(destroyed, 1);
+    kept->release();
+    EXPECT_EQ(destroyed, 2);
+}
+
+TEST_F(RefTest, ParentKeepsChildAliveAndRemovalReleasesIt) {
+    int destroyed = 0;
+    auto* parent = Node::create();
+    parent->retain();
+    auto* child = Probe::create(&destroyed);
+    parent->addChild(child);
+    AutoreleasePool::getInstance()->clear();
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(child->getReferenceCount(), 1u);
+    child->removeFromParent();
+    EXPECT_EQ(destroyed, 1);
+    // A second removal of the same (now absent) child is a no-op.
+    parent->removeChild(child);
+    parent->release();
+}
+
+TEST_F(RefTest, DestroyingParentReleasesWholeTree) {
+    int destroyed = 0;
+    auto* root = Node::create();
+    root->retain();
+    auto* mid = Probe::create(&destroyed);
+    root->addChild(mid);
+    mid->addChild(Probe::create(&destroyed));
+    AutoreleasePool::getInstance()->clear();
+    root->release();
+    EXPECT_EQ(destroyed, 2);
+}
+
+TEST_F(RefTest, RefVectorRetainsWhatItHolds) {
+    int destroyed = 0;
+    {
+        RefVector<Probe> list;
+        list.pushBack(Probe::create(&destroyed));
+        list.pushBack(Probe::create(&destroyed));
+        AutoreleasePool::getInstance()->clear();
+        EXPECT_EQ(destroyed, 0);
+        RefVector<Probe> copy = list;
+        list.erase(0);
+        EXPECT_EQ(destroyed, 0);
+        copy.clear();
+        EXPECT_EQ(destroyed, 1);
+    }
+    EXPECT_EQ(destroyed, 2);
+}
