@@ -1,8 +1,11 @@
 # Desktop platform layer: SDL2 window, input and the app runner (with scripted headless runs),
 # sound effects on OpenAL Soft, and the scroll view.
 add_library(lumora_engine_platform STATIC
+  engine/app/sdl/AppRunner.cpp
+  engine/app/sdl/GLViewImpl.cpp
   engine/app/sdl/InputScript.cpp
   engine/app/sdl/RunOptions.cpp
+  engine/app/sdl/TouchTracker.cpp
   engine/audio/AudioEngine.cpp
 )
 target_include_directories(lumora_engine_platform PUBLIC ${CMAKE_SOURCE_DIR}/engine ${CMAKE_SOURCE_DIR})
