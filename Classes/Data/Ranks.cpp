@@ -1,0 +1,58 @@
+#include "Classes/Data/Ranks.h"
+
+#include "app/FileUtils.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+Ranks* Ranks::_instance = nullptr;
+
+Ranks* Ranks::getInstance() {
+    if (!_instance) _instance = new Ranks();
+    return _instance;
+}
+
+void Ranks::destroyInstance() {
+    delete _instance;
+    _instance = nullptr;
+}
+
+void Ranks::init() {
+    loadFromString(eng::FileUtils::getInstance()->getStringFromFile("assets/ranks.txt"));
+}
+
+void Ranks::loadFromString(const std::string& text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        // atoi's reading (blanks, sign, digits, stop at anything else), with out-of-range values
+        // held at the int limits instead of wrapping.
+        long value = std::strtol(line.c_str(), nullptr, 10);
+        if (value > INT_MAX) value = INT_MAX;
+        if (value < INT_MIN) value = INT_MIN;
+        _ranks.push_back((int)value);
+        start = end + 1;
+    }
+}
+
+int Ranks::getPercentageForScore(int score) {
+    const int n = (int)_ranks.size();
+    // No table: the ratio below would be 0 × infinity, which ranks as the top.
+    if (n == 0) return 1;
+    int p = n;
+    for (int i = 0; i < n; ++i) {
+        if (score < _ranks[i]) {
+            p = i - 1;
+            break;
+        }
+    }
+    float v = (float)((double)p * (100.0 / n));
+    if (std::isnan(v)) v = 99.f;
+    if (v < 1.f) v = 1.f;
+    if (v > 99.f) v = 99.f;
+    return (int)(100.f - v);
+}

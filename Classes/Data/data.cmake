@@ -1,0 +1,20 @@
+# The progression tables: unlockables, cosmic events, found objects and the rank table.
+add_library(lumora_data STATIC
+  Classes/Data/Unlockables.cpp
+  Classes/Data/EventCollector.cpp
+  Classes/Data/ObjectsCollector.cpp
+  Classes/Data/Ranks.cpp
+)
+target_include_directories(lumora_data PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(lumora_data PUBLIC lumora_engine_core lumora_engine_store)
+
+lumora_add_test(data_tests
+  SOURCES
+    tests/unit/data/UnlockablesTest.cpp
+    tests/unit/data/EventCollectorTest.cpp
+    tests/unit/data/ObjectsCollectorTest.cpp
+    tests/unit/data/RanksTest.cpp
+  LIBS lumora_data)
+
+lumora_add_fuzzer(event_string_fuzz SOURCES tests/fuzz/event_string_fuzz.cpp LIBS lumora_data)
+lumora_add_fuzzer(ranks_fuzz SOURCES tests/fuzz/ranks_fuzz.cpp LIBS lumora_data)
