@@ -6,7 +6,7 @@
 #include "event/Touch.h"
 #include "render/Texture2D.h"
 #include "scene/Sprite.h"
-#include "ui/MenuSound.h"
+#include "scene/SoundManager.h"
 #include "ui/OverlayManager.h"
 #include "vnd/ThemeColor.h"
 
@@ -92,7 +92,7 @@ void OverlayView::onTouchEnded(eng::Touch* touch, eng::Event* event) {
     const bool onIcon = _closeIcon->isVisible() &&
                         end.distance(_closeIcon->getPosition()) < _closeIcon->getBoundingBox().size.width;
     if (!isTap || !onIcon) return;
-    MenuSound::play("click", -4, 1.0f);
+    SoundManager::getInstance()->playMenuSound("click", -4, 1.0f);
     event->stopPropagation();
     OverlayManager::getInstance()->closeOverlay(this);
 }

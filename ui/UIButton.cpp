@@ -7,7 +7,7 @@
 #include "scene/Label.h"
 #include "scene/Sprite.h"
 #include "ui/LabelHeader.h"
-#include "ui/MenuSound.h"
+#include "scene/SoundManager.h"
 
 namespace {
 
@@ -195,7 +195,7 @@ void UIButton::onTouchEnded(eng::Touch* touch, eng::Event* event) {
             else
                 _delegate->didTapButton(this);
         }
-        MenuSound::play("buttonUp", 0, 0.5f);
+        SoundManager::getInstance()->playMenuSound("buttonUp", 0, 0.5f);
     }
     _mainSprite->setPosition(getRestPosition());
 }

@@ -5,7 +5,7 @@
 #include "event/EventDispatcher.h"
 #include "event/EventListener.h"
 #include "scene/Sprite.h"
-#include "ui/MenuSound.h"
+#include "scene/SoundManager.h"
 #include "vnd/ThemeColor.h"
 
 namespace {
@@ -140,5 +140,5 @@ void UISwitch::onTouchEnded(eng::Touch* touch, eng::Event* event) {
     event->stopPropagation();
     setOn(!_on, true);
     if (_delegate) _delegate->didChangeState(this);
-    MenuSound::play("click", 0, 0.3f);
+    SoundManager::getInstance()->playMenuSound("click", 0, 0.3f);
 }

@@ -6,7 +6,6 @@ add_library(lumora_ui STATIC
   ui/UISwitch.cpp
   ui/LabelHeader.cpp
   ui/StarsUI.cpp
-  ui/MenuSound.cpp
   ui/OverlayView.cpp
   ui/OverlayManagerView.cpp
   ui/OverlayManager.cpp
@@ -14,4 +13,4 @@ add_library(lumora_ui STATIC
   ui/MessageOverlay.cpp
 )
 target_include_directories(lumora_ui PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(lumora_ui PUBLIC lumora_vnd lumora_engine_gfx lumora_engine_store lumora_engine_core)
+target_link_libraries(lumora_ui PUBLIC lumora_managers lumora_vnd lumora_engine_gfx lumora_engine_store lumora_engine_core)
