@@ -1,0 +1,27 @@
+#pragma once
+// The desktop game service's leaderboard: a self-contained HTML page with the best scores and the
+// unlocked achievements. Every text placed in it is escaped.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct ScoreEntry {
+    int score = 0;
+    int64_t postedAt = 0; // seconds since the epoch
+};
+
+struct AchievementEntry {
+    std::string id;
+    int64_t unlockedAt = 0;
+};
+
+// & < > " ' as character references, so the text can stand in element content and attributes.
+std::string htmlEscape(const std::string& text);
+
+std::string renderLeaderboardPage(const std::string& gameTitle, const std::string& leaderboardId,
+                                  const std::vector<ScoreEntry>& bestScores,
+                                  const std::vector<AchievementEntry>& achievements);
+
+} // namespace desktop

@@ -1,0 +1,69 @@
+#pragma once
+// The desktop's game service: a logged-in switch, and scores and achievements kept in a SQLite
+// file in the writable directory. The leaderboard is shown as a local HTML page opened with the
+// desktop's opener.
+#include "desktop/services/LeaderboardPage.h"
+#include "desktop/services/ProcessLauncher.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace desktop {
+
+class LocalGameService {
+public:
+    struct Options {
+        Spawner spawner;                // default: spawnDetached
+        std::function<int64_t()> clock; // default: time(nullptr)
+        // Told about each achievement that reaches 100 % for the first time; default: the game's
+        // exported achievement callback.
+        std::function<void(const std::string&)> achievementUnlocked;
+    };
+
+    // `writableDir` with or without a trailing '/'.
+    LocalGameService(const std::string& writableDir, Options options);
+    ~LocalGameService();
+    LocalGameService(const LocalGameService&) = delete;
+    LocalGameService& operator=(const LocalGameService&) = delete;
+
+    void login();
+    void logout();
+    bool isLoggedIn() const { return _loggedIn; }
+
+    // Recorded only while logged in, as a real game service would.
+    void postScore(const std::string& leaderboardId, int score);
+    void postAchievement(const std::string& achievementId, int percent);
+    // Writes the leaderboard page and opens it; false when the page could not be written or
+    // opened.
+    bool showLeaderboard(const std::string& leaderboardId);
+
+    // Best first, at most `limit`.
+    std::vector<ScoreEntry> bestScores(const std::string& leaderboardId, int limit) const;
+    // Achievements at 100 %, in the order they were unlocked.
+    std::vector<AchievementEntry> unlockedAchievements() const;
+    // Progress of an achievement, -1 when never posted.
+    int achievementPercent(const std::string& achievementId) const;
+
+    const std::string& databasePath() const { return _dbPath; }
+    const std::string& leaderboardPagePath() const { return _pagePath; }
+
+    // How many scores each leaderboard keeps.
+    static constexpr int kKeptScores = 100;
+    static constexpr int kShownScores = 10;
+
+private:
+    bool open();
+    bool createSchema();
+
+    std::string _dbPath;
+    std::string _pagePath;
+    Options _options;
+    sqlite3* _db = nullptr;
+    bool _loggedIn = false;
+};
+
+} // namespace desktop
