@@ -7,6 +7,7 @@ add_library(lumora_engine_platform STATIC
   engine/app/sdl/RunOptions.cpp
   engine/app/sdl/TouchTracker.cpp
   engine/audio/AudioEngine.cpp
+  engine/scene/ScrollView.cpp
 )
 target_include_directories(lumora_engine_platform PUBLIC ${CMAKE_SOURCE_DIR}/engine ${CMAKE_SOURCE_DIR})
 target_include_directories(lumora_engine_platform PRIVATE ${STB_INCLUDE_DIR})

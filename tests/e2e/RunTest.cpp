@@ -1,0 +1,145 @@
+// The real executable, run headless with a seed and a script: the screenshots it leaves, that a
+// run replays exactly, and that a bad command line or script stops it before it starts.
+#include "render/ImageIO.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+bool loadPicture(const fs::path& path, Picture& out) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> rgba;
+    if (file.empty() || !eng::image::decode(file.data(), file.size(), rgba, out.width, out.height))
+        return false;
+    out.rgb.clear();
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        out.rgb.insert(out.rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+    return true;
+}
+
+size_t distinctColours(const Picture& p) {
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3)
+        colours.insert(uint32_t(p.rgb[i]) << 16 | uint32_t(p.rgb[i + 1]) << 8 | p.rgb[i + 2]);
+    return colours.size();
+}
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class RunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(LUMORA_TEST_BINARY_DIR) / "e2e-work" / info->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+
+    // Runs the executable with the common headless options plus `args`; returns its exit code.
+    int run(const std::vector<std::string>& args) {
+        std::string cmd = quote(LUMORA_EXECUTABLE) + " --headless --assets " +
+                          quote(LUMORA_TEST_ASSETS_ROOT) + " --data-dir " + quote((dir / "data").string());
+        for (const auto& a : args)
+            cmd += " " + quote(a);
+        cmd += " >" + quote((dir / "stdout.txt").string()) + " 2>" + quote((dir / "stderr.txt").string());
+        int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string errors() const {
+        std::ifstream in(dir / "stderr.txt");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string script(const std::string& name) const { return (fs::path(LUMORA_E2E_DIR) / name).string(); }
+    std::string file(const std::string& name) const { return (dir / name).string(); }
+
+    fs::path dir;
+};
+
+TEST_F(RunTest, ScriptedRunLeavesScreenshotsOfTheWindowSize) {
+    ASSERT_EQ(run({"--frames", "60", "--seed", "1", "--script", script("drag.txt"), "--screenshot",
+                   file("last.png"), "--screenshot-at", "30:" + file("f30.png")}),
+              0)
+        << errors();
+    for (const char* name : {"last.png", "f30.png"}) {
+        Picture p;
+        ASSERT_TRUE(loadPicture(dir / name, p)) << name;
+        EXPECT_EQ(p.width, 540) << name;
+        EXPECT_EQ(p.height, 960) << name;
+        EXPECT_GT(distinctColours(p), 3u) << name << " is blank";
+    }
+    // Written atomically: no temporary file stays behind.
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"data", "f30.png", "last.png", "stderr.txt", "stdout.txt"}));
+}
+
+TEST_F(RunTest, SameSeedAndScriptGiveTheSamePictures) {
+    for (const char* name : {"a.png", "b.png"})
+        ASSERT_EQ(run({"--frames", "60", "--seed", "1", "--script", script("drag.txt"), "--screenshot",
+                       file(name)}),
+                  0)
+            << errors();
+    Picture a, b;
+    ASSERT_TRUE(loadPicture(dir / "a.png", a));
+    ASSERT_TRUE(loadPicture(dir / "b.png", b));
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    EXPECT_TRUE(a.rgb == b.rgb) << "two runs with one seed and one script differ";
+}
+
+TEST_F(RunTest, WindowSizeOptionSetsThePictureSize) {
+    ASSERT_EQ(run({"--frames", "3", "--seed", "1", "--size", "300x400", "--screenshot", file("small.png")}),
+              0)
+        << errors();
+    Picture p;
+    ASSERT_TRUE(loadPicture(dir / "small.png", p));
+    EXPECT_EQ(p.width, 300);
+    EXPECT_EQ(p.height, 400);
+}
+
+TEST_F(RunTest, BadInputStopsTheRunBeforeItStarts) {
+    std::ofstream(dir / "bad.txt") << "# fine\n10 down 5 5\n12 wiggle 5 5\n";
+    EXPECT_EQ(run({"--frames", "10", "--script", file("bad.txt"), "--screenshot", file("never.png")}), 2);
+    EXPECT_NE(errors().find(":3:"), std::string::npos) << errors();
+    EXPECT_NE(errors().find("wiggle"), std::string::npos) << errors();
+    EXPECT_FALSE(fs::exists(dir / "never.png"));
+
+    EXPECT_EQ(run({"--frames", "10", "--script", file("missing.txt")}), 2);
+    EXPECT_EQ(run({"--frames", "ten"}), 2);
+    EXPECT_NE(errors().find("--frames"), std::string::npos) << errors();
+}
+
+TEST_F(RunTest, ScreenshotAfterTheLastFrameIsAFailure) {
+    EXPECT_EQ(run({"--frames", "5", "--screenshot-at", "9:" + file("late.png")}), 1);
+    EXPECT_FALSE(fs::exists(dir / "late.png"));
+    EXPECT_NE(errors().find("late.png"), std::string::npos) << errors();
+}
+
+} // namespace
