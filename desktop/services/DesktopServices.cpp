@@ -57,7 +57,7 @@ LocalGameService* registeredGameService() {
 }
 
 void registerDesktopServices(const std::string& writableDir, ServicesOptions options) {
-    if (!options.spawner) options.spawner = spawnDetached;
+    if (!options.spawner) options.spawner = spawnOpener;
     auto* registry = eng::NativeCallRegistry::getInstance();
     const Spawner spawner = options.spawner;
 

@@ -10,7 +10,7 @@ namespace desktop {
 class LocalGameService;
 
 struct ServicesOptions {
-    Spawner spawner;         // how the opener is started; default: spawnDetached
+    Spawner spawner;         // how the opener is started; default: spawnOpener
     std::string picturesDir; // where shared pictures go; default: the user's pictures folder
 };
 

@@ -93,7 +93,7 @@ std::string resolvePicturesDir() {
 }
 
 DesktopShare::DesktopShare(Options options) : _options(std::move(options)) {
-    if (!_options.spawner) _options.spawner = spawnDetached;
+    if (!_options.spawner) _options.spawner = spawnOpener;
     if (!_options.timestamp) _options.timestamp = localTimestamp;
 }
 

@@ -18,7 +18,7 @@ std::string resolvePicturesDir();
 class DesktopShare {
 public:
     struct Options {
-        Spawner spawner;                        // default: spawnDetached
+        Spawner spawner;                        // default: spawnOpener
         std::string picturesDir;                // default: resolvePicturesDir() at each share
         std::function<std::string()> timestamp; // file name stamp; default: local time
     };

@@ -64,7 +64,7 @@ LocalGameService::LocalGameService(const std::string& writableDir, Options optio
     const std::string dir = withSlash(writableDir);
     _dbPath = dir + "game_service.sqlite";
     _pagePath = dir + "leaderboard.html";
-    if (!_options.spawner) _options.spawner = spawnDetached;
+    if (!_options.spawner) _options.spawner = spawnOpener;
     if (!_options.clock) _options.clock = [] { return static_cast<int64_t>(time(nullptr)); };
     if (!_options.achievementUnlocked)
         _options.achievementUnlocked = [](const std::string& id) {

@@ -17,7 +17,7 @@ namespace desktop {
 class LocalGameService {
 public:
     struct Options {
-        Spawner spawner;                // default: spawnDetached
+        Spawner spawner;                // default: spawnOpener
         std::function<int64_t()> clock; // default: time(nullptr)
         // Told about each achievement that reaches 100 % for the first time; default: the game's
         // exported achievement callback.

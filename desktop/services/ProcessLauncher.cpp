@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -73,6 +74,21 @@ bool spawnDetached(const std::vector<std::string>& argv) {
     if (pid < 0) return false;
     pendingChildren().push_back(pid);
     return true;
+}
+
+bool spawnOpener(const std::vector<std::string>& argv) {
+    auto isSet = [](const char* name) {
+        const char* v = getenv(name);
+        return v != nullptr && v[0] != '\0';
+    };
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    const bool headless =
+        driver != nullptr && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
+    if (headless || (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))) {
+        ENG_LOG("no desktop session: not opening %s", argv.size() > 1 ? argv[1].c_str() : "");
+        return false;
+    }
+    return spawnDetached(argv);
 }
 
 std::string runAndCapture(const std::vector<std::string>& argv, size_t maxBytes) {

@@ -14,6 +14,10 @@ using Spawner = std::function<bool(const std::vector<std::string>& argv)>;
 // The real spawner: posix_spawnp with stdin from /dev/null, no waiting. Children started earlier
 // that have finished are reaped on each call, without blocking.
 bool spawnDetached(const std::vector<std::string>& argv);
+// The spawner for the desktop's opener: like spawnDetached, but refuses (with a log line) when
+// there is no graphical session to open anything in (no DISPLAY or WAYLAND_DISPLAY, or a
+// headless video driver), where xdg-open would fall back to a text browser in the terminal.
+bool spawnOpener(const std::vector<std::string>& argv);
 // Reaps finished children started by spawnDetached; never blocks. Returns how many are still
 // running.
 size_t reapFinishedChildren();

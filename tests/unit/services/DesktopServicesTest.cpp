@@ -301,4 +301,16 @@ TEST(ProcessLauncher, RunsProgramsWithoutAShellAndReapsThem) {
     EXPECT_EQ(running, 0u);
 }
 
+TEST(ProcessLauncher, OpenerStaysShutWithoutADesktopSession) {
+    // Headless runs (tests, CI) must never start a browser, not even a text one in the terminal.
+    const char* old = getenv("SDL_VIDEODRIVER");
+    const std::string saved = old ? old : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    EXPECT_FALSE(desktop::spawnOpener({"true", "https://example.org"}));
+    if (old)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+}
+
 } // namespace
