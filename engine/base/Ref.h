@@ -39,7 +39,6 @@ public:
 
 private:
     std::vector<Ref*> _objects;
-    bool _clearing = false;
 };
 
 // Retains an object for the lifetime of the holder; the usual smart handle for Ref types.
