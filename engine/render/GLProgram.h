@@ -4,6 +4,8 @@
 #include "base/Ref.h"
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -20,7 +22,9 @@ public:
     static const char* getStandardVertexShader();
     static const char* getStandardFragmentShader();
 
-    // Compiles both shaders; returns nullptr (and logs) when a shader does not compile.
+    // Compiles both shaders; returns nullptr (and logs) when a shader does not compile. Without a GL
+    // context the program keeps its sources and is built on first use, so headless code can hold
+    // program states and their uniforms.
     static GLProgram* createWithByteArrays(const char* vertexSource, const char* fragmentSource,
                                            const std::string& name = "");
     ~GLProgram() override;
@@ -37,6 +41,12 @@ public:
 
 private:
     GLProgram() = default;
+    // Compiles and links for the current context (again after a context change).
+    bool build();
+    std::string _vertSource, _fragSource;
+    std::vector<std::pair<std::string, unsigned>> _bindings;
+    bool _linkRequested = false;
+    unsigned _glGeneration = 0;
     unsigned _program = 0, _vertShader = 0, _fragShader = 0;
     bool _linked = false;
     std::string _name;

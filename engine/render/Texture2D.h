@@ -37,6 +37,9 @@ public:
     void setPath(const std::string& p) { _path = p; }
     // Decoded pixels kept for the lazy upload (empty once uploaded, and for render targets).
     const std::vector<uint8_t>& getPixels() const { return _pixels; }
+    // Replaces the picture (same rules as createWithPixels); uploaded again on the next draw.
+    void updateWithPixels(const uint8_t* rgba, int pixelsWide, int pixelsHigh);
+    bool isRenderTarget() const { return _renderTarget; }
 
 protected:
     Texture2D() = default;
@@ -47,6 +50,12 @@ protected:
     unsigned _name = 0;
     std::vector<uint8_t> _pixels;
     std::string _path;
+
+private:
+    bool upload();
+    unsigned _glGeneration = 0;  // context the GL name belongs to
+    bool _renderTarget = false;
+    bool _pixelsDirty = false;  // replaced since the last upload
 };
 
 } // namespace eng

@@ -109,6 +109,8 @@ protected:
     PositionType _positionType = PositionType::FREE;
     bool _autoRemove = false, _active = true;
     unsigned _rng = 12345;
+    // Presets that burst: every particle leaves on the first step (while the duration is finite).
+    bool _emitAllAtOnce = false, _burstDone = false;
 };
 
 // All particles at once, then done; removes itself when the last one dies.

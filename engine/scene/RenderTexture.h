@@ -1,7 +1,8 @@
 #pragma once
 // An off-screen target of w × h pixels: begin (with a clear colour), visit nodes into it, end;
 // then save it as a PNG with alpha into the writable directory. The file is written after the
-// next frame is drawn and reported through the callback on the main thread.
+// next frame is drawn and reported through the callback on the main thread. Without a GL context
+// it exists (sizes, sprite) but draws nothing and refuses to save.
 #include "scene/Node.h"
 #include <functional>
 #include <string>
@@ -22,8 +23,9 @@ public:
     // Draws `node` (and its subtree) into the target between begin and end.
     void visitNode(Node* node);
 
-    // fileName is relative to the writable directory. Returns false when the request cannot be
-    // accepted (no GL, another save pending, a bad name); the callback gets (success, full path).
+    // fileName is relative to the writable directory and ends in ".png". Returns false when the
+    // request cannot be accepted (no GL, a bad name). Requests made before the read-back all get the
+    // same picture. The callback gets the full path once the file is written, or "" when writing failed.
     bool saveToFile(const std::string& fileName, bool withAlpha,
                     std::function<void(RenderTexture*, const std::string&)> callback = nullptr);
     // Reads the pixels back right now (RGBA, rows from the top); for tests and the saver.

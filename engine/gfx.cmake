@@ -1,0 +1,45 @@
+# Drawing: GLES2 renderer, textures, sprite sheets, glyph atlases, shader programs and the drawing
+# nodes. Everything but the GL calls works headless (sizes, layout, particle simulation).
+add_library(lumora_engine_gfx STATIC
+  engine/render/BlendFunc.cpp
+  engine/render/GLSupport.cpp
+  engine/render/GLProgram.cpp
+  engine/render/Texture2D.cpp
+  engine/render/TextureCache.cpp
+  engine/render/SpriteFrame.cpp
+  engine/render/SpriteFrameCache.cpp
+  engine/render/FontAtlas.cpp
+  engine/render/Renderer.cpp
+  engine/render/ImageIO.cpp
+  engine/scene/Sprite.cpp
+  engine/scene/Label.cpp
+  engine/scene/DrawNode.cpp
+  engine/scene/LayerColor.cpp
+  engine/scene/ParticleSystem.cpp
+  engine/scene/RenderTexture.cpp
+)
+target_include_directories(lumora_engine_gfx PUBLIC ${CMAKE_SOURCE_DIR}/engine ${CMAKE_SOURCE_DIR})
+target_include_directories(lumora_engine_gfx PRIVATE ${STB_INCLUDE_DIR})
+target_link_libraries(lumora_engine_gfx PUBLIC lumora_engine_core lumora_engine_store PkgConfig::GLES2
+                                               PkgConfig::TINYXML2)
+
+lumora_add_test(render_tests
+  SOURCES
+    tests/render/GLTestContext.cpp
+    tests/render/SpriteRenderTest.cpp
+    tests/render/SheetTest.cpp
+    tests/render/LabelTest.cpp
+    tests/render/ParticleTest.cpp
+    tests/render/RenderTextureTest.cpp
+    tests/render/ShaderTest.cpp
+    tests/render/ShapesTest.cpp
+  LIBS lumora_engine_gfx PkgConfig::SDL2)
+if(TARGET render_tests)
+  target_include_directories(render_tests PRIVATE ${STB_INCLUDE_DIR})
+endif()
+
+if(LUMORA_BENCH AND benchmark_FOUND)
+  add_executable(bench_render bench/render_bench.cpp tests/render/GLTestContext.cpp)
+  target_include_directories(bench_render PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(bench_render PRIVATE lumora_engine_gfx PkgConfig::SDL2 benchmark::benchmark)
+endif()

@@ -1,0 +1,392 @@
+#include "render/Renderer.h"
+
+#include "base/Log.h"
+#include "render/GLProgram.h"
+#include "render/GLSupport.h"
+#include "render/Texture2D.h"
+#include "scene/Label.h"
+#include "scene/Scene.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace eng {
+
+namespace {
+
+Renderer* s_instance = nullptr;
+
+// 16-bit indices address at most 65536 vertices; this is a multiple of both 4 and 3 so that
+// neither a quad nor a triangle is ever split across two buffer loads.
+constexpr size_t MAX_VERTICES = 65532;
+
+bool sameUniforms(GLProgramState* a, GLProgramState* b) {
+    if (a == b) return true;
+    if (!a || !b) return false;
+    return a->getGLProgram() == b->getGLProgram() && a->getFloatUniforms() == b->getFloatUniforms();
+}
+
+} // namespace
+
+struct Renderer::Impl {
+    enum class Kind : uint8_t { Quads, Triangles, Custom };
+    struct Command {
+        float z;
+        Kind kind;
+        Texture2D* texture;
+        GLProgramState* state;
+        BlendFunc blend;
+        uint32_t first, count; // vertices in the queue, or the custom function's index
+    };
+    struct Queue {
+        std::vector<Command> commands;
+        std::vector<V2F_C4B_T2F> vertices;
+        std::vector<std::function<void()>> customs;
+    };
+    struct Batch {
+        Texture2D* texture;
+        GLProgramState* state;
+        BlendFunc blend;
+        uint32_t firstIndex, indexCount;
+    };
+
+    std::vector<Queue> stack;
+    std::vector<Queue> spare; // emptied queues kept for their capacity
+    std::vector<uint32_t> order;
+    std::vector<V2F_C4B_T2F> staging;
+    std::vector<uint16_t> indices;
+    std::vector<Batch> batches;
+    GLuint vbo = 0, ibo = 0;
+    GLProgram* standard = nullptr; // retained
+    Texture2D* white = nullptr;    // retained
+    Label* statsLabel = nullptr;   // retained
+    FrameStats current;
+    bool inFrame = false;
+    int pixelsWide = 0, pixelsHigh = 0;
+    float sx = 2.f / 540, sy = 2.f / 960;
+    bool flipY = false;
+    Size projectionPoints{540, 960};
+
+    // GL state as last set by a flush, so that a batch only changes what differs.
+    GLProgram* boundProgram = nullptr;
+    GLuint boundTexture = 0;
+    BlendFunc boundBlend{0xffff, 0xffff};
+
+    void invalidateState() {
+        boundProgram = nullptr;
+        boundTexture = 0;
+        boundBlend = BlendFunc{0xffff, 0xffff};
+    }
+
+    Queue& top() { return stack.back(); }
+
+    void append(const Command& c, const V2F_C4B_T2F* v, size_t n) {
+        Queue& q = top();
+        Command cmd = c;
+        cmd.first = (uint32_t)q.vertices.size();
+        cmd.count = (uint32_t)n;
+        q.vertices.insert(q.vertices.end(), v, v + n);
+        q.commands.push_back(cmd);
+    }
+
+    void drawPending() {
+        if (batches.empty()) return;
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(staging.size() * sizeof(V2F_C4B_T2F)), staging.data(),
+                     GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(indices.size() * sizeof(uint16_t)), indices.data(),
+                     GL_STREAM_DRAW);
+        const GLsizei stride = sizeof(V2F_C4B_T2F);
+        glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
+        glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
+        glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
+                              (const void*)offsetof(V2F_C4B_T2F, vertices));
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              (const void*)offsetof(V2F_C4B_T2F, colors));
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                              (const void*)offsetof(V2F_C4B_T2F, u));
+        for (const Batch& b : batches) {
+            GLProgram* program = b.state ? b.state->getGLProgram() : standard;
+            if (program != standard) {
+                program->use();
+                if (!program->isLinked()) program = standard;
+            }
+            if (program != boundProgram) {
+                program->use();
+                program->updateUniforms();
+                boundProgram = program;
+            }
+            if (b.state && program != standard) b.state->apply();
+            Texture2D* tex = b.texture ? b.texture : white;
+            GLuint name = tex->getName();
+            if (!name) continue; // a picture that could not be uploaded draws nothing
+            glActiveTexture(GL_TEXTURE0);
+            if (name != boundTexture) {
+                glBindTexture(GL_TEXTURE_2D, name);
+                boundTexture = name;
+            }
+            if (b.blend != boundBlend) {
+                // Alpha always composites "over", so render targets end up with a true coverage
+                // even when colour is blended from straight alpha.
+                GLenum srcAlpha = b.blend.src == BlendFunc::SRC_ALPHA ? GL_ONE : b.blend.src;
+                glBlendFuncSeparate(b.blend.src, b.blend.dst, srcAlpha, b.blend.dst);
+                boundBlend = b.blend;
+            }
+            glDrawElements(GL_TRIANGLES, (GLsizei)b.indexCount, GL_UNSIGNED_SHORT,
+                           (const void*)(uintptr_t)(b.firstIndex * sizeof(uint16_t)));
+            ++current.drawCalls;
+        }
+        batches.clear();
+        staging.clear();
+        indices.clear();
+    }
+
+    void flushQueue(Queue& q) {
+        if (q.commands.empty()) return;
+        const size_t n = q.commands.size();
+        order.resize(n);
+        for (uint32_t i = 0; i < n; ++i)
+            order[i] = i;
+        bool sorted = true;
+        for (size_t i = 1; i < n && sorted; ++i)
+            sorted = !(q.commands[i].z < q.commands[i - 1].z);
+        if (!sorted)
+            std::stable_sort(order.begin(), order.end(),
+                             [&](uint32_t a, uint32_t b) { return q.commands[a].z < q.commands[b].z; });
+
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        invalidateState();
+        current.commands += (unsigned)n;
+
+        for (uint32_t idx : order) {
+            const Command& c = q.commands[idx];
+            if (c.kind == Kind::Custom) {
+                drawPending();
+                q.customs[c.first]();
+                invalidateState();
+                continue;
+            }
+            const V2F_C4B_T2F* src = q.vertices.data() + c.first;
+            size_t remaining = c.count;
+            const size_t unit = c.kind == Kind::Quads ? 4 : 3;
+            while (remaining > 0) {
+                if (staging.size() + unit > MAX_VERTICES) drawPending();
+                size_t take = std::min(remaining, (MAX_VERTICES - staging.size()) / unit * unit);
+                const uint32_t base = (uint32_t)staging.size();
+                const uint32_t firstIndex = (uint32_t)indices.size();
+                for (size_t i = 0; i < take; ++i) {
+                    V2F_C4B_T2F v = src[i];
+                    v.vertices.x = v.vertices.x * sx - 1.f;
+                    v.vertices.y = flipY ? 1.f - v.vertices.y * sy : v.vertices.y * sy - 1.f;
+                    staging.push_back(v);
+                }
+                if (c.kind == Kind::Quads) {
+                    for (uint32_t i = 0; i < take; i += 4) {
+                        const uint16_t b = (uint16_t)(base + i);
+                        // tl, bl, tr and br, tr, bl
+                        uint16_t quad[6] = {b,
+                                            (uint16_t)(b + 1),
+                                            (uint16_t)(b + 2),
+                                            (uint16_t)(b + 3),
+                                            (uint16_t)(b + 2),
+                                            (uint16_t)(b + 1)};
+                        indices.insert(indices.end(), quad, quad + 6);
+                    }
+                    current.quads += (unsigned)(take / 4);
+                    current.triangles += (unsigned)(take / 2);
+                } else {
+                    for (uint32_t i = 0; i < take; ++i)
+                        indices.push_back((uint16_t)(base + i));
+                    current.triangles += (unsigned)(take / 3);
+                }
+                const uint32_t added = (uint32_t)indices.size() - firstIndex;
+                if (!batches.empty()) {
+                    Batch& last = batches.back();
+                    if (last.texture == c.texture && last.blend == c.blend &&
+                        sameUniforms(last.state, c.state) &&
+                        last.firstIndex + last.indexCount == firstIndex) {
+                        last.indexCount += added;
+                        src += take;
+                        remaining -= take;
+                        continue;
+                    }
+                }
+                batches.push_back(Batch{c.texture, c.state, c.blend, firstIndex, added});
+                src += take;
+                remaining -= take;
+            }
+        }
+        drawPending();
+        q.commands.clear();
+        q.vertices.clear();
+        q.customs.clear();
+    }
+};
+
+Renderer* Renderer::getInstance() {
+    if (!s_instance) s_instance = new Renderer();
+    return s_instance;
+}
+
+void Renderer::destroyInstance() {
+    if (!s_instance) return;
+    if (Director::getInstance()->getRenderBackend() == s_instance)
+        Director::getInstance()->setRenderBackend(nullptr);
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+Renderer::Renderer() : _impl(new Impl()) {
+    gl::attach();
+    _impl->stack.emplace_back();
+    glGenBuffers(1, &_impl->vbo);
+    glGenBuffers(1, &_impl->ibo);
+    GLProgram* p = GLProgram::createWithByteArrays(GLProgram::getStandardVertexShader(),
+                                                   GLProgram::getStandardFragmentShader(), "standard");
+    if (p) {
+        p->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_POSITION, GLProgram::VERTEX_ATTRIB_POSITION);
+        p->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_COLOR, GLProgram::VERTEX_ATTRIB_COLOR);
+        p->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_TEX_COORD, GLProgram::VERTEX_ATTRIB_TEX_COORD);
+        p->link();
+        p->retain();
+        _impl->standard = p;
+    } else {
+        ENG_ERROR("renderer: the standard shader does not build; nothing will be drawn");
+    }
+    const uint8_t whitePixels[16] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                     255, 255, 255, 255, 255, 255, 255, 255};
+    _impl->white = Texture2D::createWithPixels(whitePixels, 2, 2, true);
+    _impl->white->setAliasTexParameters();
+    _impl->white->retain();
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[2] > 0 && viewport[3] > 0) {
+        _impl->pixelsWide = viewport[2];
+        _impl->pixelsHigh = viewport[3];
+    }
+    setProjection(_points, false);
+}
+
+Renderer::~Renderer() {
+    if (_impl->statsLabel) _impl->statsLabel->release();
+    if (_impl->white) _impl->white->release();
+    if (_impl->standard) _impl->standard->release();
+    if (_impl->vbo) glDeleteBuffers(1, &_impl->vbo);
+    if (_impl->ibo) glDeleteBuffers(1, &_impl->ibo);
+    delete _impl;
+    gl::detach();
+}
+
+void Renderer::setViewport(int pixelsWide, int pixelsHigh, const Size& points) {
+    _impl->pixelsWide = pixelsWide;
+    _impl->pixelsHigh = pixelsHigh;
+    _points = points;
+    glViewport(0, 0, pixelsWide, pixelsHigh);
+    setProjection(points, false);
+}
+
+void Renderer::setProjection(const Size& points, bool flipY) {
+    float w = points.width > 0 ? points.width : 1.f;
+    float h = points.height > 0 ? points.height : 1.f;
+    _impl->sx = 2.f / w;
+    _impl->sy = 2.f / h;
+    _impl->flipY = flipY;
+    _impl->projectionPoints = points;
+}
+
+void Renderer::renderScene(Scene* scene) {
+    auto t0 = std::chrono::steady_clock::now();
+    Impl& m = *_impl;
+    m.current = FrameStats{};
+    m.inFrame = true;
+    if (m.pixelsWide > 0 && m.pixelsHigh > 0) glViewport(0, 0, m.pixelsWide, m.pixelsHigh);
+    setProjection(_points, false);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (scene) scene->visit(this, AffineTransform::IDENTITY, 0);
+    if (_showStats || Director::getInstance()->isDisplayStats()) {
+        if (!m.statsLabel) {
+            m.statsLabel = Label::createWithTTF("", "", 14);
+            m.statsLabel->retain();
+            m.statsLabel->setAnchorPoint(Vec2::ZERO);
+            m.statsLabel->setPosition(Vec2(4, 4));
+            m.statsLabel->setGlobalZOrder(1e30f);
+        }
+        char line[128];
+        std::snprintf(line, sizeof line, "draws %u  quads %u  cpu %.2f ms", _lastStats.drawCalls,
+                      _lastStats.quads, _lastStats.frameSeconds * 1000.0);
+        m.statsLabel->setString(line);
+        m.statsLabel->visit(this, AffineTransform::IDENTITY, 0);
+    }
+    // Groups left open by a caller are closed here so that their commands are not lost.
+    while (m.stack.size() > 1)
+        popGroup(nullptr, nullptr);
+    m.flushQueue(m.stack.front());
+    m.inFrame = false;
+    m.current.frameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    _lastStats = m.current;
+}
+
+void Renderer::addQuads(float globalZ, Texture2D* texture, GLProgramState* state, const BlendFunc& blend,
+                        const V2F_C4B_T2F_Quad* quads, size_t count) {
+    if (!quads || count == 0) return;
+    Impl::Command c{globalZ, Impl::Kind::Quads, texture, state, blend, 0, 0};
+    _impl->append(c, &quads[0].tl, count * 4);
+}
+
+void Renderer::addTriangles(float globalZ, const BlendFunc& blend, const V2F_C4B_T2F* vertices,
+                            size_t count) {
+    count -= count % 3;
+    if (!vertices || count == 0) return;
+    Impl::Command c{globalZ, Impl::Kind::Triangles, nullptr, nullptr, blend, 0, 0};
+    _impl->append(c, vertices, count);
+}
+
+void Renderer::addCustom(float globalZ, std::function<void()> function) {
+    if (!function) return;
+    Impl::Queue& q = _impl->top();
+    q.commands.push_back(Impl::Command{globalZ, Impl::Kind::Custom, nullptr, nullptr, BlendFunc::DISABLE,
+                                       (uint32_t)q.customs.size(), 0});
+    q.customs.push_back(std::move(function));
+}
+
+void Renderer::pushGroup() {
+    if (!_impl->spare.empty()) {
+        _impl->stack.push_back(std::move(_impl->spare.back()));
+        _impl->spare.pop_back();
+    } else {
+        _impl->stack.emplace_back();
+    }
+}
+
+void Renderer::popGroup(std::function<void()> before, std::function<void()> after) {
+    Impl& m = *_impl;
+    if (m.stack.size() <= 1) return;
+    // A group is drawn at once: its target is ready before anything of the frame that may show it.
+    Impl::Queue group = std::move(m.stack.back());
+    m.stack.pop_back();
+    Size points = m.projectionPoints;
+    bool flip = m.flipY;
+    bool standalone = !m.inFrame;
+    if (standalone) m.current = FrameStats{};
+    if (before) before();
+    m.flushQueue(group);
+    if (after) after();
+    setProjection(points, flip);
+    if (standalone) _lastStats = m.current;
+    m.spare.push_back(std::move(group));
+}
+
+void Renderer::flush() {
+    _impl->flushQueue(_impl->top());
+}
+
+} // namespace eng

@@ -1,0 +1,28 @@
+#include "render/SpriteFrame.h"
+
+#include "render/Texture2D.h"
+
+namespace eng {
+
+SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rectInPixels, bool rotated,
+                                 const Vec2& offset, const Size& originalSize) {
+    auto* f = new SpriteFrame();
+    f->_texture = texture;
+    if (texture) texture->retain();
+    f->_rect = rectInPixels;
+    f->_rotated = rotated;
+    f->_offset = offset;
+    f->_originalSize = originalSize;
+    f->autorelease();
+    return f;
+}
+
+SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rectInPixels) {
+    return create(texture, rectInPixels, false, Vec2::ZERO, rectInPixels.size);
+}
+
+SpriteFrame::~SpriteFrame() {
+    if (_texture) _texture->release();
+}
+
+} // namespace eng

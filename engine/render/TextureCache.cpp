@@ -1,0 +1,98 @@
+#include "render/TextureCache.h"
+
+#include "app/FileUtils.h"
+#include "base/Log.h"
+#include "render/Texture2D.h"
+
+namespace eng {
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache instance;
+    return &instance;
+}
+
+namespace {
+// One key per file, whichever way the path was written.
+std::string keyFor(const std::string& path) {
+    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    return full.empty() ? path : full;
+}
+} // namespace
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    if (path.empty()) return nullptr;
+    std::string key = keyFor(path);
+    auto it = _textures.find(key);
+    if (it != _textures.end()) return it->second;
+    auto data = FileUtils::getInstance()->getDataFromFile(path);
+    Texture2D* tex = data.empty() ? nullptr : Texture2D::createWithImageData(data);
+    if (!tex) {
+        if (!_failed[key]) {
+            _failed[key] = true;
+            ENG_WARN("texture: cannot load picture '%s'", path.c_str());
+        }
+        return nullptr;
+    }
+    _failed.erase(key);
+    tex->setPath(key);
+    tex->retain();
+    _textures[key] = tex;
+    return tex;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& path) const {
+    auto it = _textures.find(path);
+    if (it == _textures.end()) it = _textures.find(keyFor(path));
+    return it == _textures.end() ? nullptr : it->second;
+}
+
+void TextureCache::addTexture(Texture2D* texture, const std::string& key) {
+    if (!texture || key.empty()) return;
+    auto it = _textures.find(key);
+    if (it != _textures.end()) {
+        if (it->second == texture) return;
+        it->second->release();
+    }
+    texture->retain();
+    _textures[key] = texture;
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (!texture) return;
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (it->second == texture) {
+            it->second->release();
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& path) {
+    auto it = _textures.find(path);
+    if (it == _textures.end()) it = _textures.find(keyFor(path));
+    if (it == _textures.end()) return;
+    it->second->release();
+    _textures.erase(it);
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    for (auto& [key, tex] : _textures)
+        tex->release();
+    _textures.clear();
+    _failed.clear();
+}
+
+} // namespace eng

@@ -1,0 +1,215 @@
+#include "scene/RenderTexture.h"
+
+#include "app/Director.h"
+#include "app/FileUtils.h"
+#include "app/Scheduler.h"
+#include "base/Log.h"
+#include "render/GLSupport.h"
+#include "render/ImageIO.h"
+#include "render/Renderer.h"
+#include "render/Texture2D.h"
+#include "scene/Sprite.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstring>
+
+namespace eng {
+
+struct RenderTexture::Impl {
+    struct Save {
+        std::string path;
+        bool withAlpha;
+        std::function<void(RenderTexture*, const std::string&)> callback;
+    };
+    std::vector<Save> saves;
+    bool began = false;
+    bool clear = false;
+    float clearColor[4] = {0, 0, 0, 0};
+    unsigned fboGeneration = 0;
+    GLint previousFbo = 0;
+    GLint previousViewport[4] = {0, 0, 0, 0};
+};
+
+RenderTexture* RenderTexture::create(int pixelsWide, int pixelsHigh) {
+    auto* rt = new RenderTexture();
+    if (!rt->initWithSize(pixelsWide, pixelsHigh)) {
+        delete rt;
+        return nullptr;
+    }
+    rt->autorelease();
+    return rt;
+}
+
+bool RenderTexture::initWithSize(int w, int h) {
+    if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return false;
+    Node::init();
+    _impl = new Impl();
+    _pixelsWide = w;
+    _pixelsHigh = h;
+    // The target itself is made when first drawn into, so a render texture can exist headless.
+    _texture = Texture2D::createRenderTarget(w, h);
+    _texture->retain();
+    _sprite = Sprite::createWithTexture(_texture);
+    _sprite->retain();
+    // GL targets hold their rows from the bottom up.
+    _sprite->setFlippedY(true);
+    _sprite->setBlendFunc(BlendFunc::ALPHA_PREMULTIPLIED);
+    setContentSize(Size((float)w, (float)h));
+    return true;
+}
+
+RenderTexture::~RenderTexture() {
+    if (_fbo && gl::isReady() && _impl && _impl->fboGeneration == gl::generation()) {
+        GLuint f = _fbo;
+        glDeleteFramebuffers(1, &f);
+    }
+    if (_sprite) _sprite->release();
+    if (_texture) _texture->release();
+    delete _impl;
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+    begin();
+    if (!_impl->began) return;
+    _impl->clear = true;
+    _impl->clearColor[0] = r;
+    _impl->clearColor[1] = g;
+    _impl->clearColor[2] = b;
+    _impl->clearColor[3] = a;
+}
+
+void RenderTexture::begin() {
+    if (!gl::isReady() || _impl->began) return;
+    _impl->began = true;
+    _impl->clear = false;
+    Renderer::getInstance()->pushGroup();
+}
+
+void RenderTexture::visitNode(Node* node) {
+    if (!node || !_impl->began) return;
+    AffineTransform parent =
+        node->getParent() ? node->getParent()->getNodeToWorldTransform() : AffineTransform::IDENTITY;
+    node->visit(Renderer::getInstance(), parent, Node::FLAGS_TRANSFORM_DIRTY);
+}
+
+void RenderTexture::end() {
+    if (!_impl->began) return;
+    _impl->began = false;
+    Renderer* renderer = Renderer::getInstance();
+    Impl* m = _impl;
+    auto before = [this, m, renderer] {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m->previousFbo);
+        glGetIntegerv(GL_VIEWPORT, m->previousViewport);
+        if (!_fbo || m->fboGeneration != gl::generation()) {
+            GLuint f = 0;
+            glGenFramebuffers(1, &f);
+            _fbo = f;
+            m->fboGeneration = gl::generation();
+            GLuint tex = _texture->getName();
+            glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                ENG_ERROR("render texture: %d x %d target is not complete", _pixelsWide, _pixelsHigh);
+            // A new target starts transparent.
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+        glViewport(0, 0, _pixelsWide, _pixelsHigh);
+        renderer->setProjection(Size((float)_pixelsWide, (float)_pixelsHigh), false);
+        if (m->clear) {
+            glClearColor(m->clearColor[0], m->clearColor[1], m->clearColor[2], m->clearColor[3]);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+    };
+    auto after = [m] {
+        glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)m->previousFbo);
+        glViewport(m->previousViewport[0], m->previousViewport[1], m->previousViewport[2],
+                   m->previousViewport[3]);
+    };
+    renderer->popGroup(before, after);
+}
+
+bool RenderTexture::readPixels(std::vector<uint8_t>& rgba) const {
+    rgba.clear();
+    if (!gl::isReady() || !_fbo || _impl->fboGeneration != gl::generation()) return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    std::vector<uint8_t> raw((size_t)_pixelsWide * _pixelsHigh * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, _pixelsWide, _pixelsHigh, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)previous);
+    // Rows from the top, as pictures are stored.
+    rgba.resize(raw.size());
+    const size_t row = (size_t)_pixelsWide * 4;
+    for (int y = 0; y < _pixelsHigh; ++y)
+        std::memcpy(&rgba[(size_t)y * row], &raw[(size_t)(_pixelsHigh - 1 - y) * row], row);
+    return true;
+}
+
+namespace {
+// A plain file name (or sub-path) inside the writable directory ending in ".png".
+bool acceptableName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.size() < 5) return false;
+    std::string ext = name.substr(name.size() - 4);
+    for (auto& ch : ext)
+        ch = (char)std::tolower((unsigned char)ch);
+    if (ext != ".png") return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t slash = name.find('/', start);
+        std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return name.find('\0') == std::string::npos;
+}
+} // namespace
+
+bool RenderTexture::saveToFile(const std::string& fileName, bool withAlpha,
+                               std::function<void(RenderTexture*, const std::string&)> callback) {
+    if (!gl::isReady() || !acceptableName(fileName)) return false;
+    const std::string path = FileUtils::getInstance()->getWritablePath() + fileName;
+    const bool first = _impl->saves.empty();
+    _impl->saves.push_back({path, withAlpha, std::move(callback)});
+    if (!first) return true; // the pending read-back writes this one too
+    _saving = true;
+    retain(); // alive until the file is written
+    Director::getInstance()->getScheduler()->performFunctionInNextFrame([this] {
+        std::vector<Impl::Save> saves;
+        saves.swap(_impl->saves);
+        _saving = false;
+        std::vector<uint8_t> rgba;
+        bool havePixels = readPixels(rgba);
+        for (auto& s : saves) {
+            bool ok = havePixels;
+            if (ok) {
+                std::vector<uint8_t> px;
+                int comps = s.withAlpha ? 4 : 3;
+                px.reserve((size_t)_pixelsWide * _pixelsHigh * comps);
+                for (size_t i = 0; i < rgba.size(); i += 4) {
+                    // The target holds premultiplied colour; a PNG holds straight colour.
+                    unsigned a = rgba[i + 3];
+                    for (int c = 0; c < 3; ++c) {
+                        unsigned v = rgba[i + c];
+                        if (s.withAlpha && a > 0 && a < 255) v = std::min(255u, (v * 255 + a / 2) / a);
+                        px.push_back((uint8_t)v);
+                    }
+                    if (s.withAlpha) px.push_back((uint8_t)a);
+                }
+                std::vector<uint8_t> png;
+                ok = image::encodePNG(px.data(), _pixelsWide, _pixelsHigh, comps, png) &&
+                     FileUtils::getInstance()->writeDataToFile(png, s.path);
+            }
+            if (!ok) ENG_ERROR("render texture: could not write '%s'", s.path.c_str());
+            if (s.callback) s.callback(this, ok ? s.path : std::string());
+        }
+        release();
+    });
+    return true;
+}
+
+} // namespace eng
