@@ -50,3 +50,24 @@ rm -rf "$out/soundranger"
 bash "$src/sounds/make_sounds.sh" "$out/soundranger"
 
 if [ "${1:-}" = "--no-pictures" ]; then exit 0; fi
+
+# --- pictures and sprite sheets ---------------------------------------------
+# art/*.py write every picture as SVG (kept in svg/ for review); render.sh turns
+# them into PNGs at twice their on-screen size; pack_sheet.py packs the frames of
+# the two sprite sheets.
+step pictures
+rm -rf "$src/svg"
+python3 "$src/art/art.py" "$src/svg"
+stage="$(mktemp -d)"
+trap 'rm -rf "$stage"' EXIT
+bash "$src/render.sh" "$src/svg" "$stage"
+rm -rf "$out/sprites" "$out/effects" "$out/menuUI" "$out/unlockables" "$out/menu.png" "$out/menu.plist"
+for d in sprites effects menuUI unlockables; do
+  mkdir -p "$out/$d"
+  cp "$stage/$d"/*.png "$out/$d/"
+done
+
+step sheets
+python3 "$src/pack_sheet.py" "$stage/frames/sprites/tiles" "$out/sprites/tiles.png" "$out/sprites/tiles.plist"
+python3 "$src/pack_sheet.py" "$stage/frames/menu" "$out/menu.png" "$out/menu.plist"
+step done
