@@ -27,3 +27,10 @@ lumora_add_test(platform_tests
 lumora_add_fuzzer(platform_script_fuzz
   SOURCES tests/fuzz/InputScriptFuzz.cpp
   LIBS lumora_engine_platform)
+
+# Drawing checks on a real offscreen GL context (the renderer's test context).
+lumora_add_test(platform_render_tests
+  SOURCES
+    tests/render/GLTestContext.cpp
+    tests/render/ScrollViewTest.cpp
+  LIBS lumora_engine_platform)
