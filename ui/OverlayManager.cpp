@@ -16,7 +16,7 @@ void OverlayManager::pushBack(OverlayView* overlay) {
 void OverlayManager::popBack() {
     if (!_presenter || _stack.empty()) return;
     // Held here so that the callbacks of the hide may touch the stack without pulling the overlay
-    // away from under us; an overlay that was never shown dies when this goes out of scope.
+    // away from under us; an overlay that was never shown dies as soon as it is let go.
     eng::RefPtr<OverlayView> top(_stack.back());
     _presenter->hideOverlay(top);
     const auto& items = _stack.data();
@@ -26,6 +26,7 @@ void OverlayManager::popBack() {
             break;
         }
     }
+    top.reset();
     if (!_stack.empty() && _presenter) _presenter->showOverlay(_stack.back());
 }
 

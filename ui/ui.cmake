@@ -14,3 +14,10 @@ add_library(lumora_ui STATIC
 )
 target_include_directories(lumora_ui PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(lumora_ui PUBLIC lumora_managers lumora_vnd lumora_engine_gfx lumora_engine_store lumora_engine_core)
+
+lumora_add_test(ui_tests
+  SOURCES
+    tests/unit/ui/ControlsTest.cpp
+    tests/unit/ui/OverlayTest.cpp
+    tests/unit/ui/MessageOverlayTest.cpp
+  LIBS lumora_ui)
