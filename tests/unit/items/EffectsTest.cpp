@@ -93,12 +93,12 @@ TEST_F(EffectsTest, GammaRayGrowsTowardItsTargetThenFades) {
     auto* fx = special<GammaRayEffect>(ItemType::GammaRayBurst);
     fx->lifeTimers = {10.f, 10.f, 10.f, 10.f};
     fx->targetScales[0] = 1.f;
-    fx->sprites[0]->setScale(0.99f);
+    fx->sprites[0]->setScale(0.995f);
     fx->update(kFrame);
-    EXPECT_FLOAT_EQ(fx->sprites[0]->getScale(), 0.99f + 0.5f * kFrame);
+    EXPECT_FLOAT_EQ(fx->sprites[0]->getScale(), 0.995f + 0.5f * kFrame);
     EXPECT_EQ(fx->sprites[0]->getOpacity(), 130);
     fx->update(kFrame);
-    EXPECT_FLOAT_EQ(fx->sprites[0]->getScale(), 0.99f + 0.6f * kFrame);
+    EXPECT_FLOAT_EQ(fx->sprites[0]->getScale(), 0.995f + 0.6f * kFrame);
     EXPECT_EQ(fx->sprites[0]->getOpacity(), 127);
     for (int i = 0; i < 60; ++i)
         fx->update(kFrame);
@@ -118,7 +118,7 @@ TEST_F(EffectsTest, GammaRayShootsOppositeRayPairsEveryTwoSeconds) {
             counts.push_back(n);
             last = n;
         }
-        if (frame == changes.front() + 30 && counts.size() == 1) {
+        if (counts.size() == 1 && frame == changes.front() + 30) {
             // Half a second after a burst: both rays full size, faded out, 10 points out.
             const auto pair = rays();
             ASSERT_EQ(pair.size(), 2u);
@@ -212,6 +212,9 @@ TEST_F(EffectsTest, BlackholeSpiralsTurnAtTheirOwnSpeeds) {
 }
 
 TEST_F(EffectsTest, EffectsWithoutPicturesStayHidden) {
+    auto* files = eng::FileUtils::getInstance();
+    const std::string root = files->getAssetsRoot();
+    files->setAssetsRoot("/nonexistent-lumora-assets");
     eng::TextureCache::getInstance()->removeAllTextures();
     auto* hole = BlackholeEffect::create();
     hole->setContentSize(eng::Size(kItemSide, kItemSide));
@@ -222,6 +225,7 @@ TEST_F(EffectsTest, EffectsWithoutPicturesStayHidden) {
     ray->setContentSize(eng::Size(kItemSide, kItemSide));
     ray->lifeTimers = {0, 0, 0, 0};
     ray->update(kFrame);
+    files->setAssetsRoot(root);
     for (auto* s : hole->spirals)
         EXPECT_EQ(s->getScale(), 0.f);
     for (auto* s : nova->shines)

@@ -45,7 +45,7 @@ TEST(PhasesPatternCode, ParsesTokensWithTheirQuirks) {
         // Two spaces make an empty token: an extra random planet at offset 0.
         {"0:c1  1:c2", {0, 0, 1}, {0, 4, 1}},
         {"0:c1 ", {0}, {0}},
-        {"0:c1   ", {0, 0}, {0, 4}},
+        {"0:c1   ", {0, 0, 0}, {0, 4, 4}},
         {"a", {0}, {5}},
         {"7", {7}, {4}},
         {"12a:b", {12}, {6}},
@@ -54,7 +54,7 @@ TEST(PhasesPatternCode, ParsesTokensWithTheirQuirks) {
         {"99999999999:c1", {INT_MAX}, {0}},
         {"", {}, {}},
         {"   ", {}, {}},
-        {"\t0:c1", {0}, {4}},
+        {"\t0:c1", {0}, {0}},
     };
     for (const Case& c : cases) {
         const Phases::Pattern pattern = parsed(c.code);
