@@ -22,10 +22,16 @@ lumora_add_test(platform_tests
     tests/unit/audio/AudioEngineTest.cpp
     tests/unit/platform/InputScriptTest.cpp
     tests/unit/platform/RunOptionsTest.cpp
+    tests/unit/platform/TouchTrackerTest.cpp
   LIBS lumora_engine_platform)
 
 lumora_add_fuzzer(platform_script_fuzz
   SOURCES tests/fuzz/InputScriptFuzz.cpp
+  LIBS lumora_engine_platform)
+
+# The app runner in-process: owns its window and GL context, so it has a binary of its own.
+lumora_add_test(platform_runner_tests
+  SOURCES tests/unit/platform/AppRunnerTest.cpp
   LIBS lumora_engine_platform)
 
 # Drawing checks on a real offscreen GL context (the renderer's test context).
