@@ -125,7 +125,6 @@ TEST_F(OverlayTest, ClosingTheShownOverlayLeavesTheWaitingOneUnseen) {
     manager->closeOverlay(a);
     EXPECT_EQ(presenter->getActiveOverlay(), nullptr);
     step(0.5f);
-    EXPECT_EQ(a->isRunning(), false);
     EXPECT_EQ(TestOverlay::alive, 1) << "A is gone once its hide ended";
     EXPECT_EQ(manager->getNumberOfStackedOverlays(), 1);
     EXPECT_EQ(manager->getTopOverlay(), b);

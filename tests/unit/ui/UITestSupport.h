@@ -65,6 +65,8 @@ protected:
         OverlayManagerView::isGlobalZ = true;
         eng::Director::reset();
         eng::AutoreleasePool::getInstance()->clear();
+        eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        eng::TextureCache::getInstance()->removeAllTextures();
     }
 
     static void step(float seconds) {
