@@ -1,0 +1,88 @@
+#include "scene/AppDelegate.h"
+
+#include "Classes/Data/EventCollector.h"
+#include "Classes/Data/ObjectsCollector.h"
+#include "Classes/Data/Ranks.h"
+#include "Classes/Data/Unlockables.h"
+#include "Classes/Game/Phases.h"
+#include "app/Director.h"
+#include "app/GLView.h"
+#include "app/UserDefault.h"
+#include "app/sdl/GLViewImpl.h"
+#include "audio/AudioEngine.h"
+#include "base/Log.h"
+#include "event/EventDispatcher.h"
+#include "render/SpriteFrameCache.h"
+#include "scene/GameManager.h"
+#include "scene/Scene.h"
+#include "ui/LabelHeader.h"
+#include "ui/OverlayManagerView.h"
+
+void AppDelegate::initGLContextAttrs() {
+    eng::GLContextAttrs attrs;
+    attrs.redBits = 8;
+    attrs.greenBits = 8;
+    attrs.blueBits = 8;
+    attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    eng::GLView::setGLContextAttrs(attrs);
+}
+
+eng::GLView* AppDelegate::createGLView(const std::string& name) {
+    return eng::GLViewImpl::create(name);
+}
+
+eng::Scene* AppDelegate::createMainScene() {
+    return eng::Scene::create();
+}
+
+void AppDelegate::initSingleton(const char*, const std::function<void()>& init) {
+    init();
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    eng::Director* director = eng::Director::getInstance();
+    if (!director->getOpenGLView()) {
+        if (eng::GLView* view = createGLView("LM"))
+            director->setOpenGLView(view);
+        else
+            ENG_WARN("no window could be created; running without one");
+    }
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60.0);
+
+    LabelHeader::fontSource = "assets/fonts/gidole.otf";
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile("assets/menu.plist");
+    frames->addSpriteFramesWithFile("assets/sprites/tiles.plist");
+
+    if (eng::UserDefault::getInstance()->getBoolForKey("_soundDeactivated", false))
+        eng::AudioEngine::getInstance()->setEffectsVolume(0.f);
+
+    OverlayManagerView::isGlobalZ = false;
+
+    // GameManager seeds the random sequence and loads theme and configuration, which the later
+    // ones may rely on.
+    initSingleton("GameManager", [] { GameManager::getInstance()->init(); });
+    initSingleton("Phases", [] { Phases::getInstance()->init(); });
+    initSingleton("Ranks", [] { Ranks::getInstance()->init(); });
+    initSingleton("Unlockables", [] { Unlockables::getInstance()->init(); });
+    initSingleton("EventCollector", [] { EventCollector::getInstance()->init(); });
+    initSingleton("ObjectsCollector", [] { ObjectsCollector::getInstance()->init(); });
+
+    director->runWithScene(createMainScene());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    eng::Director* director = eng::Director::getInstance();
+    director->stopAnimation();
+    director->getEventDispatcher()->dispatchCustomEvent("leavesApp");
+    eng::AudioEngine::getInstance()->pauseBackgroundMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    eng::Director::getInstance()->startAnimation();
+    eng::AudioEngine::getInstance()->resumeBackgroundMusic();
+}

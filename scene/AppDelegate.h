@@ -1,0 +1,32 @@
+#pragma once
+// The game's application: configures the window and frame loop, loads the shared sprite sheets
+// and fonts, applies the sound switch, initialises the application singletons in their fixed
+// order and runs the game scene; pauses and resumes with the application.
+#include "app/Application.h"
+
+#include <functional>
+#include <string>
+
+namespace eng {
+class GLView;
+class Scene;
+} // namespace eng
+
+class AppDelegate : public eng::Application {
+public:
+    AppDelegate() = default;
+    ~AppDelegate() override = default;
+
+    void initGLContextAttrs() override;
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+protected:
+    // The scene the game runs.
+    virtual eng::Scene* createMainScene();
+    // A window named `name` when the platform has none yet; nullptr when none can be had.
+    virtual eng::GLView* createGLView(const std::string& name);
+    // Runs one singleton's init; the launch calls it for each singleton in start-up order.
+    virtual void initSingleton(const char* name, const std::function<void()>& init);
+};

@@ -1,0 +1,75 @@
+#include "SceneTestSupport.h"
+
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+class GameManagerTest : public SceneTest {};
+
+struct StartCase {
+    const char* name;
+    std::optional<bool> storedFirstStartDone; // "asft_1_0"
+    std::optional<int> storedHighScore;
+    std::optional<bool> storedServiceOff; // "_gamecenterDeactivated"
+    bool expectedServiceOff;
+    int expectedLogins;
+};
+
+class StartKeysTest : public GameManagerTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartKeysTest, FirstStartKeysAndLogin) {
+    const StartCase& c = GetParam();
+    if (c.storedFirstStartDone) settings()->setBoolForKey("asft_1_0", *c.storedFirstStartDone);
+    if (c.storedHighScore) settings()->setIntegerForKey("high_score", *c.storedHighScore);
+    if (c.storedServiceOff) settings()->setBoolForKey("_gamecenterDeactivated", *c.storedServiceOff);
+    settings()->flush();
+
+    GameManager::getInstance()->init();
+    EXPECT_EQ(logins, c.expectedLogins);
+
+    // What init decided must be on disk, not only pending.
+    eng::UserDefault::destroyInstance();
+    EXPECT_TRUE(settings()->getBoolForKey("asft_1_0"));
+    EXPECT_EQ(settings()->getBoolForKey("_gamecenterDeactivated"), c.expectedServiceOff);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, StartKeysTest,
+                         ::testing::Values(StartCase{"NewInstallation", {}, {}, {}, true, 0},
+                                           StartCase{"UpdateWithAScore", false, 500, {}, false, 1},
+                                           StartCase{"UpdateWithAScoreAndLoginOff", false, 500, true, true,
+                                                     0},
+                                           StartCase{"SecondStart", true, 0, false, false, 1},
+                                           StartCase{"SecondStartLoginOff", true, 0, true, true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameManagerTest, LoadsThemeAndConfiguration) {
+    GameManager::getInstance()->init();
+    EXPECT_EQ(vnd::Theme::getSharedTheme()->getActiveTheme(), "default");
+    EXPECT_EQ(vnd::Config::getInstance()->getAppTitle(), "Lumora");
+}
+
+TEST_F(GameManagerTest, SeedOverrideFixesTheRandomSequence) {
+    srand48(1234);
+    const long expected[3] = {lrand48(), lrand48(), lrand48()};
+    GameManager::setSeedOverride(1234);
+    srand48(99);
+    GameManager::getInstance()->init();
+    for (long e : expected)
+        EXPECT_EQ(lrand48(), e);
+}
+
+TEST_F(GameManagerTest, DestroyingItLogsOut) {
+    int logouts = 0;
+    eng::NativeCallRegistry::getInstance()->registerStaticMethod(vnd::GameCenter::kClassName, "logout",
+                                                                 vnd::GameCenter::kVoidSignature,
+                                                                 [&](const std::vector<eng::NativeValue>&) {
+                                                                     ++logouts;
+                                                                     return eng::NativeValue{};
+                                                                 });
+    GameManager::getInstance();
+    GameManager::destroyInstance();
+    EXPECT_EQ(logouts, 1);
+}
+
+} // namespace
