@@ -21,3 +21,9 @@ lumora_add_test(ui_tests
     tests/unit/ui/OverlayTest.cpp
     tests/unit/ui/MessageOverlayTest.cpp
   LIBS lumora_ui)
+
+lumora_add_test(ui_render_tests
+  SOURCES
+    tests/render/GLTestContext.cpp
+    tests/render/ui/MessageScreenshotTest.cpp
+  LIBS lumora_ui PkgConfig::SDL2)
