@@ -23,6 +23,8 @@ bool BlackholeEffect::init() {
         addChild(spiral);
     }
     spirals[1]->setOpacity(240);
+    // The item fades as a whole (destroyed, swallowed, lost); the effect goes with it.
+    setCascadeOpacityEnabled(true);
     scheduleUpdate();
     return true;
 }

@@ -33,6 +33,8 @@ bool GammaRayEffect::init() {
     sprites[1]->setColor({76, 185, 193});
     sprites[2]->setColor({225, 121, 110});
     sprites[3]->setColor(eng::Color3B::WHITE);
+    // The item fades as a whole (destroyed, swallowed, lost); the effect goes with it.
+    setCascadeOpacityEnabled(true);
     scheduleUpdate();
     return true;
 }

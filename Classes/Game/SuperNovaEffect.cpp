@@ -29,6 +29,8 @@ bool SuperNovaEffect::init() {
     }
     distortions[1]->setOpacity(150);
     maxShineScale = 1;
+    // The item fades as a whole (destroyed, swallowed, lost); the effect goes with it.
+    setCascadeOpacityEnabled(true);
     scheduleUpdate();
     return true;
 }

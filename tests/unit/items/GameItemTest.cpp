@@ -154,9 +154,14 @@ TEST_F(GameItemTest, FadingTheItemFadesPictureAndEffect) {
     GameItem* item = GameItem::create();
     item->setType(ItemType::Supernova);
     scene->addChild(item);
-    item->setOpacity(100);
-    EXPECT_EQ(item->tileSprite->getDisplayedOpacity(), 100);
-    EXPECT_LT(item->getChildByTag(GameItem::EFFECT_TAG)->getDisplayedOpacity(), 255);
+    auto* nova = static_cast<SuperNovaEffect*>(item->getChildByTag(GameItem::EFFECT_TAG));
+    item->setOpacity(0);
+    EXPECT_EQ(item->tileSprite->getDisplayedOpacity(), 0);
+    EXPECT_EQ(nova->getDisplayedOpacity(), 0);
+    // Down to the effect's own sprites, which keep their own opacities for when the item returns.
+    for (eng::Sprite* sprite : {nova->distortions[0], nova->distortions[1], nova->shines[0], nova->shines[1]})
+        EXPECT_EQ(sprite->getDisplayedOpacity(), 0);
+    EXPECT_EQ(nova->distortions[1]->getOpacity(), 150);
 }
 
 TEST_F(GameItemTest, MissingTileFramesDoNotBreakAnItem) {
