@@ -102,7 +102,6 @@ private:
     TouchTracker _touches;
     GLViewImpl* _view = nullptr; // retained
     Renderer* _renderer = nullptr;
-    bool _sdlStarted = false;
     bool _inBackground = false;
     bool _closing = false;
     bool _mouseDown = false;
@@ -212,11 +211,18 @@ bool Runner::startPlatform() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        ENG_ERROR("cannot start SDL: %s", SDL_GetError());
-        return false;
+    // Video and the GL library start once per process and stay until it exits: unloading the GL
+    // driver (Mesa's in particular) leaks what it allocated, which would bury real leaks under
+    // the leak checker's noise, and a second run in the same process (tests) reuses them.
+    static bool videoStarted = false;
+    if (!videoStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            ENG_ERROR("cannot start SDL: %s", SDL_GetError());
+            return false;
+        }
+        if (SDL_GL_LoadLibrary(nullptr) != 0) ENG_WARN("no OpenGL ES library yet: %s", SDL_GetError());
+        videoStarted = true;
     }
-    _sdlStarted = true;
     return true;
 }
 
@@ -263,8 +269,8 @@ void Runner::shutDown() {
         _view = nullptr;
     }
     AudioEngine::destroyInstance();
-    if (_sdlStarted) SDL_Quit();
-    _sdlStarted = false;
+    // Queued input of this run must not reach a later one.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 void Runner::pollEvents() {
