@@ -135,6 +135,8 @@ void EventCollector::decreamentActiveEventsByOneStart() {
 }
 
 void EventCollector::save() {
+    // Before init nothing was loaded, and writing now would wipe the player's saved cycle.
+    if (_eventList.empty()) return;
     std::string active;
     for (const EventTracker& t : _activeEvents)
         active += std::to_string(t.eventId) + "," + std::to_string(t.gamesLeft) + ",";

@@ -207,6 +207,17 @@ TEST_F(EventCollectorTest, StateSurvivesAReopenOfTheStore) {
     EXPECT_EQ(active(ec), (std::vector<std::pair<int, int>>{{0, 1}}));
 }
 
+TEST_F(EventCollectorTest, NothingIsWrittenBeforeInit) {
+    settings()->setStringForKey("event_active_events", "3,2,");
+    settings()->setIntegerForKey("event_current_id", 4);
+    settings()->flush();
+    auto* ec = EventCollector::getInstance();
+    ec->addPoints(50);
+    ec->decreamentActiveEventsByOneStart();
+    EXPECT_EQ(settings()->getStringForKey("event_active_events"), "3,2,");
+    EXPECT_EQ(settings()->getIntegerForKey("event_current_id"), 4);
+}
+
 struct ParseCase {
     const char* text;
     std::vector<int> numbers;
