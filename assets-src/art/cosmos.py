@@ -98,8 +98,9 @@ def crab(d):
 CELESTIAL = [("canis", canis), ("sombrero", sombrero), ("hoags", hoags), ("supernova", sn1987a),
              ("proxima", proxima), ("crab_nebula", crab)]
 
-SILHOUETTE = ('<filter id="%s" x="-20%%" y="-20%%" width="140%%" height="140%%">'
-              '<feColorMatrix type="matrix" values="0 0 0 0 0.2  0 0 0 0 0.15  0 0 0 0 0.26  0 0 0 1 0"/>'
+SILHOUETTE = ('<filter id="%s" x="-20%%" y="-20%%" width="140%%" height="140%%" '
+              'color-interpolation-filters="sRGB">'
+              '<feColorMatrix type="matrix" values="0 0 0 0 0.32  0 0 0 0 0.25  0 0 0 0 0.4  0 0 0 1 0"/>'
               '</filter>')
 
 

@@ -97,7 +97,7 @@ def share_bg():
     d.add(rect(32, 32, 336, 336, "#120c22", rx=28, opacity=0.9))
     d.add(rect(33.5, 33.5, 333, 333, stroke="#f6c9a8", stroke_width=3, rx=26.5, opacity=0.6))
     fill = d.linear([(0, "#fff6ea"), (1, "#f19a86")], 0, 0, 0, 1)
-    d.add(text(640, 96, "LUMORA", 56, fill, family="Comfortaa", anchor="end", letter_spacing=4, stroke=INK,
+    d.add(text(535, 92, "LUMORA", 48, fill, family="Comfortaa", letter_spacing=3, stroke=INK,
                stroke_width=5, stroke_linejoin="round", paint_order="stroke"))
     d.add(text(640, 290, "POINTS", 30, "#f3d282", anchor="end", letter_spacing=6))
     d.add(text(640, 352, "Can you beat it?", 26, "#f4e3d7", anchor="end", opacity=0.85))

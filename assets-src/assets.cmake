@@ -1,0 +1,20 @@
+# The shipped assets: a test that loads every picture, sheet, sound, font, shader and text file the
+# game names; the contact-sheet tool that renders all pictures onto docs/art.png; the sheet fuzzer.
+lumora_add_test(assets_tests
+  SOURCES
+    tests/unit/assets/AssetsTest.cpp
+    tests/render/GLTestContext.cpp
+  LIBS lumora_engine_core lumora_engine_store lumora_engine_gfx PkgConfig::SDL2 PkgConfig::TINYXML2)
+
+if(LUMORA_TESTS)
+  # Not a test: `lumora_contact_sheet docs/art.png` redraws the contact sheet after art changes.
+  add_executable(lumora_contact_sheet tests/unit/assets/ContactSheet.cpp tests/render/GLTestContext.cpp)
+  target_include_directories(lumora_contact_sheet PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(lumora_contact_sheet PRIVATE LUMORA_NO_GTEST
+                                                         LUMORA_TEST_ASSETS_ROOT="${CMAKE_SOURCE_DIR}")
+  target_link_libraries(lumora_contact_sheet PRIVATE lumora_engine_gfx PkgConfig::SDL2)
+endif()
+
+lumora_add_fuzzer(plist_fuzz
+  SOURCES tests/fuzz/plist_fuzz.cpp
+  LIBS lumora_engine_gfx)
