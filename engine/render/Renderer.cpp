@@ -310,7 +310,7 @@ void Renderer::renderScene(Scene* scene) {
     if (m.pixelsWide > 0 && m.pixelsHigh > 0) glViewport(0, 0, m.pixelsWide, m.pixelsHigh);
     setProjection(_points, false);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
     if (scene) scene->visit(this, AffineTransform::IDENTITY, 0);
     if (_showStats || Director::getInstance()->isDisplayStats()) {
         if (!m.statsLabel) {
