@@ -26,4 +26,5 @@ lumora_add_test(ui_render_tests
   SOURCES
     tests/render/GLTestContext.cpp
     tests/render/ui/MessageScreenshotTest.cpp
+    tests/render/ui/StarsRenderTest.cpp
   LIBS lumora_ui PkgConfig::SDL2)
