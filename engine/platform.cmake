@@ -24,6 +24,12 @@ lumora_add_test(platform_tests
     tests/unit/platform/RunOptionsTest.cpp
     tests/unit/platform/TouchTrackerTest.cpp
   LIBS lumora_engine_platform)
+if(TARGET platform_tests)
+  # The same binary on a machine without any audio device: the game must run silently.
+  add_test(NAME platform_audio_without_device COMMAND platform_tests --gtest_filter=AudioWithoutDeviceTest.*)
+  set_tests_properties(platform_audio_without_device PROPERTIES ENVIRONMENT
+    "ALSOFT_DRIVERS=no-such-driver;ASAN_OPTIONS=detect_leaks=1")
+endif()
 
 lumora_add_fuzzer(platform_script_fuzz
   SOURCES tests/fuzz/InputScriptFuzz.cpp

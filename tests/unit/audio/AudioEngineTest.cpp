@@ -190,4 +190,31 @@ TEST_F(AudioEngineTest, UnplayableFilesPlayNothingAndLogOnce) {
     EXPECT_FALSE(audio->getSourceInfo(12345).valid);
 }
 
+// Run by its own test entry with an audio driver that does not exist; skipped where a device is.
+TEST(AudioWithoutDeviceTest, EverythingIsASilentNoOp) {
+    eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+    if (audio->hasDevice()) {
+        eng::AudioEngine::destroyInstance();
+        GTEST_SKIP() << "an audio device is present";
+    }
+    fs::path dir = fs::temp_directory_path() / ("lumora_nodevice_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string path = (dir / "mono.wav").string();
+    std::vector<uint8_t> wav = makeWav(1, 16, 22050, 0.5f);
+    std::ofstream(path, std::ios::binary).write((const char*)wav.data(), (std::streamsize)wav.size());
+
+    audio->preloadEffect(path);
+    EXPECT_EQ(audio->playEffect(path), -1);
+    EXPECT_FALSE(audio->getSourceInfo(0).valid);
+    audio->setEffectsVolume(0.5f);
+    EXPECT_FLOAT_EQ(audio->getEffectsVolume(), 0.5f);
+    audio->stopEffect(0);
+    audio->stopAllEffects();
+    audio->unloadEffect(path);
+    audio->pauseBackgroundMusic();
+    audio->resumeBackgroundMusic();
+    eng::AudioEngine::destroyInstance();
+    fs::remove_all(dir);
+}
+
 } // namespace
