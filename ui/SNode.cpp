@@ -15,12 +15,12 @@ static void handDownGlobalZ(eng::Node* child, float z) {
 
 void SNode::addChild(eng::Node* child) {
     eng::Node::addChild(child);
-    if (child) handDownGlobalZ(child, getGlobalZOrder());
+    if (child && child->getParent() == this) handDownGlobalZ(child, getGlobalZOrder());
 }
 
 void SNode::addChild(eng::Node* child, int localZOrder) {
     eng::Node::addChild(child, localZOrder);
-    if (child) handDownGlobalZ(child, getGlobalZOrder());
+    if (child && child->getParent() == this) handDownGlobalZ(child, getGlobalZOrder());
 }
 
 void SNode::setGlobalZOrder(int z) {
