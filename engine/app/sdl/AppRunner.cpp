@@ -457,6 +457,10 @@ void Runner::limitFrameRate(Uint64 frameStart) {
     double elapsed = (double)(SDL_GetPerformanceCounter() - frameStart) / frequency;
     // In the background nothing is drawn; wake up rarely, but soon enough to notice events.
     if (_inBackground) interval = std::max(interval, 0.1);
+    // With vsync the swap already waited for the display; a frame that came back much sooner
+    // means the driver does not really wait (a hidden window, say), and then we sleep.
+    else if (_view->hasVSync() && elapsed >= interval * 0.5)
+        return;
     double remaining = interval - elapsed;
     if (remaining > 0.001) SDL_Delay((Uint32)(remaining * 1000.0));
 }

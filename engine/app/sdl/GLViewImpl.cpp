@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -73,8 +74,16 @@ bool GLViewImpl::initWithName(const std::string& name, const Size& sizeInPoints)
     SDL_GL_MakeCurrent(_window, _context);
     // Headless runs advance by a fixed step as fast as they can; a window waits for the display.
     bool offscreen = SDL_GetCurrentVideoDriver() && std::string(SDL_GetCurrentVideoDriver()) == "offscreen";
-    _vsync = !offscreen && SDL_GL_SetSwapInterval(1) == 0;
-    if (offscreen) SDL_GL_SetSwapInterval(0);
+    if (offscreen) {
+        SDL_GL_SetSwapInterval(0);
+    } else {
+        // On a fast display wait for every second (or third) refresh, to stay near 60 frames a second.
+        SDL_DisplayMode mode;
+        int interval = 1;
+        if (SDL_GetWindowDisplayMode(_window, &mode) == 0 && mode.refresh_rate >= 90)
+            interval = std::max(1, (int)std::lround(mode.refresh_rate / 60.0));
+        _vsync = SDL_GL_SetSwapInterval(interval) == 0;
+    }
     updateDrawableSize();
     ENG_LOG("window \"%s\": %g x %g points, %d x %d pixels, %s", name.c_str(), _frameSize.width,
             _frameSize.height, _pixelsWide, _pixelsHigh, _vsync ? "vsync" : "no vsync");
