@@ -25,6 +25,8 @@ bool fileExists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
+const char* const kTable = "settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+
 } // namespace
 
 struct UserDefault::Impl {
@@ -58,15 +60,41 @@ struct UserDefault::Impl {
             return false;
         }
         sqlite3_busy_timeout(db, 2000);
-        bool ok =
-            exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=NORMAL") &&
-            exec("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID") &&
-            quickCheck() && prepare();
+        // Everything is checked by reading only, so that a file that fails is kept as it was.
+        const std::string create = std::string("CREATE TABLE IF NOT EXISTS ") + kTable;
+        bool ok = exec("PRAGMA trusted_schema=OFF") && hasOwnSchema() && integrityCheck() &&
+                  exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=NORMAL") &&
+                  exec(create.c_str()) && prepare();
         if (!ok) close();
         return ok;
     }
 
-    bool quickCheck() {
+    // The file must be new or hold exactly the table this store creates: another layout (a table
+    // without the unique key, triggers, views, indexes) would not behave as this key-value store.
+    bool hasOwnSchema() {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master", -1, &st, nullptr) !=
+            SQLITE_OK)
+            return false;
+        auto text = [st](int column) {
+            const unsigned char* t = sqlite3_column_text(st, column);
+            return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+        };
+        bool ok = true;
+        int tables = 0;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (text(0) == "table" && text(1) == "settings" &&
+                text(2) == std::string("CREATE TABLE ") + kTable)
+                ++tables;
+            else
+                ok = false;
+        }
+        sqlite3_finalize(st);
+        return ok && rc == SQLITE_DONE && tables <= 1;
+    }
+
+    bool integrityCheck() {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) return false;
         bool ok = sqlite3_step(st) == SQLITE_ROW;
@@ -76,7 +104,17 @@ struct UserDefault::Impl {
         }
         sqlite3_finalize(st);
         // A full scan proves the table's pages can be read, not only the schema.
-        return ok && exec("SELECT count(*), sum(length(key)), sum(length(value)) FROM settings");
+        return ok &&
+               (isEmpty() || exec("SELECT count(*), sum(length(key)), sum(length(value)) FROM settings"));
+    }
+
+    bool isEmpty() {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr) != SQLITE_OK)
+            return false;
+        bool empty = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0;
+        sqlite3_finalize(st);
+        return empty;
     }
 
     bool prepare() {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -94,31 +95,43 @@ TEST_F(UserDefaultTest, ValuesReadBackAcrossTypes) {
     EXPECT_TRUE(ud->getBoolForKey("n"));
 }
 
-// A store that is not a database, or whose pages were damaged, is kept aside and replaced.
+// A store that is not a database, whose pages were damaged, or that holds some other layout, is
+// kept aside and replaced.
+enum class Harm { RandomBytes, DamagedPages, ForeignLayout };
 struct Damage {
     const char* name;
-    bool keepHeader; // overwrite only pages after the first, so the file still looks like a database
+    Harm harm;
 };
 
 class CorruptStoreTest : public UserDefaultTest, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(CorruptStoreTest, StartsEmptyKeepsTheBrokenFileAsideAndLogsOnce) {
     std::mt19937 rng(1234);
-    if (GetParam().keepHeader) {
+    const Harm harm = GetParam().harm;
+    if (harm == Harm::DamagedPages) {
         auto* ud = UserDefault::getInstance();
         for (int i = 0; i < 2000; ++i)
             ud->setStringForKey("key_" + std::to_string(i), std::string(40, 'v'));
         ud->flush();
         UserDefault::destroyInstance();
-        // Fold the journal into the main file so that the damage hits the only copy.
-        std::filesystem::remove(storePath + "-wal");
-        std::filesystem::remove(storePath + "-shm");
+        // Closing folds the journal into the main file, so the damage hits the only copy.
+        ASSERT_FALSE(std::filesystem::exists(storePath + "-wal"));
     }
-    {
+    if (harm == Harm::ForeignLayout) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(storePath.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE settings(key, value);"
+                               "INSERT INTO settings VALUES('key_1', 'a'), ('key_1', 'b');"
+                               "CREATE TRIGGER t AFTER INSERT ON settings BEGIN DELETE FROM settings; END;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    } else {
         std::fstream f(storePath, std::ios::in | std::ios::out | std::ios::binary |
-                                      (GetParam().keepHeader ? std::ios::openmode() : std::ios::trunc));
+                                      (harm == Harm::RandomBytes ? std::ios::trunc : std::ios::openmode()));
         ASSERT_TRUE(f.good());
-        f.seekp(GetParam().keepHeader ? 4096 : 0);
+        f.seekp(harm == Harm::DamagedPages ? 4096 : 0);
         for (int i = 0; i < 16384; ++i)
             f.put((char)(rng() & 0xff));
     }
@@ -150,7 +163,9 @@ TEST_P(CorruptStoreTest, StartsEmptyKeepsTheBrokenFileAsideAndLogsOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, CorruptStoreTest,
-                         ::testing::Values(Damage{"RandomBytes", false}, Damage{"DamagedPages", true}),
+                         ::testing::Values(Damage{"RandomBytes", Harm::RandomBytes},
+                                           Damage{"DamagedPages", Harm::DamagedPages},
+                                           Damage{"ForeignLayout", Harm::ForeignLayout}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UserDefaultTest, UnwritableFolderStillGivesAWorkingSession) {
