@@ -2,6 +2,7 @@
 
 #include "app/Director.h"
 #include "app/FileUtils.h"
+#include "app/UserDefault.h"
 #include "app/sdl/GLViewImpl.h"
 #include "app/sdl/InputScript.h"
 #include "app/sdl/TouchTracker.h"
@@ -269,6 +270,8 @@ void Runner::shutDown() {
         _view = nullptr;
     }
     AudioEngine::destroyInstance();
+    // Close the settings store (what the game flushed is committed; nothing else is written).
+    UserDefault::destroyInstance();
     // Queued input of this run must not reach a later one.
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
