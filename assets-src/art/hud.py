@@ -374,15 +374,34 @@ def notification_bg():
 
 
 def title():
+    """The logo: LUMORA with its O drawn as a ringed planet."""
     w, h = 880, 220
     d = Doc(w, h)
     fill = d.linear([(0, "#fff6ea"), (0.55, "#ffd2ae"), (1, "#f19a86")], 0, 0, 0, 1)
-    d.add(text(440, 168, "LUMORA", 170, INK, family="Comfortaa", opacity=0.45, letter_spacing=10,
-               filter=d.blur(6), transform="translate(0 6)"))
-    d.add(text(440, 168, "LUMORA", 170, fill, family="Comfortaa", letter_spacing=10, stroke=INK,
-               stroke_width=12, stroke_linejoin="round", paint_order="stroke"))
-    for x, y, r in ((80, 50, 16), (820, 40, 12), (790, 190, 9), (60, 185, 8)):
-        d.add(poly(star_points(x, y, r, r * 0.22, 4), "#fff6ea", stroke=INK, stroke_width=2,
+    letters = [("L", 88), ("U", 204), ("M", 358), ("R", 638), ("A", 764)]
+    shadow = d.blur(6)
+    for ch, x in letters:
+        d.add(text(x, 170, ch, 160, INK, family="Comfortaa", opacity=0.45, filter=shadow,
+                   transform="translate(0 6)"))
+    for ch, x in letters:
+        d.add(text(x, 170, ch, 160, fill, family="Comfortaa", stroke=INK, stroke_width=12,
+                   stroke_linejoin="round", paint_order="stroke"))
+    # the O: a lavender planet with a ring, outlined like the letters
+    cx, cy, r = 517, 114, 56
+    ring_back = "M%s,%s A92,24 0 0 1 %s,%s" % (f(cx - 92), f(cy), f(cx + 92), f(cy))
+    ring_front = "M%s,%s A92,24 0 0 0 %s,%s" % (f(cx - 92), f(cy), f(cx + 92), f(cy))
+    rot = "rotate(-16 %s %s)" % (f(cx), f(cy))
+    d.add(path(ring_back, stroke=INK, stroke_width=20, transform=rot))
+    d.add(path(ring_back, stroke="#fff0e0", stroke_width=9, transform=rot))
+    body = d.radial([(0, "#e4dcff"), (0.55, PLANET[1]), (1, darken(PLANET[1], 0.35))], cx=0.36, cy=0.3, r=0.8)
+    d.add(circle(cx, cy, r + 6, INK))
+    d.add(circle(cx, cy, r, body))
+    d.add(ellipse(cx - 18, cy - 22, 16, 9, "#ffffff", opacity=0.45, transform="rotate(-30 %s %s)" % (
+        f(cx - 18), f(cy - 22))))
+    d.add(path(ring_front, stroke=INK, stroke_width=20, stroke_linecap="round", transform=rot))
+    d.add(path(ring_front, stroke="#fff0e0", stroke_width=9, stroke_linecap="round", transform=rot))
+    for x, y, r2 in ((30, 46, 15), (856, 40, 12), (846, 196, 9), (290, 26, 8)):
+        d.add(poly(star_points(x, y, r2, r2 * 0.22, 4), "#fff6ea", stroke=INK, stroke_width=2.5,
                    stroke_linejoin="round"))
     return d
 

@@ -26,14 +26,14 @@ def planet(color_id, size=96):
     d.add(circle(cx, cy, r, body))
     marks = []
     if color_id == 0:
-        for y, hgt, op in ((33, 5, 0.45), (43, 8, 0.55), (55, 6, 0.5), (64, 4, 0.4)):
+        for y, hgt, op in ((33, 5, 0.5), (43, 8, 0.6), (55, 6, 0.55), (64, 4, 0.45)):
             marks.append(path("M10,%s Q48,%s 86,%s L86,%s Q48,%s 10,%s Z" % (
                 f(y), f(y + 3), f(y), f(y + hgt), f(y + hgt + 3), f(y + hgt)), dark, opacity=op))
     elif color_id == 1:
         marks.append(path("M18,50 Q48,58 78,46", stroke=dark, stroke_width=2.2, opacity=0.35))
     elif color_id == 2:
         for x, y, rr in ((38, 38, 6.5), (58, 44, 5), (44, 60, 7.5), (62, 62, 3.5), (30, 54, 3)):
-            marks.append(circle(x, y, rr, dark, opacity=0.55))
+            marks.append(circle(x, y, rr, dark, opacity=0.7))
             marks.append(circle(x - rr * 0.25, y - rr * 0.25, rr * 0.55, lighten(base, 0.25), opacity=0.35))
     elif color_id == 3:
         marks.append(poly(star_points(cx, cy, 20, 5.5, 4, rot=-90), lighten(base, 0.75), opacity=0.85))
