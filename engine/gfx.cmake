@@ -33,6 +33,7 @@ lumora_add_test(render_tests
     tests/render/RenderTextureTest.cpp
     tests/render/ShaderTest.cpp
     tests/render/ShapesTest.cpp
+    tests/render/TextureTest.cpp
   LIBS lumora_engine_gfx PkgConfig::SDL2)
 if(TARGET render_tests)
   target_include_directories(render_tests PRIVATE ${STB_INCLUDE_DIR})

@@ -1,0 +1,183 @@
+// Textures: the cache, filtering, changing a sprite's picture, and life without a GL context
+// (sizes and layout known, drawing a no-op) followed by a new renderer that rebuilds what it needs.
+#include "render/GLTestContext.h"
+
+#include "render/ImageIO.h"
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace eng;
+using namespace lumora_test;
+
+namespace {
+
+const Color4B RED(255, 0, 0, 255), BLUE(0, 0, 255, 255);
+
+class Textures : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        char tmpl[] = "/tmp/lumora-tex-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override {
+        GLTest::TearDown();
+        std::string cmd = "rm -rf '" + dir + "'";
+        (void)!std::system(cmd.c_str());
+    }
+    std::string picture(const std::string& name, int w, int h, Color4B c) {
+        auto px = solidPixels(w, h, c);
+        std::vector<uint8_t> png;
+        EXPECT_TRUE(image::encodePNG(px.data(), w, h, 4, png));
+        std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary).write((const char*)png.data(), (long)png.size());
+        return path;
+    }
+    std::string dir;
+};
+
+const char* SHADER = "varying vec2 v_texCoord;\nuniform float percent;\n"
+                     "void main() { gl_FragColor = vec4(0.0, percent, 0.0, 1.0); }\n";
+
+} // namespace
+
+TEST_F(Textures, CacheSharesDropsUnusedAndRemembersFailures) {
+    auto* cache = TextureCache::getInstance();
+    const std::string a = picture("a.png", 4, 2, RED), b = picture("b.png", 2, 2, BLUE);
+    Texture2D* ta = cache->addImage(a);
+    ASSERT_NE(ta, nullptr);
+    EXPECT_EQ(cache->addImage(a), ta);
+    EXPECT_EQ(cache->getTextureForKey(a), ta);
+    EXPECT_EQ(ta->getPixelsWide(), 4);
+    EXPECT_EQ(ta->getPixelsHigh(), 2);
+    Texture2D* tb = cache->addImage(b);
+    EXPECT_EQ(cache->getTextureCount(), 2u);
+
+    Sprite* user = Sprite::createWithTexture(tb);
+    user->retain();
+    AutoreleasePool::getInstance()->clear();
+    cache->removeUnusedTextures(); // `a` is held by the cache alone
+    EXPECT_EQ(cache->getTextureForKey(a), nullptr);
+    EXPECT_EQ(cache->getTextureForKey(b), tb);
+    cache->removeTextureForKey(b);
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+    EXPECT_EQ(user->getTexture(), tb); // the sprite still holds it
+    user->release();
+
+    std::ofstream(dir + "/junk.png") << "not a picture";
+    EXPECT_EQ(cache->addImage(dir + "/junk.png"), nullptr);
+    EXPECT_EQ(cache->addImage(dir + "/none.png"), nullptr);
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+}
+
+TEST_F(Textures, SpritePictureRectAndFrameChangesResize) {
+    const std::string big = picture("big.png", 40, 20, RED), small = picture("small.png", 10, 10, BLUE);
+    Sprite* s = Sprite::create(big);
+    EXPECT_EQ(s->getContentSize(), Size(40, 20));
+    s->setTexture(small);
+    EXPECT_EQ(s->getContentSize(), Size(10, 10));
+    s->setTextureRect(Rect(0, 0, 5, 8));
+    EXPECT_EQ(s->getContentSize(), Size(5, 8));
+    s->setTexture(dir + "/missing.png"); // a missing picture empties the sprite
+    EXPECT_EQ(s->getTexture(), nullptr);
+    EXPECT_EQ(s->getContentSize(), Size::ZERO);
+
+    Texture2D* tex = TextureCache::getInstance()->addImage(big);
+    SpriteFrame* frame = SpriteFrame::create(tex, Rect(0, 0, 10, 10), false, Vec2(2, 0), Size(20, 20));
+    s->setSpriteFrame(frame);
+    EXPECT_EQ(s->getSpriteFrame(), frame);
+    EXPECT_EQ(s->getTexture(), tex);
+    EXPECT_EQ(s->getContentSize(), Size(20, 20));
+    EXPECT_EQ(s->getTextureRect(), Rect(0, 0, 10, 10));
+    AutoreleasePool::getInstance()->clear();
+}
+
+TEST_F(Textures, FilteringIsChosenPerTexture) {
+    // Two texels, red and blue, stretched over 100 points: linear filtering mixes them in the
+    // middle, nearest does not.
+    std::vector<uint8_t> px = {255, 0, 0, 255, 0, 0, 255, 255};
+    for (bool smooth : {true, false}) {
+        SCOPED_TRACE(smooth ? "linear" : "nearest");
+        Texture2D* tex = Texture2D::createWithPixels(px.data(), 2, 1, false);
+        if (smooth)
+            tex->setAntiAliasTexParameters();
+        else
+            tex->setAliasTexParameters();
+        EXPECT_EQ(tex->isAntiAlias(), smooth);
+        Scene* scene = makeScene();
+        Sprite* s = Sprite::createWithTexture(tex);
+        s->setScale(50, 20);
+        s->setPosition(100, 100);
+        scene->addChild(s);
+        gl->render(scene);
+        Color4B mid = gl->pixel(98, 100);
+        if (smooth) {
+            EXPECT_GT(mid.r, 60);
+            EXPECT_GT(mid.b, 60);
+        } else {
+            EXPECT_TRUE(near(mid, RED));
+        }
+        AutoreleasePool::getInstance()->clear();
+    }
+}
+
+TEST_F(Textures, HeadlessMeansSizesWithoutDrawingAndANewRendererRebuilds) {
+    const std::string path = picture("red.png", 20, 20, RED);
+    Scene* scene = makeScene();
+    Sprite* s = Sprite::create(path);
+    s->setPosition(50, 100);
+    scene->addChild(s);
+    gl->render(scene);
+    ASSERT_TRUE(near(gl->pixel(50, 100), RED));
+    EXPECT_TRUE(s->getTexture()->getPixels().empty()); // dropped after the upload
+
+    Renderer::destroyInstance();
+    // No context: decoding, layout and program states still work; drawing does nothing.
+    Sprite* headless = Sprite::create(path);
+    EXPECT_EQ(headless->getContentSize(), Size(20, 20));
+    EXPECT_EQ(headless->getTexture()->getName(), 0u);
+    Label* label = Label::createWithTTF("Lumora", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 20);
+    EXPECT_GT(label->getContentSize().width, 30);
+    GLProgram* program =
+        GLProgram::createWithByteArrays(GLProgram::getStandardVertexShader(), SHADER, "green");
+    ASSERT_NE(program, nullptr);
+    program->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_POSITION, GLProgram::VERTEX_ATTRIB_POSITION);
+    program->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_COLOR, GLProgram::VERTEX_ATTRIB_COLOR);
+    program->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_TEX_COORD, GLProgram::VERTEX_ATTRIB_TEX_COORD);
+    EXPECT_TRUE(program->link());
+    GLProgramState* state = GLProgramState::create(program);
+    state->setUniformFloat("percent", 1.f);
+    headless->setGLProgramState(state);
+    headless->setPosition(150, 100);
+    scene->addChild(headless);
+    RenderTexture* rt = RenderTexture::create(16, 16);
+    ASSERT_NE(rt, nullptr);
+    rt->beginWithClear(1, 1, 1, 1);
+    rt->visitNode(headless);
+    rt->end();
+    EXPECT_FALSE(rt->saveToFile("x.png", true));
+    std::vector<uint8_t> rgba;
+    EXPECT_FALSE(rt->readPixels(rgba));
+
+    // A renderer again: the dropped pixels are decoded again and the program is built on use.
+    gl->setSize(200, 200);
+    gl->render(scene);
+    EXPECT_TRUE(near(gl->pixel(50, 100), RED));
+    EXPECT_TRUE(near(gl->pixel(150, 100), Color4B(0, 255, 0, 255)));
+    EXPECT_TRUE(program->isLinked());
+}
+
+TEST_F(Textures, StatsLineShowsOnRequest) {
+    Scene* scene = makeScene();
+    gl->render(scene);
+    EXPECT_EQ(gl->renderer()->getFrameStats().drawCalls, 0u);
+    EXPECT_EQ(gl->inkCount(0, 0, 200, 30), 0);
+    gl->renderer()->setShowStats(true);
+    gl->render(scene);
+    gl->renderer()->setShowStats(false);
+    EXPECT_EQ(gl->renderer()->getFrameStats().drawCalls, 1u);
+    EXPECT_GT(gl->inkCount(0, 0, 200, 30), 20);
+    EXPECT_GE(gl->renderer()->getFrameStats().frameSeconds, 0.0);
+}
