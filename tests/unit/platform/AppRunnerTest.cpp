@@ -7,6 +7,7 @@
 #include "Engine.h"
 #include "render/ImageIO.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -180,6 +181,117 @@ TEST_F(AppRunnerTest, ScriptedInputArrivesBeforeTheStepOfItsFrame) {
     }
     EXPECT_EQ(app.backgrounds, 1);
     EXPECT_EQ(app.foregrounds, 1);
+}
+
+// Real input as SDL reports it: the mouse and a finger become touches in points (y up), Escape
+// the back key, focus changes the background and foreground, closing ends the run.
+TEST_F(AppRunnerTest, WindowInputReachesTheGame) {
+    RecordingApp app;
+    app.onStep = [](int steps) {
+        Uint32 window =
+            static_cast<eng::GLViewImpl*>(eng::Director::getInstance()->getOpenGLView())->getWindowID();
+        auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+        auto mouse = [&](Uint32 type, int x, int y) {
+            SDL_Event e{};
+            e.type = type;
+            if (type == SDL_MOUSEMOTION) {
+                e.motion.windowID = window;
+                e.motion.x = x;
+                e.motion.y = y;
+                e.motion.state = SDL_BUTTON_LMASK;
+            } else {
+                e.button.windowID = window;
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.x = x;
+                e.button.y = y;
+            }
+            push(e);
+        };
+        auto finger = [&](Uint32 type, float x, float y) {
+            SDL_Event e{};
+            e.type = type;
+            e.tfinger.fingerId = 77;
+            e.tfinger.x = x;
+            e.tfinger.y = y;
+            push(e);
+        };
+        auto key = [&](Uint32 type, Uint8 repeat) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.windowID = window;
+            e.key.repeat = repeat;
+            e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+            push(e);
+        };
+        auto focus = [&](Uint8 what) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.windowID = window;
+            e.window.event = what;
+            push(e);
+        };
+        switch (steps) {
+        case 1:
+            mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+            break;
+        case 2:
+            mouse(SDL_MOUSEMOTION, 30, 40);
+            mouse(SDL_MOUSEBUTTONUP, 30, 40);
+            break;
+        case 3:
+            finger(SDL_FINGERDOWN, 0.5f, 0.25f);
+            break;
+        case 4:
+            finger(SDL_FINGERUP, 0.5f, 0.25f);
+            break;
+        case 5:
+            key(SDL_KEYDOWN, 0);
+            key(SDL_KEYDOWN, 1); // auto-repeat: not a second press
+            key(SDL_KEYUP, 0);
+            break;
+        case 6:
+            focus(SDL_WINDOWEVENT_FOCUS_LOST);
+            focus(SDL_WINDOWEVENT_FOCUS_LOST);
+            break;
+        case 8:
+            focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+            break;
+        case 9: {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            push(quit);
+            break;
+        }
+        default:
+            break;
+        }
+    };
+    ASSERT_EQ(run(app, {}), 0);
+    struct Want {
+        const char* what;
+        int steps;
+        eng::Vec2 loc;
+    } want[] = {
+        {"began 0", 1, {10, 940}},
+        {"moved 0", 2, {30, 920}},
+        {"ended 0", 2, {30, 920}},
+        {"began 0", 3, {270, 720}},
+        {"ended 0", 4, {270, 720}},
+        {"back down", 5, {}},
+        {"back up", 5, {}},
+        {"background", 6, {}},
+        {"foreground", 8, {}},
+        // Closing the window: the last frame runs, then the game leaves as it does for the background.
+        {"background", 10, {}},
+    };
+    ASSERT_EQ(app.records.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(app.records[i].what, want[i].what);
+        EXPECT_EQ(app.records[i].steps, want[i].steps);
+        EXPECT_EQ(app.records[i].loc, want[i].loc);
+    }
+    EXPECT_EQ(app.steps, 10);
 }
 
 TEST_F(AppRunnerTest, RunnerMakesTheWindowWhenTheGameDidNot) {
