@@ -76,6 +76,12 @@ bool readTextFile(const std::string& path, std::string& out) {
     return !in.bad();
 }
 
+std::string absolutePath(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return ec ? path : full.lexically_normal().string();
+}
+
 // One run of the loop, from the first frame to the last.
 class Runner {
 public:
@@ -135,8 +141,10 @@ int Runner::run() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("ALSOFT_DRIVERS", "null", 1);
     }
-    if (!_options.dataDir.empty()) FileUtils::getInstance()->setWritablePath(_options.dataDir);
-    if (!_options.assetsDir.empty()) FileUtils::getInstance()->setAssetsRoot(_options.assetsDir);
+    // Directories given on the command line are relative to where the program was started.
+    if (!_options.dataDir.empty()) FileUtils::getInstance()->setWritablePath(absolutePath(_options.dataDir));
+    if (!_options.assetsDir.empty())
+        FileUtils::getInstance()->setAssetsRoot(absolutePath(_options.assetsDir));
     if (_options.hasSeed) srand48(_options.seed);
 
     if (!startPlatform()) {
@@ -444,9 +452,7 @@ bool Runner::writeScreenshot(const std::string& file) {
         ENG_ERROR("screenshot %s: cannot encode the picture", file.c_str());
         return false;
     }
-    std::error_code ec;
-    std::string full = std::filesystem::absolute(file, ec).string();
-    if (ec || !FileUtils::getInstance()->writeDataToFile(png, full)) {
+    if (!FileUtils::getInstance()->writeDataToFile(png, absolutePath(file))) {
         ENG_ERROR("screenshot %s: cannot be written", file.c_str());
         return false;
     }
