@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -98,6 +99,15 @@ TEST_F(RunTest, ScriptedRunLeavesScreenshotsOfTheWindowSize) {
     for (const auto& entry : fs::directory_iterator(dir))
         names.insert(entry.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"data", "f30.png", "last.png", "stderr.txt", "stdout.txt"}));
+}
+
+TEST_F(RunTest, ScreenshotFolderIsMadeAndTheFileIsReadable) {
+    ASSERT_EQ(run({"--frames", "1", "--screenshot", file("shots/deeper/one.png")}), 0) << errors();
+    fs::perms p = fs::status(dir / "shots/deeper/one.png").permissions();
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_NE(p & fs::perms::owner_read, fs::perms::none);
+    if (!(mask & S_IROTH)) EXPECT_NE(p & fs::perms::others_read, fs::perms::none);
 }
 
 TEST_F(RunTest, SameSeedAndScriptGiveTheSamePictures) {

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace eng {
 
@@ -452,10 +453,18 @@ bool Runner::writeScreenshot(const std::string& file) {
         ENG_ERROR("screenshot %s: cannot encode the picture", file.c_str());
         return false;
     }
-    if (!FileUtils::getInstance()->writeDataToFile(png, absolutePath(file))) {
+    const std::string full = absolutePath(file);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(full).parent_path(), ec);
+    if (!FileUtils::getInstance()->writeDataToFile(png, full)) {
         ENG_ERROR("screenshot %s: cannot be written", file.c_str());
         return false;
     }
+    // The atomic write makes a private file; a screenshot is meant to be looked at and shared like
+    // any file the user creates.
+    mode_t mask = umask(0);
+    umask(mask);
+    chmod(full.c_str(), 0666 & ~mask);
     return true;
 }
 

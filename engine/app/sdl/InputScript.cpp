@@ -54,7 +54,9 @@ bool InputScript::parse(const std::string& text) {
     _error.clear();
 
     std::vector<ScriptEvent> events;
-    std::istringstream in(text);
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    const bool bom = text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    std::istringstream in(bom ? text.substr(3) : text);
     std::string raw;
     int lineNo = 0;
     auto fail = [&](const std::string& message) {

@@ -61,11 +61,15 @@ TEST(InputScriptTest, OrdersByFrameKeepingFileOrderWithinAFrame) {
     EXPECT_TRUE(script.isFinished());
 }
 
-TEST(InputScriptTest, EmptyAndCommentOnlyScriptsHaveNoEvents) {
+TEST(InputScriptTest, EmptyCommentOnlyAndMarkedScripts) {
     eng::InputScript script;
     EXPECT_TRUE(script.parse(""));
     EXPECT_TRUE(script.parse("# nothing\n\n   # at all\n"));
     EXPECT_TRUE(script.getEvents().empty());
+    ASSERT_TRUE(script.parse("\xEF\xBB\xBF"
+                             "7 back\n"));
+    ASSERT_EQ(script.getEvents().size(), 1u);
+    EXPECT_EQ(script.getEvents()[0].frame, 7);
 }
 
 TEST(InputScriptTest, ReportsTheFirstBadLine) {
