@@ -107,7 +107,9 @@ TEST_F(RunTest, ScreenshotFolderIsMadeAndTheFileIsReadable) {
     mode_t mask = umask(0);
     umask(mask);
     EXPECT_NE(p & fs::perms::owner_read, fs::perms::none);
-    if (!(mask & S_IROTH)) EXPECT_NE(p & fs::perms::others_read, fs::perms::none);
+    if (!(mask & S_IROTH)) {
+        EXPECT_NE(p & fs::perms::others_read, fs::perms::none);
+    }
 }
 
 TEST_F(RunTest, SameSeedAndScriptGiveTheSamePictures) {
