@@ -3,6 +3,7 @@
 #include "app/sdl/RunOptions.h"
 #include "base/Log.h"
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -73,8 +74,8 @@ bool GLViewImpl::initWithName(const std::string& name, const Size& sizeInPoints)
     }
     SDL_GL_MakeCurrent(_window, _context);
     // Headless runs advance by a fixed step as fast as they can; a window waits for the display.
-    bool offscreen = SDL_GetCurrentVideoDriver() && std::string(SDL_GetCurrentVideoDriver()) == "offscreen";
-    if (offscreen) {
+    _offscreen = SDL_GetCurrentVideoDriver() && std::string(SDL_GetCurrentVideoDriver()) == "offscreen";
+    if (_offscreen) {
         SDL_GL_SetSwapInterval(0);
     } else {
         // On a fast display wait for every second (or third) refresh, to stay near 60 frames a second.
@@ -107,7 +108,11 @@ void GLViewImpl::updateDrawableSize() {
 }
 
 void GLViewImpl::swapBuffers() {
-    if (_window) SDL_GL_SwapWindow(_window);
+    if (!_window) return;
+    SDL_GL_SwapWindow(_window);
+    // An offscreen surface has nothing to swap, so nothing makes the driver run the frame's
+    // commands: they would pile up frame after frame (hundreds of MB in a long headless run).
+    if (_offscreen) glFinish();
 }
 
 void GLViewImpl::makeCurrent() {

@@ -55,6 +55,7 @@ protected:
     SDL_Window* _window = nullptr;
     void* _context = nullptr; // SDL_GLContext
     bool _vsync = false;
+    bool _offscreen = false; // SDL's offscreen driver (headless runs)
     bool _closeRequested = false;
     bool _videoInitialised = false;
 };
