@@ -6,6 +6,7 @@
 #include "Classes/Game/Phases.h"
 #include "base/Math.h"
 #include "base/Ref.h"
+#include "render/Texture2D.h"
 #include "scene/Node.h"
 #include <map>
 #include <string>
@@ -13,6 +14,7 @@
 
 namespace eng {
 class Sprite;
+class Texture2D;
 class EventListenerTouchAllAtOnce;
 } // namespace eng
 
@@ -204,4 +206,6 @@ private:
     void removeFromList(std::vector<GameItem*>& list, const GameItem* item);
 
     eng::EventListenerTouchAllAtOnce* touchListener = nullptr;
+    // Trails are made every step for every moving item; their picture is looked up once.
+    eng::RefPtr<eng::Texture2D> trailTexture;
 };

@@ -5,6 +5,7 @@
 #include "action/Action.h"
 #include "app/Director.h"
 #include "event/EventDispatcher.h"
+#include "render/TextureCache.h"
 #include "scene/Sprite.h"
 #include <algorithm>
 #include <cmath>
@@ -103,7 +104,9 @@ void GameField::drawFlyingItems() {
 }
 
 void GameField::dropTrail(GameItem* item, bool orbit) {
-    eng::Sprite* trail = eng::Sprite::create("assets/sprites/trail.png");
+    if (!trailTexture) trailTexture = eng::TextureCache::getInstance()->addImage("assets/sprites/trail.png");
+    eng::Sprite* trail = trailTexture ? eng::Sprite::createWithTexture(trailTexture.get())
+                                      : eng::Sprite::create("assets/sprites/trail.png");
     const float width = trail->getContentSize().width;
     trail->setScale(width > 0 ? getCellSize() / width * 0.9f : 1.f);
     trail->setColor(GameItem::getColorForID(item->colorID));

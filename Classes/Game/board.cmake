@@ -15,7 +15,7 @@ endif()
 
 lumora_add_test(board_tests
   SOURCES
-    tests/unit/board/BoardFixture.cpp
+    tests/unit/board/BoardWorld.cpp
     tests/unit/board/GridTest.cpp
     tests/unit/board/PlacementTest.cpp
     tests/unit/board/MovementTest.cpp
@@ -25,7 +25,7 @@ lumora_add_test(board_tests
   LIBS lumora_board)
 
 if(LUMORA_BENCH AND benchmark_FOUND)
-  add_executable(bench_board bench/board_bench.cpp tests/unit/board/BoardFixture.cpp)
+  add_executable(bench_board bench/board_bench.cpp tests/unit/board/BoardWorld.cpp)
   target_include_directories(bench_board PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(bench_board PRIVATE lumora_board benchmark::benchmark)
 endif()

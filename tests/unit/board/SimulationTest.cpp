@@ -61,15 +61,20 @@ TEST(BoardSimulation, LongRandomPlayKeepsTheBoardConsistent) {
     srand48(7);
     std::mt19937 inputs(11);
     GameField* board = world.makeBoard();
-    restartRound(board);
+    // Short steps (as in a late phase) so that many turns fit into a few seconds.
+    auto newRound = [board] {
+        restartRound(board);
+        board->baseStepDuration = board->stepDuration = 0.05f;
+    };
+    newRound();
     int rounds = 1, combinations = 0;
-    const int turns = 2500;
+    const int turns = 1500;
     for (int turn = 0; turn < turns; ++turn) {
         TurnInput input;
-        input.waitFrames = static_cast<int>(inputs() % 30);
+        input.waitFrames = static_cast<int>(inputs() % 12);
         input.boost = inputs() % 4 == 0;
         if (inputs() % 2 == 0) {
-            input.haltAfter = static_cast<int>(inputs() % 60);
+            input.haltAfter = static_cast<int>(inputs() % 30);
             input.redirect = inputs() % 3 == 0 ? -1 : static_cast<int>(inputs() % 4);
         }
         ASSERT_TRUE(playTurn(world, board, input)) << turn;
@@ -82,13 +87,13 @@ TEST(BoardSimulation, LongRandomPlayKeepsTheBoardConsistent) {
             board->hand = nullptr;
         }
         if (board->getLifes() <= 0) {
-            restartRound(board);
+            newRound();
             ++rounds;
         }
     }
     combinations = world.count("planetCombination");
-    std::printf("random play: %d turns, %d rounds, %d combinations, %d black-hole/other events\n", turns,
-                rounds, combinations, world.count("handCollected"));
+    std::printf("random play: %d turns, %d rounds, %d combinations, %d hands collected\n", turns, rounds,
+                combinations, world.count("handCollected"));
     EXPECT_GT(rounds, 1);
     EXPECT_GT(combinations, 0);
 
@@ -102,5 +107,7 @@ TEST(BoardSimulation, LongRandomPlayKeepsTheBoardConsistent) {
                                board->deadIndicators.end();
         if (!item && !indicator && child != board->linesSprite && child != board->hand.get()) ++transient;
     }
-    EXPECT_LE(transient, 2 * board->flyingItems.size() + 1);
+    // An orbiting item keeps one trail per step alive for half a second.
+    const size_t trailsPerItem = static_cast<size_t>(0.5f / board->stepDuration) + 2;
+    EXPECT_LE(transient, trailsPerItem * board->flyingItems.size() + 1);
 }

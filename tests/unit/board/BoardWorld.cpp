@@ -1,4 +1,4 @@
-#include "BoardFixture.h"
+#include "BoardWorld.h"
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/Unlockables.h"
 #include "Classes/Game/Phases.h"
@@ -263,18 +263,6 @@ void restartRound(GameField* board) {
     const eng::Vec2 around[8] = {{5, 5}, {6, 5}, {7, 5}, {5, 6}, {7, 6}, {5, 7}, {6, 7}, {7, 7}};
     for (const eng::Vec2& cell : around)
         board->addStaticGameItem(ItemType::Planet, static_cast<int>(lrand48() % 4), cell, true);
-}
-
-void BoardTest::SetUp() {
-    world = new BoardWorld();
-    board = world->makeBoard();
-    world->events.clear();
-}
-
-void BoardTest::TearDown() {
-    delete world;
-    world = nullptr;
-    board = nullptr;
 }
 
 } // namespace board_test
