@@ -105,7 +105,11 @@ int main(int argc, char** argv) {
         std::fputs(eng::RunOptions::usage("lumora").c_str(), stdout);
         return 0;
     }
-    // TODO(lead): run the game instead: #include "scene/AppDelegate.h" and use AppDelegate here.
+    // TODO(lead): to run the game instead of the engine test scene, include "scene/AppDelegate.h"
+    // and "scene/GameManager.h" and replace the next line with these two:
+    //     if (options.hasSeed) GameManager::setSeedOverride(options.seed);
+    //     AppDelegate app;
+    // (desktop.cmake already links the game's libraries.)
     EngineTestApp app;
     return eng::runApplication(app, options);
 }
