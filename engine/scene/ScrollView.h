@@ -1,5 +1,7 @@
 #pragma once
-// A clipped viewport onto a larger inner container, scrolled vertically by dragging.
+// A clipped viewport onto a larger inner container, scrolled vertically by dragging (with a short
+// glide after a flick). Clipping covers what is drawn at the view's own global z-order, which is
+// where its children are unless they set another.
 #include "scene/Node.h"
 
 namespace eng {
@@ -14,7 +16,10 @@ public:
     ~ScrollView() override;
     bool init() override;
 
-    void setDirection(Direction d) { _direction = d; }
+    void setDirection(Direction d) {
+        _direction = d;
+        clampInner();
+    }
     Direction getDirection() const { return _direction; }
     // The viewport is the node's content size.
     void setContentSize(const Size& size) override;
