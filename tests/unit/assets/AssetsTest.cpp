@@ -150,6 +150,67 @@ TEST_F(Assets, SheetsHoldEveryFrameInsideTheirTexture) {
             EXPECT_EQ(alphaAt(t, x, y), 255) << x << "," << y;
 }
 
+TEST_F(Assets, PlanetPicturesMatchTheBoardsColourTable) {
+    // Trails, labels and bursts take the colour table's value; each planet picture must read as its
+    // own entry: the mean of its opaque pixels is nearest to that entry of the four.
+    const int table[4][3] = {{251, 150, 150}, {151, 134, 237}, {243, 210, 130}, {120, 231, 200}};
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("assets/sprites/tiles.plist"));
+    for (int id = 0; id < 4; ++id) {
+        std::string name = "tile_" + std::to_string(id + 1) + ".png";
+        SCOPED_TRACE(name);
+        SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+        ASSERT_NE(f, nullptr);
+        ASSERT_FALSE(f->isRotated());
+        Texture2D* t = f->getTexture();
+        double sum[3] = {0, 0, 0};
+        int n = 0;
+        const Rect& r = f->getRect();
+        for (int y = (int)r.origin.y; y < (int)(r.origin.y + r.size.height); ++y)
+            for (int x = (int)r.origin.x; x < (int)(r.origin.x + r.size.width); ++x) {
+                const uint8_t* p = &t->getPixels()[((size_t)y * t->getPixelsWide() + x) * 4];
+                if (p[3] != 255) continue;
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += p[c];
+                ++n;
+            }
+        ASSERT_GT(n, 100);
+        int nearest = -1;
+        double best = 1e18;
+        for (int k = 0; k < 4; ++k) {
+            double d = 0;
+            for (int c = 0; c < 3; ++c)
+                d += std::pow(sum[c] / n - table[k][c], 2);
+            if (d < best) best = d, nearest = k;
+        }
+        EXPECT_EQ(nearest, id);
+    }
+}
+
+TEST_F(Assets, BoardPictureLinesUpWithTheThirteenCells) {
+    // The board shows its grid picture at 1.25 times the grid's side, centred: the 14 grid lines of
+    // each axis must sit in the middle 80 % of the picture, one cell (1/13 of that) apart.
+    Texture2D* t = TextureCache::getInstance()->addImage("assets/sprites/gamefield.png");
+    ASSERT_NE(t, nullptr);
+    const int w = t->getPixelsWide();
+    ASSERT_EQ(t->getPixelsHigh(), w);
+    const double grid0 = w * 0.1, cell = w * 0.8 / 13;
+    auto luma = [&](int x, int y) {
+        const uint8_t* p = &t->getPixels()[((size_t)y * w + x) * 4];
+        return p[0] + p[1] + p[2];
+    };
+    for (int i = 1; i < 13; ++i) {
+        SCOPED_TRACE("line " + std::to_string(i));
+        int line = (int)std::lround(grid0 + i * cell);
+        int between = (int)std::lround(grid0 + (i + 0.5) * cell);
+        int row = (int)std::lround(grid0 + 6.5 * cell); // middle of a cell row, clear of the grid dots
+        // a thin line spreads over the pixels next to its exact position
+        int vertical = std::max({luma(line - 1, row), luma(line, row), luma(line + 1, row)});
+        int horizontal = std::max({luma(row, line - 1), luma(row, line), luma(row, line + 1)});
+        EXPECT_GT(vertical, luma(between, row) + 6);
+        EXPECT_GT(horizontal, luma(row, between) + 6);
+    }
+}
+
 TEST_F(Assets, SoundsAreShortMonoPcmAtSaneLevels) {
     size_t total = 0;
     for (const auto& path : soundPaths()) {
