@@ -24,13 +24,14 @@ gen b synth 0.55 triangle 210-40 fade q 0.01 0.55 0.35 gain -8
 mix blob_lose_01 "$tmp/a.wav" "$tmp/b.wav"
 finish blob_lose_01 -4 lowpass 1800
 
-# Gamma-ray bursts hitting items: crackling electrical zaps, two flavours.
+# Gamma-ray bursts hitting items: crackling electrical zaps, two flavours
+# (overdriven so the noise is not much quieter than the tonal effects).
 gen electrical_burst_01 synth 0.32 whitenoise synth 0.32 square amod 37 tremolo 55 90 \
   bandpass 2400 1.2q fade q 0.005 0.32 0.18
-finish electrical_burst_01 -3
+finish electrical_burst_01 -3.5 overdrive 10
 gen electrical_burst_09 synth 0.26 whitenoise synth 0.26 sawtooth amod 61 tremolo 80 95 \
   bandpass 3600 1.5q fade q 0.003 0.26 0.15
-finish electrical_burst_09 -3
+finish electrical_burst_09 -3.5 overdrive 10
 
 # Redirect by gravity wave: a flying-saucer whoosh with a warble.
 gen a synth 0.7 pinknoise bandpass 900 0.7q tremolo 6 40 fade h 0.25 0.7 0.35
