@@ -337,12 +337,16 @@ TEST_F(MovementTest, ErrorOffsetReanchorsOnTheDrawnCell) {
 }
 
 TEST_F(MovementTest, ABoostedStepThatCatchesUpNeverDrawsPastItsCell) {
-    board->speedBoost = true; // no touch held: a quarter of the base step at once
-    GameItem* item = addOrbiting(board, outlineIndexOf(board, Vec2(0, 6)));
-    requestLaunch(board);
-    for (int frame = 0; frame < 120 && item->state == ItemState::Flying; ++frame) {
+    // The boost switched on late in a step shortens it to a quarter at once; the steps then catch
+    // up frame by frame, and the item must never be drawn beyond the cell it moves into.
+    GameItem* item = addFlyer(Vec2(9, 6), Vec2(1, 0));
+    step(12);
+    board->speedBoost = true;
+    for (int frame = 0; frame < 60 && item->state == ItemState::Flying; ++frame) {
         step();
-        const Vec2 p = item->getPosition();
-        EXPECT_TRUE(p.x >= 0 && p.x <= 520 && p.y >= 0 && p.y <= 520) << p.x << "," << p.y;
+        const float target = board->getPointForGridPosCentered(item->gridPos).x;
+        EXPECT_LE(item->getPositionX(), target + 0.01f) << frame;
+        EXPECT_LE(item->getPositionX(), 520.f) << frame;
     }
+    EXPECT_EQ(item->gridPos, Vec2(12, 6));
 }
