@@ -132,3 +132,30 @@ TEST_F(LabelRender, AlignmentMovesLinesInsideTheBox) {
         AutoreleasePool::getInstance()->clear();
     }
 }
+
+TEST_F(LabelRender, AtlasGrowthKeepsEarlierLabelsIntact) {
+    // A short label first, then enough new glyphs of the same font and size to make the atlas grow.
+    Scene* scene = makeScene();
+    Label* early = Label::createWithTTF("Hi", FONT, 37);
+    early->setPosition(100, 150);
+    scene->addChild(early);
+    gl->render(scene);
+    const int before = gl->inkCount(0, 100, 200, 200);
+    ASSERT_GT(before, 50);
+
+    std::string many;
+    for (uint32_t cp = 0x21; cp < 0x7F; ++cp)
+        many += (char)cp;
+    for (uint32_t cp = 0xC0; cp < 0x180; ++cp) { // Latin-1 and Latin Extended-A letters
+        many += (char)(0xC0 | (cp >> 6));
+        many += (char)(0x80 | (cp & 0x3F));
+    }
+    Label* big = Label::createWithTTF(many, FONT, 37, Size(2000, 0));
+    big->setPosition(100, 40);
+    big->setScale(0.05f);
+    scene->addChild(big);
+    gl->render(scene);
+    EXPECT_EQ(gl->inkCount(0, 100, 200, 200), before);
+    EXPECT_GT(gl->inkCount(0, 0, 200, 90), 0);
+    EXPECT_EQ(gl->renderer()->getFrameStats().drawCalls, 1u); // one atlas, one batch
+}
