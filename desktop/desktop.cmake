@@ -1,10 +1,7 @@
 # The `lumora` executable: the game on the desktop, and the harness of the end-to-end tests.
-add_executable(lumora desktop/main.cpp)
-target_link_libraries(lumora PRIVATE lumora_engine_platform)
-# The game's start-up; nothing of it is linked in until main() runs its AppDelegate.
-if(TARGET lumora_scene)
-  target_link_libraries(lumora PRIVATE lumora_scene)
-endif()
+add_executable(lumora desktop/main.cpp desktop/BoardPreviewScene.cpp)
+target_include_directories(lumora PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(lumora PRIVATE lumora_scene lumora_board lumora_desktop_services lumora_engine_platform)
 
 # End-to-end: the real executable, headless and scripted, checked through the files it leaves.
 lumora_add_test(e2e_tests
