@@ -55,6 +55,7 @@ struct Renderer::Impl {
     };
 
     std::vector<Queue> stack;
+    std::vector<std::function<void()>> afterFrame;
     std::vector<Queue> spare; // emptied queues kept for their capacity
     std::vector<uint32_t> order;
     std::vector<V2F_C4B_T2F> staging;
@@ -276,6 +277,12 @@ Renderer::Renderer() : _impl(new Impl()) {
 }
 
 Renderer::~Renderer() {
+    // Work promised for the end of a frame still needs the context; do it now.
+    std::vector<std::function<void()>> pending;
+    pending.swap(_impl->afterFrame);
+    for (auto& f : pending)
+        f();
+    pending.clear();
     if (_impl->statsLabel) _impl->statsLabel->release();
     if (_impl->white) _impl->white->release();
     if (_impl->standard) _impl->standard->release();
@@ -333,6 +340,16 @@ void Renderer::renderScene(Scene* scene) {
     m.inFrame = false;
     m.current.frameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     _lastStats = m.current;
+    if (!m.afterFrame.empty()) {
+        std::vector<std::function<void()>> functions;
+        functions.swap(m.afterFrame);
+        for (auto& f : functions)
+            f();
+    }
+}
+
+void Renderer::performAfterFrame(std::function<void()> function) {
+    if (function) _impl->afterFrame.push_back(std::move(function));
 }
 
 void Renderer::addQuads(float globalZ, Texture2D* texture, GLProgramState* state, const BlendFunc& blend,

@@ -59,6 +59,9 @@ public:
     // Draws and clears every queued command now.
     void flush();
 
+    // Runs a function once the next frame has been drawn (at the end of the next renderScene).
+    void performAfterFrame(std::function<void()> function);
+
     const FrameStats& getFrameStats() const { return _lastStats; }
     void setShowStats(bool show) { _showStats = show; }
 

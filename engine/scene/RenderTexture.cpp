@@ -177,39 +177,50 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool withAlpha,
     _impl->saves.push_back({path, withAlpha, std::move(callback)});
     if (!first) return true; // the pending read-back writes this one too
     _saving = true;
-    retain(); // alive until the file is written
-    Director::getInstance()->getScheduler()->performFunctionInNextFrame([this] {
-        std::vector<Impl::Save> saves;
-        saves.swap(_impl->saves);
-        _saving = false;
-        std::vector<uint8_t> rgba;
-        bool havePixels = readPixels(rgba);
-        for (auto& s : saves) {
-            bool ok = havePixels;
-            if (ok) {
-                std::vector<uint8_t> px;
-                int comps = s.withAlpha ? 4 : 3;
-                px.reserve((size_t)_pixelsWide * _pixelsHigh * comps);
-                for (size_t i = 0; i < rgba.size(); i += 4) {
-                    // The target holds premultiplied colour; a PNG holds straight colour.
-                    unsigned a = rgba[i + 3];
-                    for (int c = 0; c < 3; ++c) {
-                        unsigned v = rgba[i + c];
-                        if (s.withAlpha && a > 0 && a < 255) v = std::min(255u, (v * 255 + a / 2) / a);
-                        px.push_back((uint8_t)v);
-                    }
-                    if (s.withAlpha) px.push_back((uint8_t)a);
-                }
-                std::vector<uint8_t> png;
-                ok = image::encodePNG(px.data(), _pixelsWide, _pixelsHigh, comps, png) &&
-                     FileUtils::getInstance()->writeDataToFile(png, s.path);
-            }
-            if (!ok) ENG_ERROR("render texture: could not write '%s'", s.path.c_str());
-            if (s.callback) s.callback(this, ok ? s.path : std::string());
-        }
-        release();
+    // Written once the next frame has been drawn. When no frame is coming (no renderer attached
+    // to the director, no running scene, animation stopped) the next update writes it instead.
+    // Each hook keeps the target alive until it has run or been dropped.
+    RefPtr<RenderTexture> self(this);
+    Renderer::getInstance()->performAfterFrame([self] { self->writePendingSaves(); });
+    Director::getInstance()->getScheduler()->performFunctionInNextFrame([self] {
+        Director* d = Director::getInstance();
+        const bool frameComing = gl::isReady() && d->getRenderBackend() == Renderer::getInstance() &&
+                                 d->getRunningScene() && d->isAnimating();
+        if (!frameComing) self->writePendingSaves();
     });
     return true;
+}
+
+void RenderTexture::writePendingSaves() {
+    if (_impl->saves.empty()) return;
+    std::vector<Impl::Save> saves;
+    saves.swap(_impl->saves);
+    _saving = false;
+    std::vector<uint8_t> rgba;
+    const bool havePixels = readPixels(rgba);
+    for (auto& s : saves) {
+        bool ok = havePixels;
+        if (ok) {
+            std::vector<uint8_t> px;
+            const int comps = s.withAlpha ? 4 : 3;
+            px.reserve((size_t)_pixelsWide * _pixelsHigh * comps);
+            for (size_t i = 0; i < rgba.size(); i += 4) {
+                // The target holds premultiplied colour; a PNG holds straight colour.
+                const unsigned a = rgba[i + 3];
+                for (int c = 0; c < 3; ++c) {
+                    unsigned v = rgba[i + c];
+                    if (s.withAlpha && a > 0 && a < 255) v = std::min(255u, (v * 255 + a / 2) / a);
+                    px.push_back((uint8_t)v);
+                }
+                if (s.withAlpha) px.push_back((uint8_t)a);
+            }
+            std::vector<uint8_t> png;
+            ok = image::encodePNG(px.data(), _pixelsWide, _pixelsHigh, comps, png) &&
+                 FileUtils::getInstance()->writeDataToFile(png, s.path);
+        }
+        if (!ok) ENG_ERROR("render texture: could not write '%s'", s.path.c_str());
+        if (s.callback) s.callback(this, ok ? s.path : std::string());
+    }
 }
 
 } // namespace eng

@@ -39,6 +39,7 @@ public:
 protected:
     RenderTexture() = default;
     bool initWithSize(int w, int h);
+    void writePendingSaves();
     int _pixelsWide = 0, _pixelsHigh = 0;
     unsigned _fbo = 0, _depthStencil = 0;
     Texture2D* _texture = nullptr;  // retained

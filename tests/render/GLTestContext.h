@@ -72,6 +72,7 @@ protected:
     }
     void TearDown() override {
         eng::Director::reset();
+        eng::Director::getInstance()->setRenderBackend(nullptr);
         eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
         eng::TextureCache::getInstance()->removeAllTextures();
         eng::AutoreleasePool::getInstance()->clear();

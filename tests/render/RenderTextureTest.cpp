@@ -85,6 +85,24 @@ TEST_F(RenderTarget, SavesAValidPngOfExactSizeTheRightWayUpAfterTheNextFrame) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(RenderTarget, WritesOnlyOnceTheNextFrameIsDrawn) {
+    // With a running scene drawn by the renderer, the file is written after that frame's drawing,
+    // not at the start of its update.
+    Director* d = Director::getInstance();
+    d->setRenderBackend(gl->renderer());
+    d->runWithScene(makeScene());
+    d->mainLoop(1.f / 60);
+    RenderTexture* rt = RenderTexture::create(32, 32);
+    drawInto(rt);
+    int calls = 0, callsSeenByTheUpdate = -1;
+    ASSERT_TRUE(rt->saveToFile("frame.png", true,
+                               [&](RenderTexture*, const std::string& p) { calls += !p.empty(); }));
+    d->getScheduler()->performFunctionInNextFrame([&] { callsSeenByTheUpdate = calls; });
+    d->mainLoop(1.f / 60);
+    EXPECT_EQ(callsSeenByTheUpdate, 0);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(RenderTarget, RefusesBadNamesAndServesEveryAcceptedRequest) {
     RenderTexture* rt = RenderTexture::create(64, 32);
     drawInto(rt);
