@@ -67,7 +67,7 @@ public:
 
 private:
     GLProgramState() = default;
-    GLProgram* _program = nullptr;  // retained
+    GLProgram* _program = nullptr; // retained
     std::map<std::string, float> _floats;
 };
 

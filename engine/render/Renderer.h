@@ -15,8 +15,8 @@ class GLProgramState;
 class Texture2D;
 
 struct V2F_C4B_T2F {
-    Vec2 vertices;   // world position in points
-    Color4B colors;  // premultiplied by alpha when the blend function expects it
+    Vec2 vertices;  // world position in points
+    Color4B colors; // premultiplied by alpha when the blend function expects it
     float u, v;
 };
 
@@ -29,7 +29,7 @@ struct FrameStats {
     unsigned quads = 0;
     unsigned triangles = 0;
     unsigned commands = 0;
-    double frameSeconds = 0;  // CPU time of the last renderScene
+    double frameSeconds = 0; // CPU time of the last renderScene
 };
 
 class Renderer : public RenderBackend {

@@ -24,7 +24,7 @@ public:
 
 private:
     SpriteFrame() = default;
-    Texture2D* _texture = nullptr;  // retained
+    Texture2D* _texture = nullptr; // retained
     Rect _rect;
     bool _rotated = false;
     Vec2 _offset;

@@ -30,7 +30,7 @@ public:
     std::vector<std::string> getFrameNames() const;
 
 private:
-    std::map<std::string, SpriteFrame*> _frames;  // retained
+    std::map<std::string, SpriteFrame*> _frames; // retained
     std::map<std::string, bool> _loadedFiles;
 };
 

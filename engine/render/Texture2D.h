@@ -12,7 +12,8 @@ namespace eng {
 class Texture2D : public Ref {
 public:
     // RGBA8 pixels, rows from the top. premultiplied tells whether colour is already multiplied by alpha.
-    static Texture2D* createWithPixels(const uint8_t* rgba, int pixelsWide, int pixelsHigh, bool premultiplied);
+    static Texture2D* createWithPixels(const uint8_t* rgba, int pixelsWide, int pixelsHigh,
+                                       bool premultiplied);
     // Decodes a PNG (or any stb_image format) from memory; alpha is premultiplied at load.
     static Texture2D* createWithImageData(const std::vector<uint8_t>& fileData);
     // A texture rendered into by a RenderTexture (GL only).
@@ -53,9 +54,9 @@ protected:
 
 private:
     bool upload();
-    unsigned _glGeneration = 0;  // context the GL name belongs to
+    unsigned _glGeneration = 0; // context the GL name belongs to
     bool _renderTarget = false;
-    bool _pixelsDirty = false;  // replaced since the last upload
+    bool _pixelsDirty = false; // replaced since the last upload
 };
 
 } // namespace eng

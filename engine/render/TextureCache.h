@@ -22,7 +22,7 @@ public:
     size_t getTextureCount() const { return _textures.size(); }
 
 private:
-    std::map<std::string, Texture2D*> _textures;  // retained
+    std::map<std::string, Texture2D*> _textures; // retained
     std::map<std::string, bool> _failed;
 };
 
