@@ -159,3 +159,25 @@ TEST_F(LabelRender, AtlasGrowthKeepsEarlierLabelsIntact) {
     EXPECT_GT(gl->inkCount(0, 0, 200, 90), 0);
     EXPECT_EQ(gl->renderer()->getFrameStats().drawCalls, 1u); // one atlas, one batch
 }
+
+TEST_F(LabelRender, VerticalAlignmentPlacesTheTextInTheBox) {
+    // A 100-point-high box from y = 50 to 150; the text is about 25 points tall.
+    struct Case {
+        TextVAlignment v;
+        int inkFrom, inkTo; // the band that must hold all the ink
+    } cases[] = {
+        {TextVAlignment::TOP, 120, 151}, {TextVAlignment::CENTER, 83, 118}, {TextVAlignment::BOTTOM, 49, 82}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE((int)c.v);
+        Scene* scene = makeScene();
+        Label* label = Label::createWithTTF("Hag", FONT, 20, Size(180, 100), TextHAlignment::LEFT, c.v);
+        label->setAnchorPoint(Vec2::ZERO);
+        label->setPosition(10, 50);
+        scene->addChild(label);
+        gl->render(scene);
+        const int all = gl->inkCount(0, 0, 200, 200);
+        EXPECT_GT(all, 50);
+        EXPECT_EQ(gl->inkCount(0, c.inkFrom, 200, c.inkTo), all);
+        AutoreleasePool::getInstance()->clear();
+    }
+}
