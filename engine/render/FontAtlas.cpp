@@ -153,7 +153,9 @@ FontAtlas* FontAtlas::get(const std::string& fontPath, float sizePoints, float c
     atlas->_ascent = asc * toPoints;
     atlas->_descent = desc * toPoints;
     atlas->_lineHeight = (asc - desc + gap) * toPoints;
+    // Wide enough for the largest glyph of the size, so that no glyph is ever left out.
     atlas->_width = ATLAS_WIDTH;
+    while (atlas->_width < pixelSize * 2 + 2 && atlas->_width < ATLAS_MAX_HEIGHT) atlas->_width *= 2;
     atlas->_height = std::max(64, std::min(ATLAS_MAX_HEIGHT, pixelSize * 4));
     atlas->_coverage.assign((size_t)atlas->_width * atlas->_height, 0);
     FontAtlas* raw = atlas.get();
