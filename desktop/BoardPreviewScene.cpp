@@ -1,6 +1,7 @@
 #include "desktop/BoardPreviewScene.h"
 
 #include "Classes/Game/GameField.h"
+#include "Classes/Game/GameFieldHelper.h"
 #include "Classes/Game/Phases.h"
 #include "ui/LabelHeader.h"
 #include "vnd/ThemeColor.h"
@@ -109,6 +110,9 @@ void BoardPreviewScene::newRound() {
     _board->setLives(4);
     _board->setNumberOfGravityWaves(3);
     _board->spawnItems(Phases::getInstance()->getPhaseForScore(0).getRandomPattern());
+    // A ring of planets round the centre gives the first launches something to stop against.
+    static const eng::Vec2 ring[] = {{5, 5}, {6, 5}, {7, 5}, {5, 6}, {7, 6}, {5, 7}, {6, 7}, {7, 7}};
+    for (const eng::Vec2& cell : ring) _board->addStaticGameItem(ItemType::Planet, (int)(lrand48() % 4), cell, true);
     _idle = 0;
     refreshLabels();
 }
@@ -122,6 +126,23 @@ void BoardPreviewScene::refreshLabels() {
     _infoLabel->setString(text);
 }
 
+bool BoardPreviewScene::allLandSafely() const {
+    const int n = (int)_board->gridSize.x;
+    for (const GameItem* item : _board->flyingItems) {
+        const eng::Vec2 dir = GameFieldHelper::launchImpulse(item->gridPos, n, n, item->impulse);
+        eng::Vec2 cell = item->gridPos;
+        bool blocked = false;
+        for (int i = 0; i < n && !blocked; ++i) {
+            const eng::Vec2 next = cell + dir;
+            if (!_board->isGridPosValid(next)) break;
+            if (_board->getItemForGridPos(next)) blocked = true;
+            else cell = next;
+        }
+        if (!blocked || _board->isGridPosOutline(cell)) return false;
+    }
+    return true;
+}
+
 void BoardPreviewScene::update(float dt) {
     if (_playerActive) {
         _playerIdle += dt;
@@ -131,7 +152,9 @@ void BoardPreviewScene::update(float dt) {
     // The preview's own play: launch after a pause; now and then halt a flight and swipe it on.
     if (_board->gameState == GameState::Orbit) {
         _idle += dt;
-        if (_idle >= kAutoLaunchDelay) {
+        // Launch when every circling item would land on the board rather than fly off it, or
+        // after waiting long enough.
+        if ((_idle >= kAutoLaunchDelay && allLandSafely()) || _idle >= 4 * kAutoLaunchDelay) {
             _idle = 0;
             _board->gameState = GameState::LaunchRequested;
             _haltTimer = (lrand48() % 4 == 0) ? 0.35f : -1.f;

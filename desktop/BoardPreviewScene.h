@@ -16,6 +16,7 @@ public:
 private:
     void newRound();
     void refreshLabels();
+    bool allLandSafely() const;
     GameField* _board = nullptr;
     eng::Label* _scoreLabel = nullptr;
     eng::Label* _infoLabel = nullptr;
