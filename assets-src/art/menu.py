@@ -107,29 +107,32 @@ def share_bg():
 
 # --- the tutorial hand -----------------------------------------------------
 
-def _hand_shapes(press):
-    """A hand pointing up with its index finger, inside a 155 x 111 frame."""
-    tip = 14 if not press else 26
-    s = [rect(62, tip, 22, 70 - tip + 20, rx=11),
-         rect(54, 58, 62, 40, rx=16),
-         rect(84, 56, 18, 26, rx=9), rect(98, 60, 16, 24, rx=8),
-         rect(40, 64, 22, 14, rx=7, transform="rotate(-30 50 70)")]
-    return s
+def hand_parts(d, press):
+    """A pointing hand in a 155 x 111 frame: the index finger up at the thumb side of the fist,
+    the other fingers curled, the thumb folded across the front and a sleeve cuff below."""
+    tip = 22 if press else 6
+    fill = d.linear([(0, "#ffffff"), (1, "#f3d8c6")], 0, 0, 0, 1)
+    back = [rect(50, tip, 22, 78 - tip, rx=11), rect(46, 48, 66, 50, rx=16),
+            rect(70, 46, 17, 26, rx=8.5), rect(85, 49, 15, 24, rx=7.5), rect(98, 53, 14, 22, rx=7)]
+    parts = [group([sh.replace('fill="none"', 'fill="%s"' % INK) for sh in back], stroke=INK, stroke_width=7,
+                   stroke_linejoin="round"),
+             group([sh.replace('fill="none"', 'fill="%s"' % fill) for sh in back])]
+    # creases between the curled fingers
+    parts.append(path("M86,56 V70 M99,60 V73", stroke="#d9b8a6", stroke_width=2.5, stroke_linecap="round"))
+    thumb = rect(38, 70, 50, 17, rx=8.5, transform="rotate(-18 63 78)")
+    parts.append(thumb.replace('fill="none"', 'fill="%s"' % fill).replace("/>", ' stroke="%s" stroke-width="4"/>' % INK))
+    parts.append(rect(52, 93, 56, 14, "#8fb8e8", rx=4, stroke=INK, stroke_width=4))
+    if press:
+        parts.insert(0, ellipse(61, 24, 28, 8, stroke="#ffffff", stroke_width=4, opacity=0.9))
+        parts.insert(0, ellipse(61, 24, 42, 13, stroke="#ffffff", stroke_width=3, opacity=0.5))
+    return parts
 
 
 def swipe_atlas():
     """Two frames of 155 x 111 pixels: the raised hand at (0, 0), the pressing hand at (0, 116)."""
     d = Doc(155, 227)
     for oy, press in ((0, False), (116, True)):
-        shapes = _hand_shapes(press)
-        body = [sh.replace('fill="none"', 'fill="%s"' % INK) for sh in shapes]
-        fill = d.linear([(0, "#ffffff"), (1, "#f3d8c6")], 0, 0, 0, 1)
-        top = [sh.replace('fill="none"', 'fill="%s"' % fill) for sh in shapes]
-        parts = [group(body, stroke=INK, stroke_width=6, stroke_linejoin="round"), group(top)]
-        if press:
-            parts.insert(0, ellipse(73, 22, 30, 9, stroke="#ffffff", stroke_width=4, opacity=0.9))
-            parts.insert(0, ellipse(73, 22, 44, 14, stroke="#ffffff", stroke_width=3, opacity=0.5))
-        d.add(group(parts, transform="translate(0 %d)" % oy))
+        d.add(group(hand_parts(d, press), transform="translate(0 %d)" % oy))
     return d
 
 
@@ -149,12 +152,9 @@ def _mini_planet(d, x, y, r, cid):
 
 
 def _finger(d, x, y, scale=1.0):
-    shapes = _hand_shapes(True)
-    body = [sh.replace('fill="none"', 'fill="%s"' % INK) for sh in shapes]
-    top = [sh.replace('fill="none"', 'fill="%s"' % CREAM) for sh in shapes]
-    return group([ellipse(73, 22, 34, 11, stroke="#ffffff", stroke_width=4, opacity=0.8),
-                  group(body, stroke=INK, stroke_width=6, stroke_linejoin="round"), group(top)],
-                 transform="translate(%s %s) scale(%s) translate(-73 -22)" % (f(x), f(y), f(scale)))
+    """The pressing hand with its fingertip at (x, y)."""
+    return group(hand_parts(d, True), transform="translate(%s %s) scale(%s) translate(-61 -24)" % (
+        f(x), f(y), f(scale)))
 
 
 def _arrow(x1, y1, x2, y2, col="#ffffff", wd=8):
@@ -225,7 +225,7 @@ def tut2():
     d.add(_arrow(x0 + cell * 2.5, y0 - 10, x0 + cell * 2.5, y0 + cell * 1.7, "#ffffff", 6))
     d.add(line(x0 + cell * 1.8, y0 + cell * 3.3, x0 + cell * 3.2, y0 + cell * 3.3, "#ffffff", 5,
                stroke_linecap="round", opacity=0.7))
-    d.add(_finger(d, 400, 395, 0.6))
+    d.add(_finger(d, 452, 380, 0.6))
     d.add(text(270, 470, "Touch again while they fly", 30, CREAM))
     d.add(text(270, 510, "to halt them where they are.", 26, CREAM, opacity=0.75))
     return d
