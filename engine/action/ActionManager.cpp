@@ -7,116 +7,157 @@
 
 namespace eng {
 
+ActionManager::~ActionManager() { removeAllActions(); }
+
+ActionManager::Record* ActionManager::find(const Node* target) const {
+    auto it = _byTarget.find(target);
+    return it == _byTarget.end() ? nullptr : it->second;
+}
+
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
+    Record* record = find(target);
+    if (!record) {
+        target->retain();
+        record = new Record{target, {}, paused, 0};
+        _records.push_back(record);
+        _byTarget[target] = record;
+    }
     action->retain();
-    target->retain();
-    _entries.push_back({action, target, paused, false});
+    record->actions.push_back(action);
+    ++record->live;
     action->startWithTarget(target);
 }
 
+// A stopped action lets go of its target at once, so a composite that is stopped from inside
+// one of its own callbacks ends there instead of running on.
+void ActionManager::retire(Record* record, size_t slot) {
+    Action* action = record->actions[slot];
+    if (!action) return;
+    record->actions[slot] = nullptr;
+    if (std::find(_dirtyRecords.begin(), _dirtyRecords.end(), record) == _dirtyRecords.end())
+        _dirtyRecords.push_back(record);
+    --record->live;
+    _retired.push_back(action);
+    action->stop();
+}
+
 void ActionManager::removeAction(Action* action) {
-    for (auto& e : _entries)
-        if (e.action == action && !e.removed) {
-            retire(e);
+    if (!action) return;
+    Record* record = find(action->getOriginalTarget());
+    if (!record) return;
+    for (size_t i = 0; i < record->actions.size(); ++i)
+        if (record->actions[i] == action) {
+            retire(record, i);
             break;
         }
     compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    for (auto& e : _entries)
-        if (e.target == target) retire(e);
-    compact();
+    if (Record* record = find(target)) {
+        for (size_t i = 0; i < record->actions.size(); ++i) retire(record, i);
+        compact();
+    }
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    for (auto& e : _entries)
-        if (e.target == target && !e.removed && e.action->getTag() == tag) {
-            retire(e);
-            break;
-        }
-    compact();
+    if (Record* record = find(target)) {
+        for (size_t i = 0; i < record->actions.size(); ++i)
+            if (record->actions[i] && record->actions[i]->getTag() == tag) {
+                retire(record, i);
+                break;
+            }
+        compact();
+    }
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
-    for (auto& e : _entries)
-        if (e.target == target && e.action->getTag() == tag) retire(e);
-    compact();
+    if (Record* record = find(target)) {
+        for (size_t i = 0; i < record->actions.size(); ++i)
+            if (record->actions[i] && record->actions[i]->getTag() == tag) retire(record, i);
+        compact();
+    }
 }
 
 void ActionManager::removeAllActions() {
-    for (auto& e : _entries) retire(e);
-    compact();
+    for (size_t r = 0; r < _records.size(); ++r)
+        for (size_t i = 0; i < _records[r]->actions.size(); ++i) retire(_records[r], i);
+    compact(true);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    for (const auto& e : _entries)
-        if (e.target == target && !e.removed && e.action->getTag() == tag) return e.action;
+    if (Record* record = find(target))
+        for (Action* a : record->actions)
+            if (a && a->getTag() == tag) return a;
     return nullptr;
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    size_t n = 0;
-    for (const auto& e : _entries)
-        if (e.target == target && !e.removed) ++n;
-    return n;
+    Record* record = find(target);
+    return record ? record->live : 0;
 }
 
 size_t ActionManager::getNumberOfRunningActions() const {
     size_t n = 0;
-    for (const auto& e : _entries)
-        if (!e.removed) ++n;
+    for (const Record* r : _records) n += r->live;
     return n;
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    for (auto& e : _entries)
-        if (e.target == target) e.paused = true;
+    if (Record* record = find(target)) record->paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    for (auto& e : _entries)
-        if (e.target == target) e.paused = false;
+    if (Record* record = find(target)) record->paused = false;
 }
 
 void ActionManager::update(float dt) {
     _updating = true;
-    // Actions started during this update wait for the next frame.
-    const size_t count = _entries.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (_entries[i].removed || _entries[i].paused) continue;
-        Action* action = _entries[i].action;
-        action->step(dt);
-        // The entry may have been removed (or the vector grown) inside the step.
-        if (!_entries[i].removed && action->isDone()) {
-            action->stop();
-            _entries[i].removed = true;
+    // Actions started during this update wait for the next frame; records and slots are only
+    // marked inside the loop, never erased, so indices stay valid while callbacks run.
+    const size_t recordCount = _records.size();
+    for (size_t r = 0; r < recordCount; ++r) {
+        Record* record = _records[r];
+        if (record->paused || record->live == 0) continue;
+        const size_t count = record->actions.size();
+        for (size_t i = 0; i < count && !record->paused; ++i) {
+            Action* action = record->actions[i];
+            if (!action) continue;
+            action->step(dt);
+            if (record->actions[i] == action && action->isDone()) retire(record, i);
         }
     }
     _updating = false;
-    compact();
+    compact(true);
 }
 
-// A stopped action lets go of its target at once, so a composite that is stopped from inside
-// one of its own callbacks ends there instead of running on.
-void ActionManager::retire(Entry& e) {
-    if (e.removed) return;
-    e.removed = true;
-    e.action->stop();
-}
-
-void ActionManager::compact() {
+void ActionManager::compact(bool purgeRecords) {
     if (_updating) return;
-    // Releasing may destroy a target whose destructor comes back here; take the dead entries out first.
-    std::vector<Entry> dead;
-    auto it = std::stable_partition(_entries.begin(), _entries.end(), [](const Entry& e) { return !e.removed; });
-    dead.assign(it, _entries.end());
-    _entries.erase(it, _entries.end());
-    for (auto& e : dead) {
-        e.action->release();
-        e.target->release();
+    std::vector<Record*> dirty;
+    dirty.swap(_dirtyRecords);
+    for (Record* r : dirty)
+        r->actions.erase(std::remove(r->actions.begin(), r->actions.end(), nullptr), r->actions.end());
+    // Releasing may destroy a target whose destructor comes back here: unhook everything first.
+    std::vector<Node*> deadTargets;
+    if (purgeRecords) {
+        size_t kept = 0;
+        for (size_t i = 0; i < _records.size(); ++i) {
+            Record* r = _records[i];
+            if (r->live > 0) {
+                _records[kept++] = r;
+            } else {
+                _byTarget.erase(r->target);
+                deadTargets.push_back(r->target);
+                delete r;
+            }
+        }
+        _records.resize(kept);
     }
+    std::vector<Action*> retired;
+    retired.swap(_retired);
+    for (Action* a : retired) a->release();
+    for (Node* n : deadTargets) n->release();
 }
 
 } // namespace eng

@@ -1,6 +1,9 @@
 #pragma once
-// Runs every node's actions once per frame, in the order they were started.
+// Runs every node's actions once per frame. Actions are kept per target, so stopping or pausing
+// the actions of one node costs nothing in the number of other running actions; targets run in
+// the order they got their first action, each target's actions in the order they were started.
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -10,6 +13,7 @@ class Node;
 
 class ActionManager {
 public:
+    ~ActionManager();
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
@@ -24,16 +28,25 @@ public:
     void removeAllActions();
 
 private:
-    struct Entry {
-        Action* action;  // retained
-        Node* target;    // retained while the action runs
+    struct Record {
+        Node* target;                  // retained while it has actions
+        std::vector<Action*> actions;  // retained; nullptr marks a removed slot until compaction
         bool paused;
-        bool removed;
+        size_t live;
     };
-    std::vector<Entry> _entries;
+    Record* find(const Node* target) const;
+    // Takes one action out: it is stopped at once and released at the next compaction.
+    void retire(Record* record, size_t slot);
+    // Drops removed slots and releases retired actions; with purgeRecords also the records left
+    // without actions, releasing their targets. That walks every record, so it happens once a
+    // frame (and when everything is removed); until then an emptied record keeps its target.
+    void compact(bool purgeRecords = false);
+
+    std::vector<Record*> _records;
+    std::unordered_map<const Node*, Record*> _byTarget;
+    std::vector<Action*> _retired;
+    std::vector<Record*> _dirtyRecords;
     bool _updating = false;
-    void compact();
-    void retire(Entry& e);
 };
 
 } // namespace eng

@@ -4,7 +4,13 @@
 
 namespace eng {
 
+bool Scheduler::hasEntries(const void* target) const {
+    auto it = _entryCount.find(target);
+    return it != _entryCount.end() && it->second > 0;
+}
+
 void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback callback) {
+    ++_entryCount[target];
     for (auto& e : _updates)
         if (e.target == target && !e.removed) e.removed = true;
     bool targetPaused = isTargetPaused(target);
@@ -22,6 +28,7 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
+    if (!hasEntries(target)) return;
     for (auto& e : _updates)
         if (e.target == target) e.removed = true;
 }
@@ -30,21 +37,25 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
                          const std::string& key) {
     for (auto& t : _timers)
         if (t.target == target && t.key == key) t.removed = true;
+    ++_entryCount[target];
     Timer timer{target, key, std::move(callback), std::max(0.f, interval), std::max(0.f, delay), 0.0, repeat, 0,
                 paused || isTargetPaused(target), false, delay <= 0};
     _timers.push_back(std::move(timer));
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
+    if (!hasEntries(target)) return;
     for (auto& t : _timers)
         if (t.target == target && t.key == key) t.removed = true;
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
-    unscheduleUpdate(target);
-    for (auto& t : _timers)
-        if (t.target == target) t.removed = true;
-    _pausedTargets.erase(std::remove(_pausedTargets.begin(), _pausedTargets.end(), target), _pausedTargets.end());
+    if (hasEntries(target)) {
+        unscheduleUpdate(target);
+        for (auto& t : _timers)
+            if (t.target == target) t.removed = true;
+    }
+    _pausedTargets.erase(target);
 }
 
 void Scheduler::unscheduleAll() {
@@ -55,19 +66,22 @@ void Scheduler::unscheduleAll() {
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+    if (!hasEntries(target)) return false;
     for (const auto& t : _timers)
         if (t.target == target && t.key == key && !t.removed) return true;
     return false;
 }
 
 bool Scheduler::isUpdateScheduled(const void* target) const {
+    if (!hasEntries(target)) return false;
     for (const auto& e : _updates)
         if (e.target == target && !e.removed) return true;
     return false;
 }
 
 void Scheduler::pauseTarget(void* target) {
-    if (!isTargetPaused(target)) _pausedTargets.push_back(target);
+    _pausedTargets.insert(target);
+    if (!hasEntries(target)) return;
     for (auto& e : _updates)
         if (e.target == target) e.paused = true;
     for (auto& t : _timers)
@@ -75,7 +89,8 @@ void Scheduler::pauseTarget(void* target) {
 }
 
 void Scheduler::resumeTarget(void* target) {
-    _pausedTargets.erase(std::remove(_pausedTargets.begin(), _pausedTargets.end(), target), _pausedTargets.end());
+    _pausedTargets.erase(target);
+    if (!hasEntries(target)) return;
     for (auto& e : _updates)
         if (e.target == target) e.paused = false;
     for (auto& t : _timers)
@@ -83,7 +98,7 @@ void Scheduler::resumeTarget(void* target) {
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
-    return std::find(_pausedTargets.begin(), _pausedTargets.end(), target) != _pausedTargets.end();
+    return _pausedTargets.count(target) > 0;
 }
 
 void Scheduler::performFunctionInNextFrame(std::function<void()> function) {
@@ -130,6 +145,14 @@ void Scheduler::update(float dt) {
     }
     _inUpdate = false;
 
+    auto forget = [this](const void* target) {
+        auto it = _entryCount.find(target);
+        if (it != _entryCount.end() && --it->second == 0) _entryCount.erase(it);
+    };
+    for (const auto& e : _updates)
+        if (e.removed) forget(e.target);
+    for (const auto& t : _timers)
+        if (t.removed) forget(t.target);
     _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](const UpdateEntry& e) { return e.removed; }),
                    _updates.end());
     std::stable_sort(_updates.begin(), _updates.end(), [](const UpdateEntry& a, const UpdateEntry& b) {

@@ -5,6 +5,8 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -72,7 +74,10 @@ private:
     std::deque<UpdateEntry> _updates;
     std::deque<Timer> _timers;
     std::vector<std::function<void()>> _functions;
-    std::vector<void*> _pausedTargets;
+    std::unordered_set<const void*> _pausedTargets;
+    // Entries (live or not yet purged) per target, so targets with none are skipped at once.
+    std::unordered_map<const void*, size_t> _entryCount;
+    bool hasEntries(const void* target) const;
     uint64_t _order = 0;
     bool _inUpdate = false;
     float _timeScale = 1.f;
