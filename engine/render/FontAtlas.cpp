@@ -35,14 +35,16 @@ namespace {
 constexpr int ATLAS_WIDTH = 512;
 constexpr int ATLAS_MAX_HEIGHT = 4096;
 
+// Both live to the end of the process: atlas textures must not be released during static
+// destruction, when the GL library may already be gone.
 std::map<std::string, std::shared_ptr<FontAtlas::FontData>>& fontFiles() {
-    static std::map<std::string, std::shared_ptr<FontAtlas::FontData>> files;
-    return files;
+    static auto* files = new std::map<std::string, std::shared_ptr<FontAtlas::FontData>>();
+    return *files;
 }
 
 std::map<std::tuple<std::string, int>, std::unique_ptr<FontAtlas>>& atlases() {
-    static std::map<std::tuple<std::string, int>, std::unique_ptr<FontAtlas>> all;
-    return all;
+    static auto* all = new std::map<std::tuple<std::string, int>, std::unique_ptr<FontAtlas>>();
+    return *all;
 }
 
 // nullptr when the file is missing or not a font stb_truetype can read (logged once per path).
@@ -155,7 +157,8 @@ FontAtlas* FontAtlas::get(const std::string& fontPath, float sizePoints, float c
     atlas->_lineHeight = (asc - desc + gap) * toPoints;
     // Wide enough for the largest glyph of the size, so that no glyph is ever left out.
     atlas->_width = ATLAS_WIDTH;
-    while (atlas->_width < pixelSize * 2 + 2 && atlas->_width < ATLAS_MAX_HEIGHT) atlas->_width *= 2;
+    while (atlas->_width < pixelSize * 2 + 2 && atlas->_width < ATLAS_MAX_HEIGHT)
+        atlas->_width *= 2;
     atlas->_height = std::max(64, std::min(ATLAS_MAX_HEIGHT, pixelSize * 4));
     atlas->_coverage.assign((size_t)atlas->_width * atlas->_height, 0);
     FontAtlas* raw = atlas.get();

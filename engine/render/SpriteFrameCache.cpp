@@ -15,8 +15,10 @@
 namespace eng {
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    static SpriteFrameCache instance;
-    return &instance;
+    // Never destroyed: what it holds stays reachable to the end of the process instead of being
+    // cut loose by static destruction.
+    static SpriteFrameCache* instance = new SpriteFrameCache();
+    return instance;
 }
 
 namespace {

@@ -7,8 +7,10 @@
 namespace eng {
 
 TextureCache* TextureCache::getInstance() {
-    static TextureCache instance;
-    return &instance;
+    // Never destroyed: what it holds stays reachable to the end of the process instead of being
+    // cut loose by static destruction.
+    static TextureCache* instance = new TextureCache();
+    return instance;
 }
 
 namespace {
