@@ -20,8 +20,10 @@ cmake --build build/asan -j"$jobs"
 
 echo "== fuzzers"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_FUZZ=ON \
-  -DLUMORA_TESTS=OFF -DLUMORA_BENCH=OFF >/dev/null
-cmake --build build/fuzz -j"$jobs"
+  -DLUMORA_STRICT=ON -DLUMORA_TESTS=OFF -DLUMORA_BENCH=OFF >/dev/null
+# Only the fuzz targets (and what they link) are built here.
+mapfile -t fuzz_targets < build/fuzz/fuzzers.txt
+cmake --build build/fuzz -j"$jobs" --target "${fuzz_targets[@]}"
 fuzz_seconds=${LUMORA_FUZZ_SECONDS:-10}
 passed=0; failed=0
 while read -r f; do
