@@ -1,5 +1,6 @@
 # The shipped assets: a test that loads every picture, sheet, sound, font, shader and text file the
-# game names; the contact-sheet tool that renders all pictures onto docs/art.png; the sheet fuzzer.
+# game names; the contact-sheet and screen mock-up tools (docs/art.png, docs/screens.png); the sheet
+# fuzzer.
 lumora_add_test(assets_tests
   SOURCES
     tests/unit/assets/AssetsTest.cpp
@@ -13,6 +14,11 @@ if(LUMORA_TESTS)
   target_compile_definitions(lumora_contact_sheet PRIVATE LUMORA_NO_GTEST
                                                          LUMORA_TEST_ASSETS_ROOT="${CMAKE_SOURCE_DIR}")
   target_link_libraries(lumora_contact_sheet PRIVATE lumora_engine_gfx PkgConfig::SDL2)
+  # Not a test either: `lumora_screen_mock docs/screens.png` shows the art laid out on three screens.
+  add_executable(lumora_screen_mock tests/unit/assets/ScreenMock.cpp tests/render/GLTestContext.cpp)
+  target_include_directories(lumora_screen_mock PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(lumora_screen_mock PRIVATE LUMORA_NO_GTEST LUMORA_TEST_ASSETS_ROOT="${CMAKE_SOURCE_DIR}")
+  target_link_libraries(lumora_screen_mock PRIVATE lumora_engine_gfx PkgConfig::SDL2)
 endif()
 
 lumora_add_fuzzer(plist_fuzz
