@@ -6,7 +6,7 @@ target_link_libraries(lumora PRIVATE lumora_scene lumora_board lumora_desktop_se
 # End-to-end: the real executable, headless and scripted, checked through the files it leaves.
 lumora_add_test(e2e_tests
   SOURCES tests/e2e/RunTest.cpp
-  LIBS lumora_engine_platform)
+  LIBS lumora_engine_platform lumora_engine_store)
 if(TARGET e2e_tests)
   target_compile_definitions(e2e_tests PRIVATE LUMORA_EXECUTABLE="$<TARGET_FILE:lumora>"
                                                LUMORA_E2E_DIR="${CMAKE_SOURCE_DIR}/tests/e2e")

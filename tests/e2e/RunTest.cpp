@@ -1,10 +1,12 @@
 // The real executable, run headless with a seed and a script: the screenshots it leaves, that a
 // run replays exactly, and that a bad command line or script stops it before it starts.
+#include "app/UserDefault.h"
 #include "render/ImageIO.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +154,49 @@ TEST_F(RunTest, ScreenshotAfterTheLastFrameIsAFailure) {
     EXPECT_EQ(run({"--frames", "5", "--screenshot-at", "9:" + file("late.png")}), 1);
     EXPECT_FALSE(fs::exists(dir / "late.png"));
     EXPECT_NE(errors().find("late.png"), std::string::npos) << errors();
+}
+
+TEST_F(RunTest, StartUpWritesTheFirstStartKeysThatTheNextRunKeeps) {
+    ASSERT_EQ(run({"--frames", "5", "--seed", "2"}), 0) << errors();
+    ASSERT_EQ(run({"--frames", "5", "--seed", "2"}), 0) << errors();
+    eng::UserDefault::setStorePath((dir / "data" / "settings.sqlite").string());
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    EXPECT_TRUE(store->getBoolForKey("asft_1_0"));
+    // A new installation starts with the automatic game-service login off.
+    EXPECT_TRUE(store->getBoolForKey("_gamecenterDeactivated"));
+    eng::UserDefault::destroyInstance();
+}
+
+TEST_F(RunTest, RandomTouchesBackKeyAndBackgroundingNeverBreakARun) {
+    // A player's worst afternoon: taps, drags, a finger held long, the back key, leaving and
+    // coming back, all at random, over 40 seconds of play.
+    std::mt19937 rng(7);
+    auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::ofstream out(dir / "random.txt");
+    int frame = 3;
+    while (frame < 2400) {
+        int x = uniform(10, 530), y = uniform(10, 950),
+            length = uniform(0, 3) == 0 ? uniform(30, 90) : uniform(1, 12);
+        out << frame << " down " << x << " " << y << "\n";
+        for (int k = 1; k < length; k += 3)
+            out << frame + k << " move " << x + uniform(-90, 90) << " " << y + uniform(-90, 90) << "\n";
+        out << frame + length << " up " << x + uniform(-120, 120) << " " << y + uniform(-120, 120) << "\n";
+        frame += length + 1;
+        if (uniform(0, 30) == 0) out << frame++ << " back\n";
+        if (uniform(0, 40) == 0) {
+            out << frame << " background\n" << frame + 20 << " foreground\n";
+            frame += 21;
+        }
+        frame += uniform(1, 50);
+    }
+    out.close();
+    ASSERT_EQ(run({"--frames", "2500", "--seed", "5", "--script", file("random.txt"), "--screenshot",
+                   file("end.png")}),
+              0)
+        << errors();
+    Picture p;
+    ASSERT_TRUE(loadPicture(dir / "end.png", p));
+    EXPECT_GT(distinctColours(p), 3u);
 }
 
 } // namespace
