@@ -3,6 +3,7 @@
 #include "event/EventDispatcher.h"
 
 #include <climits>
+#include <iterator>
 
 namespace {
 
@@ -44,6 +45,34 @@ TEST_F(EventCollectorTest, FreshInstallStartsTheCycle) {
     EXPECT_EQ(ec->getEventInfoForIndex(11).description, "Full life,+20% for planet combination, 1x Revival");
     EXPECT_EQ(ec->getEventInfoForIndex(11).cost, 90000);
     EXPECT_EQ(ec->getEventInfoForIndex(4).duration, 4);
+}
+
+// The texts are shown to the player as they stand; prices and durations drive the whole cycle.
+TEST_F(EventCollectorTest, EventListHoldsTheTwelveEventsInBuyingOrder) {
+    const EventCollector::SEvent expected[] = {
+        {"Big Bang", "Start with +50 points", 2, 300},
+        {"Inflation", "+5% points for planet combination", 2, 1000},
+        {"Dark Age", "Start with +200 points", 3, 2000},
+        {"Star formation", "+7% points for planet combination", 3, 4000},
+        {"Galaxy formation", "Start with +1 life", 4, 10000},
+        {"Planet formation", "+10% point for planet combination", 3, 20000},
+        {"Life", "Start with full lifes", 3, 30000},
+        {"Consciousness", "+15% points for planet combination", 4, 40000},
+        {"Singularity", "+1 life, +5% for planet combination", 4, 50000},
+        {"Dystopia", "+20% points for planet combination", 3, 70000},
+        {"Big Freeze", "+10 for planet combination, 1x Revival", 4, 80000},
+        {"Big Crunch", "Full life,+20% for planet combination, 1x Revival", 3, 90000},
+    };
+    auto* ec = start();
+    ASSERT_EQ(ec->_eventList.size(), std::size(expected));
+    for (unsigned i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const EventCollector::SEvent e = ec->getEventInfoForIndex(i);
+        EXPECT_EQ(e.name, expected[i].name);
+        EXPECT_EQ(e.description, expected[i].description);
+        EXPECT_EQ(e.duration, expected[i].duration);
+        EXPECT_EQ(e.cost, expected[i].cost);
+    }
 }
 
 TEST_F(EventCollectorTest, BalanceCoveringThePriceBuysTheEvent) {

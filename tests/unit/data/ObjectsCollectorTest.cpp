@@ -1,6 +1,7 @@
 #include "DataTestSupport.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -50,6 +51,36 @@ TEST_F(ObjectsCollectorTest, TableAndFoundFlags) {
     }
     EXPECT_EQ(oc->getObjectForIndex(7)->image, "assets/unlockables/o_goldenrecord.png");
     EXPECT_EQ(oc->getObjectForIndex(8)->probabilityFactors.size(), 14u);
+}
+
+struct ObjectRow {
+    const char* image;
+    float increment;
+    std::vector<int> factors;
+};
+
+// Pictures, increments and every listed weight, object by object.
+TEST_F(ObjectsCollectorTest, PicturesAndWeightListsOfEveryObject) {
+    const ObjectRow expected[] = {
+        {"assets/unlockables/o_apollo11.png", 2, {10, 10, 80, 70, 40, 30, 30, 20, 10, 0}},
+        {"assets/unlockables/o_spaceshuttle.png", 1, {10, 10, 80, 70, 40, 30, 30, 20, 10, 3, 3, 3}},
+        {"assets/unlockables/o_rosetta.png", 2, {2, 2, 10, 13, 48, 63, 65, 70, 40, 40, 20}},
+        {"assets/unlockables/o_opportunity.png", 3, {0, 0, 0, 0, 0, 10, 30, 40, 60, 40, 30}},
+        {"assets/unlockables/o_sputnik.png", 5, {0, 0, 0, 0, 0, 0, 0, 2, 5, 20, 30, 20, 25}},
+        {"assets/unlockables/o_iss.png", 3, {0, 0, 0, 0, 0, 2, 10, 20, 70, 80, 60, 30, 30}},
+        {"assets/unlockables/o_voyager.png", 5, {0, 0, 0, 0, 0, 0, 0, 2, 10, 20, 40, 50, 60}},
+        {"assets/unlockables/o_goldenrecord.png", 6, {0, 0, 0, 0, 0, 0, 0, 1, 10, 15, 20, 30, 40, 50, 40}},
+        {"assets/unlockables/o_mir.png", 5, {0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 12, 20, 24, 25}},
+    };
+    auto* oc = start();
+    ASSERT_EQ(oc->getAmountOfObject(), (int)std::size(expected));
+    for (unsigned i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        auto* o = oc->getObjectForIndex(i);
+        EXPECT_EQ(o->image, expected[i].image);
+        EXPECT_FLOAT_EQ(o->factorIncrement, expected[i].increment);
+        EXPECT_EQ(o->probabilityFactors, expected[i].factors);
+    }
 }
 
 struct WeightCase {
