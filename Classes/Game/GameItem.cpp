@@ -52,8 +52,8 @@ void GameItem::setContentSize(eng::Size size) {
     Node::setContentSize(size);
     if (tileSprite) {
         const float spriteWidth = tileSprite->getContentSize().width;
-        // A picture that failed to load has no width; leave its scale rather than divide by 0.
-        if (spriteWidth > 0) tileSprite->setScale(size.width / spriteWidth * 1.25f);
+        // A picture that failed to load has no width: scale 0 instead of dividing by it.
+        tileSprite->setScale(spriteWidth > 0 ? size.width / spriteWidth * 1.25f : 0.f);
     }
     if (Node* effect = getChildByTag(EFFECT_TAG)) effect->eng::Node::setContentSize(size);
 }

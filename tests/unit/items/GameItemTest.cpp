@@ -174,4 +174,7 @@ TEST_F(GameItemTest, MissingTileFramesDoNotBreakAnItem) {
     item->setColorID(3);
     EXPECT_EQ(item->getColorID(), 3);
     EXPECT_EQ(countEffectChildren(item), 3);
+    // A picture without width is kept out of sight rather than scaled by a division by zero.
+    EXPECT_EQ(item->tileSprite->getContentSize().width, 0.f);
+    EXPECT_EQ(item->tileSprite->getScale(), 0.f);
 }
