@@ -100,6 +100,8 @@ void GameField::checkReactions() {
         if (entry.second) entry.second->groupMarker = -1;
     }
 
+    // Groups live on the inner cells only: an item listed on the rim was never labelled and still
+    // carries the reset marker, which would join it (and every unlabelled item) into one group.
     auto innerPlanet = [&](int x, int y) -> GameItem* {
         if (x < 1 || x > c - 2 || y < 1 || y > r - 2) return nullptr;
         GameItem* item = getItemForGridPos(eng::Vec2(static_cast<float>(x), static_cast<float>(y)));

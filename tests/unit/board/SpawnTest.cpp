@@ -2,6 +2,8 @@
 #include "Classes/Game/Phases.h"
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace board_test;
 using eng::Vec2;
@@ -57,6 +59,62 @@ TEST_F(SpawnTest, ColourSlotsAreAFreshPermutationPerCall) {
         firstSlotColours.insert(items[0]->colorID);
     }
     EXPECT_EQ(firstSlotColours.size(), 4u);
+}
+
+TEST_F(SpawnTest, ColourSlotsThenTheStartAreDrawnInOrder) {
+    // Slot A comes out of the four colours, B out of the three left, C out of the two left and
+    // D is the rest; then the start on the outline; then a random-colour planet draws its own.
+    for (long seed : {3L, 17L, 256L, 9001L}) {
+        srand48(seed);
+        std::vector<int> left = {0, 1, 2, 3};
+        int slots[4];
+        for (int k = 0; k < 3; ++k) {
+            const size_t pick = static_cast<size_t>(lrand48()) % left.size();
+            slots[k] = left[pick];
+            left.erase(left.begin() + static_cast<long>(pick));
+        }
+        slots[3] = left.front();
+        const int start = static_cast<int>(lrand48() % 96);
+        const int randomColour = static_cast<int>(lrand48() % 4);
+
+        board->clear();
+        srand48(seed);
+        board->spawnItems(pattern("0:c1 1:c2 2:c3 3:c4 4:r"));
+        const auto& items = board->flyingItems;
+        ASSERT_EQ(items.size(), 5u);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(items[i]->colorID, slots[i]) << seed << " slot " << i;
+        EXPECT_EQ(items[4]->colorID, randomColour) << seed;
+        EXPECT_EQ(items[0]->orbitIndex, start) << seed;
+    }
+}
+
+TEST_F(SpawnTest, TheTurnEndSpawnsFromThePhaseOfTheScore) {
+    auto phase = [](int minScore, const char* code) {
+        return "<phase minScore=\"" + std::to_string(minScore) +
+               "\" turnTime=\"0.2\"><asteroidProbability>0</asteroidProbability>"
+               "<blackholeProbability>0</blackholeProbability>"
+               "<gammarayburstProbability>0</gammarayburstProbability>"
+               "<supernovaProbability>0</supernovaProbability><patterns><pattern probability=\"1\">" +
+               code + "</pattern></patterns></phase>";
+    };
+    const struct {
+        float score;
+        int phase;
+        int type;
+        size_t items;
+    } cases[] = {{5, 0, ItemType::Asteroid, 1}, {20, 1, ItemType::BlackHole, 2}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(
+            Phases::getInstance()->loadFromString("<p>" + phase(0, "0:a") + phase(10, "0:b 1:b") + "</p>"));
+        board->clear();
+        board->setScore(c.score, true);
+        endTurnNow(*world, board);
+        EXPECT_EQ(board->getCurrentPhase(), c.phase) << c.score;
+        ASSERT_EQ(board->flyingItems.size(), c.items) << c.score;
+        for (GameItem* item : board->flyingItems)
+            EXPECT_EQ(item->type, c.type) << c.score;
+    }
 }
 
 TEST_F(SpawnTest, OffsetsOneLapApartShareACell) {
