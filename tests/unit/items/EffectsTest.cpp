@@ -34,6 +34,21 @@ protected:
     GameItem* item = nullptr;
 };
 
+// How many lrand48 draws `run` takes: the position of the next draw after it in the seeded sequence.
+template <class Run> int drawsTaken(long seed, Run run) {
+    srand48(seed);
+    std::vector<long> sequence(16);
+    for (long& draw : sequence)
+        draw = lrand48();
+    srand48(seed);
+    run();
+    const long next = lrand48();
+    int taken = 0;
+    while (taken < static_cast<int>(sequence.size()) && sequence[taken] != next)
+        ++taken;
+    return taken;
+}
+
 } // namespace
 
 TEST_F(EffectsTest, GammaRayGlowsStartHiddenAndAppearWhenTheirFirstLifeRunsOut) {
@@ -273,4 +288,62 @@ TEST_F(EffectsTest, ExplosionRemovesItselfWhenDone) {
     EXPECT_GT(burst->getParticleCount(), 0);
     step(60 * 4);
     EXPECT_EQ(burst->getParent(), nullptr);
+}
+
+// The board's seeded rounds replay only if every item operation takes exactly its own draws from
+// the one lrand48 sequence: none from pictures, particles or effects that do not ask for one.
+TEST_F(EffectsTest, EachOperationTakesExactlyItsRandomDraws) {
+    struct Case {
+        const char* name;
+        void (*run)(GameItem* item);
+        int draws;
+    };
+    const Case cases[] = {
+        {"new planet", [](GameItem*) { GameItem::create(); }, 0},
+        {"colour", [](GameItem* item) { item->setColorID(3); }, 0},
+        {"asteroid", [](GameItem* item) { item->setType(ItemType::Asteroid); }, 1},
+        {"supernova", [](GameItem* item) { item->setType(ItemType::Supernova); }, 0},
+        {"black hole", [](GameItem* item) { item->setType(ItemType::BlackHole); }, 0},
+        // One life time for each of the four glows.
+        {"gamma-ray burst", [](GameItem* item) { item->setType(ItemType::GammaRayBurst); }, 4},
+        {"size", [](GameItem* item) { item->setContentSize(eng::Size(60, 60)); }, 0},
+        {"particle burst",
+         [](GameItem* item) {
+             auto* burst = ExplosionParticle::create(20);
+             burst->setColor(GameItem::getColorForID(1));
+             item->addChild(burst);
+             step(3);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        item = GameItem::create();
+        item->setContentSize(eng::Size(kItemSide, kItemSide));
+        scene->addChild(item);
+        EXPECT_EQ(drawsTaken(777, [&] { c.run(item); }), c.draws) << c.name;
+        item->removeFromParent();
+    }
+}
+
+TEST_F(EffectsTest, GammaRayStepDrawsOnlyToRerollOrBurst) {
+    auto* fx = special<GammaRayEffect>(ItemType::GammaRayBurst);
+    struct Case {
+        const char* name;
+        std::array<float, 4> lifeTimers;
+        float burstTimer;
+        int draws;
+    };
+    const Case cases[] = {
+        {"quiet", {1, 1, 1, 1}, 0, 0},
+        // Life time, rotation, opacity, scale and target scale of each glow that runs out.
+        {"one reroll", {1, 0, 1, 1}, 0, 5},
+        {"two rerolls", {0, 1, 1, 0}, 0, 10},
+        {"burst", {1, 1, 1, 1}, 1.999f, 1},
+        {"reroll and burst", {1, 1, 0, 1}, 1.999f, 6},
+    };
+    for (const Case& c : cases) {
+        fx->lifeTimers = c.lifeTimers;
+        fx->burstTimer = c.burstTimer;
+        EXPECT_EQ(drawsTaken(31, [&] { fx->update(kFrame); }), c.draws) << c.name;
+    }
 }

@@ -125,10 +125,13 @@ TEST(PhasesPool, DrawsAPoolEntryWithTheNextRandomNumber) {
     for (long seed : {1L, 2L, 77L}) {
         srand48(seed);
         const size_t index = static_cast<size_t>(lrand48()) % phase.pool.size();
+        const long following = lrand48();
         srand48(seed);
         const Phases::Pattern drawn = phase.getRandomPattern();
         EXPECT_EQ(drawn.codes, phase.pool[index].codes);
         EXPECT_EQ(drawn.positions, phase.pool[index].positions);
+        // Exactly one draw: the spawn that follows gets the next number.
+        EXPECT_EQ(lrand48(), following);
     }
     srand48(5);
     int pairs = 0;
