@@ -350,3 +350,150 @@ TEST_F(MovementTest, ABoostedStepThatCatchesUpNeverDrawsPastItsCell) {
     }
     EXPECT_EQ(item->gridPos, Vec2(12, 6));
 }
+
+TEST_F(MovementTest, LaunchSendsEveryItemAwayFromItsEdge) {
+    const struct {
+        Vec2 cell, impulse;
+    } cases[] = {
+        {{0, 0}, {1, 1}}, {{0, 12}, {1, -1}}, {{12, 12}, {-1, -1}}, {{12, 0}, {-1, 1}},
+        {{0, 6}, {1, 0}}, {{12, 3}, {-1, 0}}, {{6, 0}, {0, 1}},     {{9, 12}, {0, -1}},
+    };
+    std::vector<GameItem*> items;
+    for (const auto& c : cases)
+        items.push_back(addOrbiting(board, outlineIndexOf(board, c.cell)));
+    // An item already inside the board keeps the direction it has.
+    GameItem* inner = addOrbiting(board, 0);
+    inner->gridPos = Vec2(5, 5);
+    inner->impulse = Vec2(0, -1);
+    board->gameState = GameState::LaunchRequested;
+    board->stepTimer = board->stepDuration;
+    step(1);
+    EXPECT_EQ(board->gameState, GameState::Flight);
+    EXPECT_FLOAT_EQ(board->stepTimer, board->baseStepDuration); // the first move comes next frame
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i]->impulse, cases[i].impulse) << cases[i].cell.x << "," << cases[i].cell.y;
+        EXPECT_EQ(items[i]->state, ItemState::Flying);
+        EXPECT_GT(items[i]->getScale(), 1.35f); // the launch pop starts at 1.4
+    }
+    EXPECT_EQ(inner->impulse, Vec2(0, -1));
+    step(1);
+    EXPECT_EQ(items[4]->gridPos, Vec2(1, 6));
+    step(40);
+    EXPECT_FLOAT_EQ(items[4]->getScale(), 1.f);
+}
+
+TEST_F(MovementTest, AnItemCrossingAnotherItemsPathWaitsUntilItHasPassed) {
+    // A flies right along row 6, B flies up column 4 and wants (4, 6) right as A takes it. The one
+    // listed first goes on; the other stays put while the first is on that cell or just left it.
+    for (bool rightFirst : {true, false}) {
+        board->clear();
+        GameItem* right = nullptr;
+        GameItem* up = nullptr;
+        if (rightFirst) right = addFlyer(Vec2(3, 6), Vec2(1, 0));
+        up = addFlyer(Vec2(4, 5), Vec2(0, 1));
+        if (!rightFirst) right = addFlyer(Vec2(3, 6), Vec2(1, 0));
+        GameItem* first = rightFirst ? right : up;
+        GameItem* second = rightFirst ? up : right;
+        const Vec2 start = second->gridPos;
+        for (int i = 1; i <= 2; ++i) {
+            oneStep();
+            EXPECT_EQ(second->gridPos, start) << rightFirst << " step " << i;
+            EXPECT_EQ(second->lastGridPos, start);
+            EXPECT_EQ(second->state, ItemState::Flying);
+        }
+        oneStep();
+        EXPECT_EQ(second->gridPos, Vec2(4, 6)) << rightFirst;
+        EXPECT_EQ(first->gridPos, Vec2(4, 6) + first->impulse * 2.f) << rightFirst;
+    }
+}
+
+TEST_F(MovementTest, TurnBonusByTheDraw) {
+    // The turn end's first draw r (mod 100) decides the bonus: 2 up to 30, 1 up to 90, 3 above.
+    const struct {
+        long r;
+        float bonus;
+    } cases[] = {{0, 2}, {30, 2}, {31, 1}, {90, 1}, {91, 3}, {99, 3}};
+    for (const auto& c : cases) {
+        long seed = 1;
+        for (;; ++seed) {
+            srand48(seed);
+            if (lrand48() % 100 == c.r) break;
+        }
+        board->clear();
+        board->setScore(0, true);
+        srand48(seed);
+        board->stopAllCompletely(); // an empty board: no reactions, no phase change
+        EXPECT_FLOAT_EQ(board->getScore(), c.bonus) << "r = " << c.r;
+    }
+}
+
+TEST_F(MovementTest, GammaRayBurstDrawsTwiceForEveryBlockerItLooksAt) {
+    // Each blocker, destroyed or only passed (a flying item in the way), costs one pitch draw and
+    // one file draw; a free cell costs none.
+    const struct {
+        const char* name;
+        Vec2 from, impulse;
+        std::vector<Vec2> resting;
+        bool crossing;
+        int draws;
+        float score;
+    } cases[] = {
+        {"free", {3, 6}, {1, 0}, {}, false, 0, 0},
+        {"one ahead", {3, 6}, {1, 0}, {{4, 6}}, false, 2, 10},
+        {"diagonal with both sides", {3, 3}, {1, 1}, {{4, 4}, {4, 3}, {3, 4}}, false, 6, 30},
+        {"a flyer in the way", {3, 6}, {1, 0}, {}, true, 2, 0},
+    };
+    for (const auto& c : cases) {
+        board->clear();
+        board->setScore(0, true);
+        for (const Vec2& cell : c.resting)
+            board->addStaticGameItem(ItemType::Planet, 1, cell, false);
+        GameItem* ray = addFlyer(c.from, c.impulse, ItemType::GammaRayBurst);
+        if (c.crossing) addFlyer(c.from + c.impulse + Vec2(0, -1), Vec2(0, 1))->gridPos = c.from + c.impulse;
+        srand48(5);
+        std::vector<long> sequence;
+        for (int i = 0; i < 8; ++i)
+            sequence.push_back(lrand48());
+        srand48(5);
+        board->processMovement(ray);
+        EXPECT_EQ(lrand48(), sequence[static_cast<size_t>(c.draws)]) << c.name;
+        EXPECT_FLOAT_EQ(board->getScore(), c.score) << c.name;
+        EXPECT_EQ(ray->gridPos, c.from + c.impulse) << c.name;
+        for (const Vec2& cell : c.resting)
+            EXPECT_EQ(board->getItemForGridPos(cell), nullptr) << c.name;
+    }
+}
+
+TEST_F(MovementTest, TrailsOfOrbitAndFlightDifferInOpacityAndDepth) {
+    GameItem* item = addOrbiting(board, 3, ItemType::Planet, 2);
+    const struct {
+        int state;
+        int z, baseOpacity;
+    } cases[] = {{GameState::Orbit, 1, 120}, {GameState::Flight, 0, 50}};
+    for (const auto& c : cases) {
+        if (c.state == GameState::Flight) {
+            item->state = ItemState::Flying;
+            item->impulse = Vec2(0, -1);
+        }
+        board->gameState = c.state;
+        for (int seed : {1, 2, 3}) {
+            srand48(seed);
+            const long expected = c.baseOpacity + lrand48() % 20;
+            srand48(seed);
+            const int before = trails(c.z);
+            const Vec2 cell = item->gridPos;
+            board->stepTimer = board->stepDuration;
+            step(1);
+            ASSERT_EQ(trails(c.z), before + 1) << c.state;
+            eng::Node* trail = nullptr;
+            for (eng::Node* child : board->contentNode->getChildren())
+                if (child->getTag() != GameField::ITEM_TAG && child->getLocalZOrder() == c.z &&
+                    child != board->linesSprite)
+                    trail = child;
+            ASSERT_NE(trail, nullptr);
+            EXPECT_EQ(trail->getPosition(), board->getPointForGridPosCentered(cell)) << c.state;
+            EXPECT_NEAR(trail->getOpacity(), expected, 3) << c.state << " seed " << seed;
+            EXPECT_EQ(trail->getColor(), GameItem::getColorForID(2));
+        }
+    }
+}

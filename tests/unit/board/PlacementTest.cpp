@@ -116,6 +116,33 @@ TEST_F(PlacementTest, ClearKeepsLivesAndWavesAndSweepsEverything) {
     EXPECT_EQ(itemChildren(), 0);
 }
 
+TEST_F(PlacementTest, ClearResetsTheMovementStateButNotTheTimingInForce) {
+    step(30);
+    GameItem* stopped = board->addStaticGameItem(ItemType::Planet, 1, Vec2(4, 4), false);
+    board->stoppedItems.push_back(stopped);
+    board->gameState = GameState::Flight;
+    board->stepTimer = 0.1f;
+    board->baseStepDuration = 0.12f;
+    board->stepDuration = 0.03f;
+    board->launchBlockedUntil = 9.f;
+    board->pressStartTime = 0.2;
+    board->speedBoost = true;
+    const double elapsed = board->elapsedTime;
+
+    board->clear();
+    EXPECT_EQ(board->gameState, GameState::Orbit);
+    EXPECT_EQ(board->stepTimer, 0.f);
+    EXPECT_FLOAT_EQ(board->baseStepDuration, 0.25f);
+    EXPECT_EQ(board->launchBlockedUntil, 0.f);
+    EXPECT_TRUE(board->stoppedItems.empty());
+    // What a running touch and the clock are doing is left alone.
+    EXPECT_FLOAT_EQ(board->stepDuration, 0.03f);
+    EXPECT_DOUBLE_EQ(board->elapsedTime, elapsed);
+    EXPECT_DOUBLE_EQ(board->pressStartTime, 0.2);
+    EXPECT_TRUE(board->speedBoost);
+    EXPECT_EQ(count("game_score_changed"), 0);
+}
+
 TEST_F(PlacementTest, DestroyUnlistsAtOnceAndFadesAfterTheDelay) {
     GameItem* item = board->addStaticGameItem(ItemType::Planet, 0, Vec2(5, 5), false);
     eng::RefPtr<GameItem> keep = item;
