@@ -51,4 +51,34 @@ TEST_F(SoundManagerTest, RegisteredMenuSoundPlaysWithItsPitchAndGain) {
     EXPECT_EQ(sounds->playSound("assets/missing.wav"), -1);
 }
 
+// What each play call hands the audio engine: the menu sounds play centred, the plain calls at
+// unit pitch and gain unless told otherwise.
+TEST_F(SoundManagerTest, EachPlayCallPassesItsPitchPanAndGain) {
+    SoundManager* sounds = SoundManager::getInstance();
+    if (!eng::AudioEngine::getInstance()->hasDevice())
+        GTEST_SKIP() << "no audio device, not even the null one";
+    const std::string file = "assets/soundranger/pop_20.wav";
+    sounds->addMenuSound("pop", file);
+    struct Case {
+        const char* call;
+        int id;
+        float pitch, pan, gain;
+    };
+    const Case cases[] = {
+        {"playMenuSound(name)", sounds->playMenuSound("pop"), 1.f, 0.f, 1.f},
+        {"playMenuSound(name, 7, 0.3)", sounds->playMenuSound("pop", 7, 0.3f), std::pow(2.f, 7.f / 12.f), 0.f,
+         0.3f},
+        {"playSound(path)", sounds->playSound(file), 1.f, 0.f, 1.f},
+        {"playSound(path, 0.5, 0.25, 0.6)", sounds->playSound(file, 0.5f, 0.25f, 0.6f), 0.5f, 0.25f, 0.6f},
+    };
+    for (const auto& c : cases) {
+        ASSERT_GE(c.id, 0) << c.call;
+        const auto info = eng::AudioEngine::getInstance()->getSourceInfo(c.id);
+        ASSERT_TRUE(info.valid) << c.call;
+        EXPECT_NEAR(info.pitch, c.pitch, 1e-5) << c.call;
+        EXPECT_NEAR(info.pan, c.pan, 1e-5) << c.call;
+        EXPECT_NEAR(info.gain, c.gain, 1e-5) << c.call;
+    }
+}
+
 } // namespace
