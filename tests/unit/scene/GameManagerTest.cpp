@@ -72,4 +72,29 @@ TEST_F(GameManagerTest, DestroyingItLogsOut) {
     EXPECT_EQ(logouts, 1);
 }
 
+// The login comes after the theme and configuration are loaded, and the seed comes last, so
+// whatever the platform's login draws from the random sequence cannot shift the game's draws.
+TEST_F(GameManagerTest, LoginSeesTheLoadedFilesAndTheSeedComesAfterIt) {
+    settings()->setBoolForKey("asft_1_0", true);
+    settings()->flush();
+    std::string themeAtLogin, titleAtLogin;
+    eng::NativeCallRegistry::getInstance()->registerStaticMethod(
+        vnd::GameCenter::kClassName, "login", vnd::GameCenter::kVoidSignature,
+        [&](const std::vector<eng::NativeValue>&) {
+            themeAtLogin = vnd::Theme::getSharedTheme()->getActiveTheme();
+            titleAtLogin = vnd::Config::getInstance()->getAppTitle();
+            lrand48();
+            lrand48();
+            return eng::NativeValue{};
+        });
+    srand48(1234);
+    const long expected[2] = {lrand48(), lrand48()};
+    GameManager::setSeedOverride(1234);
+    GameManager::getInstance()->init();
+    EXPECT_EQ(themeAtLogin, "default");
+    EXPECT_EQ(titleAtLogin, "Lumora");
+    for (long e : expected)
+        EXPECT_EQ(lrand48(), e);
+}
+
 } // namespace
