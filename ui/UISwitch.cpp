@@ -83,6 +83,9 @@ void UISwitch::setOn(bool on, bool animated) {
     // A quick second toggle must not leave the first one's moves and tints fighting it.
     _knob->stopAllActions();
     _track->stopAllActions();
+    // A pop cut short here would otherwise leave the knob undersized for good; an animated toggle
+    // starts its own pop below.
+    if (!animated) _knob->setScale(knobRestScale());
     if (animated)
         _knob->runAction(eng::MoveTo::create(0.1f, target));
     else

@@ -259,6 +259,20 @@ TEST_F(UITest, SwitchKnobAndColoursFollowTheState) {
     EXPECT_EQ(knob->getColor(), ThemeColor("switchButtonOn"));
 }
 
+TEST_F(UITest, SwitchSetWithoutAnimationDuringAToggleSettlesOnTheNewState) {
+    UISwitch* control = UISwitch::create();
+    scene->addChild(control);
+    eng::Sprite* knob = control->getKnob();
+    control->setOn(true, true);
+    step(2.f / 60); // the knob is still moving and popping
+    control->setOn(false, false);
+    step(0.5f);
+    EXPECT_FALSE(control->isOn());
+    EXPECT_FLOAT_EQ(knob->getScale(), 0.7f * 50 / 40) << "the cut-short pop still ends at full size";
+    EXPECT_LT(knob->getPositionX(), 50) << "on the off side";
+    EXPECT_EQ(control->getTrack()->getColor(), ThemeColor("switchBgOff"));
+}
+
 TEST_F(UITest, SwitchContentSizeScalesToTheHeight) {
     UISwitch* control = UISwitch::create();
     control->setContentSize(eng::Size(90, 30));
