@@ -167,6 +167,15 @@ TEST_F(ButtonTest, LongPressIsAHoldOnlyWithTheHoldTimer) {
     }
 }
 
+TEST_F(ButtonTest, CancelledTouchRestoresTheButtonAndReportsNothing) {
+    eng::Touch* t = eng::Touch::create(0, inside());
+    dispatch(eng::EventTouch::EventCode::BEGAN, t);
+    dispatch(eng::EventTouch::EventCode::CANCELLED, t);
+    EXPECT_EQ(button->getMainSprite()->getPosition(), button->getRestPosition());
+    EXPECT_FALSE(button->getTouchListener()->isSwallowTouches());
+    EXPECT_TRUE(delegate.taps.empty());
+}
+
 TEST_F(ButtonTest, HiddenOrDisabledButtonTakesNoTouches) {
     uitest::TouchCounter below(scene);
     button->setVisible(false);

@@ -167,6 +167,49 @@ TEST_F(OverlayTest, CloseIconTapClosesUnlessTheFingerMoved) {
     expectNothingLeft();
 }
 
+TEST_F(OverlayTest, HiddenCloseIconDoesNotClose) {
+    TestOverlay* a = TestOverlay::create(1, "A");
+    a->setCloseIconVisible(false);
+    manager->pushBack(a);
+    step(0.5f);
+    tap(a->getCloseIcon()->getPosition() - eng::Vec2(10, 10));
+    EXPECT_EQ(presenter->getActiveOverlay(), a);
+    EXPECT_EQ(manager->getNumberOfStackedOverlays(), 1);
+    manager->popBack();
+    expectNothingLeft();
+}
+
+TEST_F(OverlayTest, ShownOverlayAndItsChildrenDrawAtThePresentersGlobalZ) {
+    struct Case {
+        bool globalZ;
+        float z;
+    };
+    for (const Case& c : {Case{true, 200}, Case{false, 0}}) {
+        SCOPED_TRACE(c.globalZ ? "global z on" : "global z off");
+        OverlayManagerView::isGlobalZ = c.globalZ;
+        OverlayManagerView* view = OverlayManagerView::create();
+        scene->addChild(view);
+        manager->setOverlayManagerView(view);
+        TestOverlay* a = TestOverlay::create(1, "A");
+        eng::Node* grandChild = eng::Node::create();
+        grandChild->setGlobalZOrder(202);
+        eng::Node* child = eng::Node::create();
+        child->addChild(grandChild);
+        a->addChild(child);
+        manager->pushBack(a);
+        EXPECT_EQ(a->getGlobalZOrder(), c.z);
+        EXPECT_EQ(a->getBackdrop()->getGlobalZOrder(), c.z) << "built at 199";
+        EXPECT_EQ(a->getCloseIcon()->getGlobalZOrder(), c.z) << "built at 300";
+        EXPECT_EQ(child->getGlobalZOrder(), c.z);
+        EXPECT_EQ(grandChild->getGlobalZOrder(), 202) << "two levels only";
+        manager->closeOverlay(a);
+        step(0.5f);
+        manager->setOverlayManagerView(presenter);
+        view->removeFromParent();
+    }
+    expectNothingLeft();
+}
+
 TEST_F(OverlayTest, ShownOverlaySwallowsEveryTouch) {
     uitest::TouchCounter below(scene);
     baselineRefs = eng::Ref::getLiveCount();
