@@ -109,6 +109,7 @@ void MessageOverlay::setMessage(Message* message) {
     _titleLabel->setString(message ? message->getTitle() : std::string("Title"));
     _textLabel->setString(message ? message->getText() : std::string());
 
+    // Also for a busy message: a rebuilt busy dialog keeps one spinner, not one per message.
     _wheel->stopAllActions();
     if (message && message->getType() == Message::TYPE_BUSY) {
         _wheel->setVisible(true);

@@ -148,6 +148,11 @@ TEST_F(MessageTest, BusyDialogSpinsItsWheelInSteps) {
     step(0.2f);
     EXPECT_FLOAT_EQ(wheel->getRotation(), 90);
 
+    dialog->setMessage(&m); // rebuilt busy: still one eighth of a turn per step
+    EXPECT_EQ(wheel->getNumberOfRunningActions(), 1u);
+    step(1.f / 60);
+    EXPECT_FLOAT_EQ(wheel->getRotation(), 135);
+
     m.setType(0);
     dialog->setMessage(&m);
     EXPECT_FALSE(wheel->isVisible());
