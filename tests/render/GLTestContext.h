@@ -58,6 +58,10 @@ std::vector<uint8_t> quadrantPixels(int w, int h, eng::Color4B tl, eng::Color4B 
 #if !defined(LUMORA_NO_GTEST) && __has_include(<gtest/gtest.h>)
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
 namespace lumora_test {
 
 // Fixture: a clean director and caches around each test, the GL context ready (the test is skipped
@@ -84,6 +88,23 @@ protected:
         return s;
     }
     GLTestContext* gl = nullptr;
+};
+
+// The same, with a fresh temporary folder for the files a test writes, removed afterwards.
+class GLTestWithFolder : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        char tmpl[] = "/tmp/lumora-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override {
+        GLTest::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    std::string dir;
 };
 
 } // namespace lumora_test

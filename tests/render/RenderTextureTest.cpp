@@ -12,19 +12,11 @@ using namespace lumora_test;
 
 namespace {
 
-class RenderTarget : public GLTest {
+class RenderTarget : public GLTestWithFolder {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        char tmpl[] = "/tmp/lumora-rt-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        GLTestWithFolder::SetUp();
         FileUtils::getInstance()->setWritablePath(dir);
-    }
-    void TearDown() override {
-        GLTest::TearDown();
-        std::string cmd = "rm -rf '" + dir + "'";
-        (void)!std::system(cmd.c_str());
     }
     // Red over the top half, blue over the bottom-left quarter, half-transparent white at the
     // bottom right corner; the rest stays transparent.
@@ -41,7 +33,6 @@ protected:
         rt->visitNode(corner);
         rt->end();
     }
-    std::string dir;
 };
 
 std::vector<uint8_t> readFile(const std::string& path) {

@@ -30,26 +30,14 @@ std::string frame2(const std::string& name, const std::string& rect, const std::
            (rotated ? "<true/>" : "<false/>") + "<key>sourceSize</key><string>" + source + "</string></dict>";
 }
 
-class Sheet : public GLTest {
+class Sheet : public GLTestWithFolder {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        char tmpl[] = "/tmp/lumora-sheet-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        GLTest::TearDown();
-        std::string cmd = "rm -rf '" + dir + "'";
-        (void)!std::system(cmd.c_str());
-    }
     void write(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }
     void writePicture(const std::string& name, const std::vector<uint8_t>& rgba, int w, int h) {
         std::vector<uint8_t> png;
         ASSERT_TRUE(image::encodePNG(rgba.data(), w, h, 4, png));
         std::ofstream(dir + "/" + name, std::ios::binary).write((const char*)png.data(), (long)png.size());
     }
-    std::string dir;
 };
 
 } // namespace

@@ -14,19 +14,8 @@ namespace {
 
 const Color4B RED(255, 0, 0, 255), BLUE(0, 0, 255, 255);
 
-class Textures : public GLTest {
+class Textures : public GLTestWithFolder {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        char tmpl[] = "/tmp/lumora-tex-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        GLTest::TearDown();
-        std::string cmd = "rm -rf '" + dir + "'";
-        (void)!std::system(cmd.c_str());
-    }
     std::string picture(const std::string& name, int w, int h, Color4B c) {
         auto px = solidPixels(w, h, c);
         std::vector<uint8_t> png;
@@ -35,7 +24,6 @@ protected:
         std::ofstream(path, std::ios::binary).write((const char*)png.data(), (long)png.size());
         return path;
     }
-    std::string dir;
 };
 
 const char* SHADER = "varying vec2 v_texCoord;\nuniform float percent;\n"
