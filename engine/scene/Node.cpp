@@ -241,7 +241,7 @@ Scene* Node::getScene() const {
     return dynamic_cast<Scene*>(const_cast<Node*>(n));
 }
 
-void Node::detachChild(Node* child, size_t index, bool cleanup) {
+void Node::detachChild(Node* child, bool cleanup) {
     // Keep the child alive through its exit callbacks even if nothing else holds it.
     if (_running) {
         child->onExitTransitionDidStart();
@@ -251,7 +251,6 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     child->_parent = nullptr;
     // The child's callbacks may have changed the list; find it again.
     auto it = std::find(_children.begin(), _children.end(), child);
-    (void)index;
     if (it != _children.end()) {
         _children.erase(it);
         child->release();
@@ -262,7 +261,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (!child) return;
     auto it = std::find(_children.begin(), _children.end(), child);
     if (it == _children.end()) return;
-    detachChild(child, (size_t)(it - _children.begin()), cleanup);
+    detachChild(child, cleanup);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -394,12 +393,10 @@ void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 void Node::scheduleUpdateWithPriority(int priority) {
     Director::getInstance()->getScheduler()->scheduleUpdate(this, priority, !_running || _paused,
                                                             [this](float dt) { update(dt); });
-    _updateScheduled = true;
 }
 
 void Node::unscheduleUpdate() {
     Director::getInstance()->getScheduler()->unscheduleUpdate(this);
-    _updateScheduled = false;
 }
 
 void Node::update(float) {}
@@ -426,14 +423,12 @@ bool Node::isScheduled(const std::string& key) const {
 
 void Node::unscheduleAllCallbacks() {
     Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
-    _updateScheduled = false;
 }
 
 // --- drawing --------------------------------------------------------------------------------------
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
     if (!_visible) return;
     AffineTransform world = parentTransform.concat(getNodeToParentTransform());
-    _modelViewTransform = world;
     sortAllChildren();
     size_t i = 0;
     const size_t n = _children.size();

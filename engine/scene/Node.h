@@ -168,13 +168,12 @@ public:
     // Emits this node's own draw commands; `transform` maps node space to world space.
     virtual void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags);
 
-    static constexpr uint32_t FLAGS_TRANSFORM_DIRTY = 1;
 
 protected:
     Node();
     void markTransformDirty();
     void insertChild(Node* child, int z);
-    void detachChild(Node* child, size_t index, bool cleanup);
+    void detachChild(Node* child, bool cleanup);
     void applyPausedState();
 
     Vec2 _position;
@@ -196,11 +195,8 @@ protected:
     bool _reorderDirty = false;
     bool _running = false;
     bool _paused = false;
-    bool _updateScheduled = false;
     mutable AffineTransform _transform;
     mutable bool _transformDirty = true;
-    // Set by the visit when the world transform changed since the last frame.
-    AffineTransform _modelViewTransform;
 };
 
 } // namespace eng

@@ -90,7 +90,7 @@ void RenderTexture::visitNode(Node* node) {
     if (!node || !_impl->began) return;
     AffineTransform parent =
         node->getParent() ? node->getParent()->getNodeToWorldTransform() : AffineTransform::IDENTITY;
-    node->visit(Renderer::getInstance(), parent, Node::FLAGS_TRANSFORM_DIRTY);
+    node->visit(Renderer::getInstance(), parent, 0);
 }
 
 void RenderTexture::end() {
