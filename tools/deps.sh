@@ -4,9 +4,9 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config git
   libsdl2-dev libgles-dev libegl-dev libopenal-dev libstb-dev libtinyxml2-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core)
+  libegl-mesa0 libgl1-mesa-dri fontconfig fonts-dejavu-core xdg-utils)
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(clang libclang-rt-14-dev python3)
+  packages+=(clang libclang-rt-14-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do
