@@ -10,13 +10,13 @@ lumora_add_test(assets_tests
 if(LUMORA_TESTS)
   # Not a test: `lumora_contact_sheet docs/art.png` redraws the contact sheet after art changes.
   add_executable(lumora_contact_sheet tests/unit/assets/ContactSheet.cpp tests/render/GLTestContext.cpp)
-  target_include_directories(lumora_contact_sheet PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(lumora_contact_sheet PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(lumora_contact_sheet PRIVATE LUMORA_NO_GTEST
                                                          LUMORA_TEST_ASSETS_ROOT="${CMAKE_SOURCE_DIR}")
   target_link_libraries(lumora_contact_sheet PRIVATE lumora_engine_gfx PkgConfig::SDL2)
   # Not a test either: `lumora_screen_mock docs/screens.png` shows the art laid out on three screens.
   add_executable(lumora_screen_mock tests/unit/assets/ScreenMock.cpp tests/render/GLTestContext.cpp)
-  target_include_directories(lumora_screen_mock PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(lumora_screen_mock PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(lumora_screen_mock PRIVATE LUMORA_NO_GTEST LUMORA_TEST_ASSETS_ROOT="${CMAKE_SOURCE_DIR}")
   target_link_libraries(lumora_screen_mock PRIVATE lumora_engine_gfx PkgConfig::SDL2)
 endif()

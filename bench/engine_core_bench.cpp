@@ -1,11 +1,11 @@
 // Frame-step cost of the engine core: many nodes running action sequences, and custom-event
 // delivery to many listeners. Each figure comes with a hand-written baseline doing the same
 // arithmetic, so the ratio means something on a noisy machine.
-#include "action/Action.h"
-#include "app/Director.h"
-#include "event/EventDispatcher.h"
-#include "scene/Node.h"
-#include "scene/Scene.h"
+#include "engine/action/Action.h"
+#include "engine/app/Director.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Settings store: the cost of what the game does on every scoring move (three keys and a
 // flush), against a minimal baseline that writes the same bytes to a file and fsyncs it.
-#include "app/FileUtils.h"
-#include "app/UserDefault.h"
+#include "engine/app/FileUtils.h"
+#include "engine/app/UserDefault.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

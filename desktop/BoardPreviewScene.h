@@ -3,7 +3,7 @@
 // live board that plays by itself (launches, an occasional halt and swipe, turn ends), which the
 // player can also drive with the mouse: a click launches; a press during a flight halts it, and its
 // release either sends the items along the drag's axis (a swipe) or ends the turn (a tap).
-#include "Engine.h"
+#include "engine/Engine.h"
 
 class GameField;
 

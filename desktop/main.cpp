@@ -1,8 +1,8 @@
 // The desktop executable: parses the command line, registers the desktop side of the platform
 // services and runs the game in a window (or headless). It doubles as the test harness; see
 // "Running and testing from the command line" in the README.
-#include "Engine.h"
-#include "app/sdl/AppRunner.h"
+#include "engine/Engine.h"
+#include "engine/app/sdl/AppRunner.h"
 #include "desktop/BoardPreviewScene.h"
 #include "desktop/services/DesktopServices.h"
 #include "scene/AppDelegate.h"

@@ -17,7 +17,7 @@ add_library(lumora_engine_core STATIC
   engine/app/Application.cpp
   engine/app/GLView.cpp
 )
-target_include_directories(lumora_engine_core PUBLIC ${CMAKE_SOURCE_DIR}/engine)
+target_include_directories(lumora_engine_core PUBLIC ${CMAKE_SOURCE_DIR})
 
 lumora_add_test(engine_core_tests
   SOURCES

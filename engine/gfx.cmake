@@ -18,7 +18,7 @@ add_library(lumora_engine_gfx STATIC
   engine/scene/ParticleSystem.cpp
   engine/scene/RenderTexture.cpp
 )
-target_include_directories(lumora_engine_gfx PUBLIC ${CMAKE_SOURCE_DIR}/engine ${CMAKE_SOURCE_DIR})
+target_include_directories(lumora_engine_gfx PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(lumora_engine_gfx PRIVATE ${STB_INCLUDE_DIR})
 target_link_libraries(lumora_engine_gfx PUBLIC lumora_engine_core lumora_engine_store PkgConfig::GLES2
                                                PkgConfig::TINYXML2)
@@ -41,7 +41,7 @@ endif()
 
 if(LUMORA_BENCH AND benchmark_FOUND)
   add_executable(bench_render bench/render_bench.cpp tests/render/GLTestContext.cpp)
-  target_include_directories(bench_render PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(bench_render PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(bench_render PRIVATE LUMORA_NO_GTEST)
   target_link_libraries(bench_render PRIVATE lumora_engine_gfx PkgConfig::SDL2 benchmark::benchmark)
 endif()

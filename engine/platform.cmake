@@ -9,7 +9,7 @@ add_library(lumora_engine_platform STATIC
   engine/audio/AudioEngine.cpp
   engine/scene/ScrollView.cpp
 )
-target_include_directories(lumora_engine_platform PUBLIC ${CMAKE_SOURCE_DIR}/engine ${CMAKE_SOURCE_DIR})
+target_include_directories(lumora_engine_platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(lumora_engine_platform PRIVATE ${STB_INCLUDE_DIR})
 target_link_libraries(lumora_engine_platform PUBLIC lumora_engine_core lumora_engine_store
   PkgConfig::SDL2 PkgConfig::OPENAL PkgConfig::GLES2)

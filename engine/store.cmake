@@ -4,7 +4,7 @@ add_library(lumora_engine_store STATIC
   engine/app/UserDefault.cpp
   engine/app/NativeCallRegistry.cpp
 )
-target_include_directories(lumora_engine_store PUBLIC ${CMAKE_SOURCE_DIR}/engine)
+target_include_directories(lumora_engine_store PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(lumora_engine_store PUBLIC lumora_engine_core PkgConfig::SQLITE3)
 target_compile_definitions(lumora_engine_store PRIVATE LUMORA_SOURCE_ASSETS_ROOT="${LUMORA_SOURCE_ASSETS_ROOT}")
 

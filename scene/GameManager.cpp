@@ -1,7 +1,7 @@
 #include "scene/GameManager.h"
 
-#include "app/FileUtils.h"
-#include "app/UserDefault.h"
+#include "engine/app/FileUtils.h"
+#include "engine/app/UserDefault.h"
 #include "vnd/Config.h"
 #include "vnd/GameCenter.h"
 #include "vnd/Theme.h"

@@ -1,7 +1,7 @@
 #include "scene/SoundManager.h"
 
-#include "app/UserDefault.h"
-#include "audio/AudioEngine.h"
+#include "engine/app/UserDefault.h"
+#include "engine/audio/AudioEngine.h"
 
 #include <cmath>
 

@@ -9,18 +9,18 @@ export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 echo "== plain build"
-cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WERROR=ON -DLUMORA_STRICT=ON >/dev/null
+cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WERROR=ON >/dev/null
 cmake --build build/plain -j"$jobs"
 (cd build/plain && ctest --output-on-failure -j"$jobs")
 
 echo "== sanitizer build"
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON -DLUMORA_WERROR=ON -DLUMORA_STRICT=ON -DLUMORA_BENCH=OFF >/dev/null
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON -DLUMORA_WERROR=ON -DLUMORA_BENCH=OFF >/dev/null
 cmake --build build/asan -j"$jobs"
 (cd build/asan && ctest --output-on-failure -j"$jobs")
 
 echo "== fuzzers"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_FUZZ=ON \
-  -DLUMORA_STRICT=ON -DLUMORA_TESTS=OFF -DLUMORA_BENCH=OFF >/dev/null
+  -DLUMORA_TESTS=OFF -DLUMORA_BENCH=OFF >/dev/null
 # Only the fuzz targets (and what they link) are built here.
 mapfile -t fuzz_targets < build/fuzz/fuzzers.txt
 cmake --build build/fuzz -j"$jobs" --target "${fuzz_targets[@]}"

@@ -1,7 +1,7 @@
 #pragma once
 // What a message dialog shows: a title, a body text, the options (one button each) and whether it
 // is a busy dialog with a spinning wheel.
-#include "base/Math.h"
+#include "engine/base/Math.h"
 #include <string>
 #include <utility>
 #include <vector>

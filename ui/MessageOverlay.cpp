@@ -1,9 +1,9 @@
 #include "ui/MessageOverlay.h"
 
-#include "action/Action.h"
-#include "app/Director.h"
-#include "scene/Label.h"
-#include "scene/Sprite.h"
+#include "engine/action/Action.h"
+#include "engine/app/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "ui/LabelHeader.h"
 #include "ui/OverlayManager.h"
 #include "vnd/ThemeColor.h"

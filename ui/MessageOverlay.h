@@ -2,7 +2,7 @@
 // A message dialog: title, wrapped body text, one full-width button per option and, for busy
 // dialogs, a spinning wheel. Option id 1 closes it; any other option is reported to the delegate
 // as the event "button" with the option's index.
-#include "base/RefVector.h"
+#include "engine/base/RefVector.h"
 #include "ui/Message.h"
 #include "ui/OverlayView.h"
 #include "ui/UIButton.h"

@@ -2,7 +2,7 @@
 // The stack of overlays: decides which one the presenter shows. The stack owns every overlay on
 // it; an overlay taken off is destroyed once its hide animation has ended (at once if it was
 // never shown).
-#include "base/RefVector.h"
+#include "engine/base/RefVector.h"
 #include "ui/OverlayView.h"
 
 class OverlayManagerView;

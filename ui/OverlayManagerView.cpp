@@ -1,9 +1,9 @@
 #include "ui/OverlayManagerView.h"
 
-#include "action/Action.h"
-#include "app/Director.h"
-#include "event/EventDispatcher.h"
-#include "event/EventListener.h"
+#include "engine/action/Action.h"
+#include "engine/app/Director.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
 #include "ui/OverlayManager.h"
 #include "ui/OverlayView.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The presenter of the overlay stack: one node above everything else that shows the current
 // overlay as its child, animates it in and out, and swallows every touch while one is shown.
-#include "render/Texture2D.h"
+#include "engine/render/Texture2D.h"
 #include "ui/SNode.h"
 
 namespace eng {

@@ -1,9 +1,9 @@
 #pragma once
 // Base of every full-screen panel: a backdrop, a close icon in the top-right corner, touch
 // handling that blocks everything beneath while shown, a tag and the show and hide animations.
-#include "base/Math.h"
+#include "engine/base/Math.h"
 #include "ui/OverlayViewDelegate.h"
-#include "scene/Node.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
 class Event;

@@ -1,7 +1,7 @@
 #pragma once
 // A node that hands its global draw order down to its children, so a composite control drawn
 // above the scene keeps all of its parts together.
-#include "scene/Node.h"
+#include "engine/scene/Node.h"
 
 #if defined(__clang__)
 #pragma clang diagnostic push

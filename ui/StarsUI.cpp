@@ -1,7 +1,7 @@
 #include "ui/StarsUI.h"
 
-#include "app/FileUtils.h"
-#include "render/GLProgram.h"
+#include "engine/app/FileUtils.h"
+#include "engine/render/GLProgram.h"
 
 StarsUI* StarsUI::create() {
     auto* stars = new StarsUI();

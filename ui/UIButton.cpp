@@ -1,11 +1,11 @@
 #include "ui/UIButton.h"
 
-#include "app/Director.h"
-#include "event/EventDispatcher.h"
-#include "event/EventListener.h"
-#include "event/Touch.h"
-#include "scene/Label.h"
-#include "scene/Sprite.h"
+#include "engine/app/Director.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/event/Touch.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "ui/LabelHeader.h"
 #include "scene/SoundManager.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // An image button with an optional text and a pressed look: the image rests slightly raised and
 // sinks while a finger is on it. Reports taps (and, with the hold timer on, long presses).
-#include "render/BlendFunc.h"
+#include "engine/render/BlendFunc.h"
 #include "ui/UIButtonDelegate.h"
 #include "ui/UIView.h"
 #include <ctime>

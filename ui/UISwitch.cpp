@@ -1,10 +1,10 @@
 #include "ui/UISwitch.h"
 
-#include "action/Action.h"
-#include "app/Director.h"
-#include "event/EventDispatcher.h"
-#include "event/EventListener.h"
-#include "scene/Sprite.h"
+#include "engine/action/Action.h"
+#include "engine/app/Director.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/scene/Sprite.h"
 #include "scene/SoundManager.h"
 #include "vnd/ThemeColor.h"
 

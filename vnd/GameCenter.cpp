@@ -1,6 +1,6 @@
 #include "vnd/GameCenter.h"
 
-#include "base/Log.h"
+#include "engine/base/Log.h"
 #include "vnd/JNICaller.h"
 
 namespace vnd {

@@ -3,7 +3,7 @@
 // Usage: JNICaller::getClass("com.vendel.GameCenter")->callStaticVoidMethod("login", "()V");
 // A method that is not there makes the call a no-op. Main thread only: the shared object is not
 // locked.
-#include "app/NativeCallRegistry.h"
+#include "engine/app/NativeCallRegistry.h"
 
 #include <string>
 #include <vector>

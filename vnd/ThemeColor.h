@@ -1,7 +1,7 @@
 #pragma once
 // The active theme's colour for a key as the 8-bit RGB that labels, sprites and draw nodes take;
 // white for a missing key.
-#include "base/Math.h"
+#include "engine/base/Math.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "Classes/Data/EventCollector.h"
 
-#include "app/Director.h"
-#include "app/UserDefault.h"
-#include "event/EventDispatcher.h"
+#include "engine/app/Director.h"
+#include "engine/app/UserDefault.h"
+#include "engine/event/EventDispatcher.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "Classes/Data/ObjectsCollector.h"
 
-#include "app/UserDefault.h"
+#include "engine/app/UserDefault.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "Classes/Data/Ranks.h"
 
-#include "app/FileUtils.h"
+#include "engine/app/FileUtils.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,6 +1,6 @@
 #include "Classes/Data/Unlockables.h"
 
-#include "app/UserDefault.h"
+#include "engine/app/UserDefault.h"
 
 // Index checks stay on in every build type: a bad index is a programming error, never a read
 // past the table.

@@ -1,5 +1,5 @@
 #include "Classes/Game/BlackholeEffect.h"
-#include "scene/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 const char* const kSpiralPicture = "assets/effects/blackholeSpiral.png";

@@ -1,7 +1,7 @@
 #pragma once
 // Effect under a black hole: two spirals turning at different speeds.
-#include "base/Math.h"
-#include "scene/Node.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Node.h"
 #include <array>
 
 namespace eng {

@@ -1,6 +1,6 @@
 #include "Classes/Game/ExplosionParticle.h"
-#include "app/Director.h"
-#include "render/TextureCache.h"
+#include "engine/app/Director.h"
+#include "engine/render/TextureCache.h"
 
 ExplosionParticle* ExplosionParticle::create(int particleCount) {
     auto* particle = new ExplosionParticle(particleCount);

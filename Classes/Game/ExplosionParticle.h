@@ -1,8 +1,8 @@
 #pragma once
 // The burst of particles shown where an item is destroyed, swallowed or lost. Emits once and
 // removes itself when its last particle has died.
-#include "base/Math.h"
-#include "scene/ParticleSystem.h"
+#include "engine/base/Math.h"
+#include "engine/scene/ParticleSystem.h"
 
 class ExplosionParticle : public eng::ParticleExplosion {
 public:

@@ -4,10 +4,10 @@
 // same-coloured groups at every turn end, and spawns the next pattern.
 #include "Classes/Game/GameItem.h"
 #include "Classes/Game/Phases.h"
-#include "base/Math.h"
-#include "base/Ref.h"
-#include "render/Texture2D.h"
-#include "scene/Node.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Node.h"
 #include <map>
 #include <string>
 #include <vector>

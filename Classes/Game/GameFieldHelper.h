@@ -1,7 +1,7 @@
 #pragma once
 // Small pure helpers of the board's rules: the marker sets of the group search and the musical
 // pitch of a sound varied by semitones.
-#include "base/Math.h"
+#include "engine/base/Math.h"
 #include <vector>
 
 // One connected group of planets is one set of markers; markers of one group that were labelled

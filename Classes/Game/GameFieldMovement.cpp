@@ -2,11 +2,11 @@
 // flying item with its collisions, halting, redirecting and the turn end.
 #include "Classes/Game/GameField.h"
 #include "Classes/Game/GameFieldHelper.h"
-#include "action/Action.h"
-#include "app/Director.h"
-#include "event/EventDispatcher.h"
-#include "render/TextureCache.h"
-#include "scene/Sprite.h"
+#include "engine/action/Action.h"
+#include "engine/app/Director.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

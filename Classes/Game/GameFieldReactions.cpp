@@ -5,10 +5,10 @@
 #include "Classes/Game/ExplosionParticle.h"
 #include "Classes/Game/GameField.h"
 #include "Classes/Game/GameFieldHelper.h"
-#include "action/Action.h"
-#include "app/Director.h"
-#include "event/EventDispatcher.h"
-#include "scene/Sprite.h"
+#include "engine/action/Action.h"
+#include "engine/app/Director.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scene/Sprite.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

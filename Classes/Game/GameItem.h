@@ -2,8 +2,8 @@
 // One object on the board: a coloured planet, a grey asteroid or one of the three specials
 // (supernova, black hole, gamma-ray burst). It only chooses its pictures; the board's rules keep
 // their per-item bookkeeping in the public fields below.
-#include "base/Math.h"
-#include "scene/Node.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Node.h"
 #include <string>
 
 namespace eng {

@@ -1,6 +1,6 @@
 #include "Classes/Game/GammaRayEffect.h"
-#include "action/Action.h"
-#include "scene/Sprite.h"
+#include "engine/action/Action.h"
+#include "engine/scene/Sprite.h"
 #include <cmath>
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Effect under a gamma-ray burst: four flickering glow sprites and, every two seconds, a pair of
 // rays shot in opposite directions out of the item.
-#include "base/Math.h"
-#include "scene/Node.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Node.h"
 #include <array>
 
 namespace eng {

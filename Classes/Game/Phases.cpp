@@ -1,6 +1,6 @@
 #include "Classes/Game/Phases.h"
-#include "app/FileUtils.h"
-#include "base/Log.h"
+#include "engine/app/FileUtils.h"
+#include "engine/base/Log.h"
 #include <cerrno>
 #include <cfloat>
 #include <climits>

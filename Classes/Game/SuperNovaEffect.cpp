@@ -1,5 +1,5 @@
 #include "Classes/Game/SuperNovaEffect.h"
-#include "scene/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 const char* const kDistortionPicture = "assets/effects/supernovaDistortion.png";

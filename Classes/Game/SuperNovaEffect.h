@@ -1,8 +1,8 @@
 #pragma once
 // Effect under a supernova: two counter-rotating distortions and two shines that expand and fade
 // in an endless cycle.
-#include "base/Math.h"
-#include "scene/Node.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Node.h"
 #include <array>
 
 namespace eng {

@@ -26,6 +26,6 @@ lumora_add_test(board_tests
 
 if(LUMORA_BENCH AND benchmark_FOUND)
   add_executable(bench_board bench/board_bench.cpp tests/unit/board/BoardWorld.cpp)
-  target_include_directories(bench_board PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(bench_board PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(bench_board PRIVATE lumora_board benchmark::benchmark)
 endif()

@@ -1,7 +1,7 @@
 #include "desktop/services/DesktopServices.h"
 
-#include "app/NativeCallRegistry.h"
-#include "base/Log.h"
+#include "engine/app/NativeCallRegistry.h"
+#include "engine/base/Log.h"
 #include "desktop/services/DesktopShare.h"
 #include "desktop/services/LocalGameService.h"
 #include "desktop/services/WebAddress.h"

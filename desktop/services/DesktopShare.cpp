@@ -1,7 +1,7 @@
 #include "desktop/services/DesktopShare.h"
 
-#include "app/FileUtils.h"
-#include "base/Log.h"
+#include "engine/app/FileUtils.h"
+#include "engine/base/Log.h"
 #include "desktop/services/WebAddress.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "desktop/services/ProcessLauncher.h"
 
-#include "base/Log.h"
+#include "engine/base/Log.h"
 
 #include <algorithm>
 #include <cerrno>

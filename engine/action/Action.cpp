@@ -1,7 +1,7 @@
-#include "action/Action.h"
+#include "engine/action/Action.h"
 
-#include "action/Easing.h"
-#include "scene/Node.h"
+#include "engine/action/Easing.h"
+#include "engine/scene/Node.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // Timed actions that change node properties over a duration, and the combinators that
 // compose them. Timing is exact under a fixed frame time: when an action inside a sequence
 // or repeat finishes in the middle of a frame, the time left over goes to the next one.
-#include "base/Math.h"
-#include "base/Ref.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 #include <functional>
 #include <initializer_list>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "action/ActionManager.h"
+#include "engine/action/ActionManager.h"
 
-#include "action/Action.h"
-#include "scene/Node.h"
+#include "engine/action/Action.h"
+#include "engine/scene/Node.h"
 
 #include <algorithm>
 

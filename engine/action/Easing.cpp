@@ -1,4 +1,4 @@
-#include "action/Easing.h"
+#include "engine/action/Easing.h"
 
 #include <cmath>
 

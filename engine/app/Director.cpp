@@ -1,10 +1,10 @@
-#include "app/Director.h"
+#include "engine/app/Director.h"
 
-#include "action/ActionManager.h"
-#include "app/GLView.h"
-#include "app/Scheduler.h"
-#include "event/EventDispatcher.h"
-#include "scene/Scene.h"
+#include "engine/action/ActionManager.h"
+#include "engine/app/GLView.h"
+#include "engine/app/Scheduler.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scene/Scene.h"
 
 #include <climits>
 

@@ -2,8 +2,8 @@
 // Owns the running scene, the scheduler, the action manager and the event dispatcher, and
 // advances the game by one frame of a given duration. The platform's loop measures real time;
 // tests pass exactly 1/60 s.
-#include "base/Math.h"
-#include "base/Ref.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 
 namespace eng {
 

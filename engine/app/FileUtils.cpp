@@ -1,6 +1,6 @@
-#include "app/FileUtils.h"
+#include "engine/app/FileUtils.h"
 
-#include "base/Log.h"
+#include "engine/base/Log.h"
 
 #include <cerrno>
 #include <cstdio>

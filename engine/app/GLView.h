@@ -1,8 +1,8 @@
 #pragma once
 // The window and its GL context as the game sees it. The desktop implementation (SDL2) lives in
 // the platform layer; the game only creates it by name and asks for sizes.
-#include "base/Math.h"
-#include "base/Ref.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 #include <string>
 
 namespace eng {

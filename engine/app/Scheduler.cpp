@@ -1,4 +1,4 @@
-#include "app/Scheduler.h"
+#include "engine/app/Scheduler.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "app/UserDefault.h"
+#include "engine/app/UserDefault.h"
 
-#include "app/FileUtils.h"
-#include "base/Log.h"
+#include "engine/app/FileUtils.h"
+#include "engine/base/Log.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "audio/AudioEngine.h"
+#include "engine/audio/AudioEngine.h"
 
-#include "app/FileUtils.h"
-#include "base/Log.h"
+#include "engine/app/FileUtils.h"
+#include "engine/base/Log.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

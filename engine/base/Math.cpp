@@ -1,4 +1,4 @@
-#include "base/Math.h"
+#include "engine/base/Math.h"
 
 #include <algorithm>
 

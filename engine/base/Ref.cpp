@@ -1,4 +1,4 @@
-#include "base/Ref.h"
+#include "engine/base/Ref.h"
 
 #include <algorithm>
 #include <cassert>

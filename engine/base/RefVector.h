@@ -1,6 +1,6 @@
 #pragma once
 // An ordered list that retains the Ref objects it holds and releases them when they leave.
-#include "base/Ref.h"
+#include "engine/base/Ref.h"
 #include <algorithm>
 #include <cstddef>
 #include <vector>

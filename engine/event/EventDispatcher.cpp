@@ -1,9 +1,9 @@
-#include "event/EventDispatcher.h"
+#include "engine/event/EventDispatcher.h"
 
-#include "app/Director.h"
-#include "event/Touch.h"
-#include "scene/Node.h"
-#include "scene/Scene.h"
+#include "engine/app/Director.h"
+#include "engine/event/Touch.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -4,8 +4,8 @@
 // drawn on top first), then fixed priorities above 0. Listeners of nodes that are not in the
 // running scene, or whose node is paused, get nothing. Custom events are delivered synchronously
 // inside dispatchCustomEvent. Adding or removing listeners or nodes during a dispatch is safe.
-#include "event/Event.h"
-#include "event/EventListener.h"
+#include "engine/event/Event.h"
+#include "engine/event/EventListener.h"
 #include <functional>
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "event/EventListener.h"
+#include "engine/event/EventListener.h"
 
 namespace eng {
 

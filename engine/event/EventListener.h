@@ -1,7 +1,7 @@
 #pragma once
 // Listeners registered with the event dispatcher. A listener is a Ref; the dispatcher retains it.
-#include "base/Ref.h"
-#include "event/Event.h"
+#include "engine/base/Ref.h"
+#include "engine/event/Event.h"
 #include <functional>
 #include <string>
 #include <vector>

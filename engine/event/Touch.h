@@ -1,8 +1,8 @@
 #pragma once
 // One finger on the screen: its id and its current, previous and start locations in points
 // (origin bottom-left, y up).
-#include "base/Math.h"
-#include "base/Ref.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "render/BlendFunc.h"
+#include "engine/render/BlendFunc.h"
 
 namespace eng {
 

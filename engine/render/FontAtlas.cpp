@@ -1,9 +1,9 @@
-#include "render/FontAtlas.h"
+#include "engine/render/FontAtlas.h"
 
-#include "app/FileUtils.h"
-#include "base/Log.h"
-#include "render/GLSupport.h"
-#include "render/Texture2D.h"
+#include "engine/app/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/render/GLSupport.h"
+#include "engine/render/Texture2D.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"

@@ -1,7 +1,7 @@
-#include "render/GLProgram.h"
+#include "engine/render/GLProgram.h"
 
-#include "base/Log.h"
-#include "render/GLSupport.h"
+#include "engine/base/Log.h"
+#include "engine/render/GLSupport.h"
 
 #include <GLES2/gl2.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A linked shader program. Built from the engine's standard position-texture-colour vertex shader
 // and a fragment shader; compile and link errors are logged with the shader's name.
-#include "base/Ref.h"
+#include "engine/base/Ref.h"
 #include <map>
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "render/GLSupport.h"
+#include "engine/render/GLSupport.h"
 
 namespace eng::gl {
 

@@ -1,4 +1,4 @@
-#include "render/ImageIO.h"
+#include "engine/render/ImageIO.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"

@@ -1,11 +1,11 @@
-#include "render/Renderer.h"
+#include "engine/render/Renderer.h"
 
-#include "base/Log.h"
-#include "render/GLProgram.h"
-#include "render/GLSupport.h"
-#include "render/Texture2D.h"
-#include "scene/Label.h"
-#include "scene/Scene.h"
+#include "engine/base/Log.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/GLSupport.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
 
 #include <GLES2/gl2.h>
 

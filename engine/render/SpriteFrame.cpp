@@ -1,6 +1,6 @@
-#include "render/SpriteFrame.h"
+#include "engine/render/SpriteFrame.h"
 
-#include "render/Texture2D.h"
+#include "engine/render/Texture2D.h"
 
 namespace eng {
 

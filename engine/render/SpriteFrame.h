@@ -2,8 +2,8 @@
 // A rectangle of a texture (as packed in a sheet): frame rectangle in pixels, whether it is stored
 // rotated by 90 degrees, the offset of its centre from the original picture's centre, and the
 // original (untrimmed) size.
-#include "base/Math.h"
-#include "base/Ref.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 
 namespace eng {
 

@@ -1,10 +1,10 @@
-#include "render/SpriteFrameCache.h"
+#include "engine/render/SpriteFrameCache.h"
 
-#include "app/FileUtils.h"
-#include "base/Log.h"
-#include "render/SpriteFrame.h"
-#include "render/Texture2D.h"
-#include "render/TextureCache.h"
+#include "engine/app/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 
 #include <tinyxml2.h>
 

@@ -1,9 +1,9 @@
-#include "render/Texture2D.h"
+#include "engine/render/Texture2D.h"
 
-#include "app/FileUtils.h"
-#include "base/Log.h"
-#include "render/GLSupport.h"
-#include "render/ImageIO.h"
+#include "engine/app/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/render/GLSupport.h"
+#include "engine/render/ImageIO.h"
 
 #include <GLES2/gl2.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // A decoded picture. Knows its pixel size from decoding even when no GL context exists; the GL
 // texture is created lazily on first draw once the renderer is up.
-#include "base/Math.h"
-#include "base/Ref.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 #include <cstdint>
 #include <string>
 #include <vector>

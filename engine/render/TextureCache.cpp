@@ -1,8 +1,8 @@
-#include "render/TextureCache.h"
+#include "engine/render/TextureCache.h"
 
-#include "app/FileUtils.h"
-#include "base/Log.h"
-#include "render/Texture2D.h"
+#include "engine/app/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/render/Texture2D.h"
 
 namespace eng {
 

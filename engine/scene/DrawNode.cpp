@@ -1,6 +1,6 @@
-#include "scene/DrawNode.h"
+#include "engine/scene/DrawNode.h"
 
-#include "render/Renderer.h"
+#include "engine/render/Renderer.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Immediate shapes kept until cleared: filled rectangles, polygons, dots (discs), lines, segments.
-#include "render/BlendFunc.h"
-#include "scene/Node.h"
+#include "engine/render/BlendFunc.h"
+#include "engine/scene/Node.h"
 #include <vector>
 
 namespace eng {

@@ -1,10 +1,10 @@
-#include "scene/Label.h"
+#include "engine/scene/Label.h"
 
-#include "app/Director.h"
-#include "app/GLView.h"
-#include "render/FontAtlas.h"
-#include "render/Renderer.h"
-#include "render/Texture2D.h"
+#include "engine/app/Director.h"
+#include "engine/app/GLView.h"
+#include "engine/render/FontAtlas.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 
 #include <cmath>
 

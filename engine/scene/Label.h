@@ -2,8 +2,8 @@
 // Text in a TrueType font at a size, laid out into lines ("\n" and an optional wrapping width),
 // aligned, drawn from a glyph atlas per font and size (one texture, so one label is one batch).
 // A font that cannot be loaded falls back to a system font, so a label never disappears.
-#include "render/BlendFunc.h"
-#include "scene/Node.h"
+#include "engine/render/BlendFunc.h"
+#include "engine/scene/Node.h"
 #include <string>
 #include <vector>
 

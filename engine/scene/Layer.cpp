@@ -1,6 +1,6 @@
-#include "scene/Layer.h"
+#include "engine/scene/Layer.h"
 
-#include "app/Director.h"
+#include "engine/app/Director.h"
 
 namespace eng {
 

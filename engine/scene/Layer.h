@@ -1,6 +1,6 @@
 #pragma once
 // A full-screen container node (anchor at its bottom-left corner, content size = visible size).
-#include "scene/Node.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
 

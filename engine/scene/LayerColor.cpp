@@ -1,7 +1,7 @@
-#include "scene/LayerColor.h"
+#include "engine/scene/LayerColor.h"
 
-#include "app/Director.h"
-#include "render/Renderer.h"
+#include "engine/app/Director.h"
+#include "engine/render/Renderer.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A layer that fills its rectangle with one colour.
-#include "render/BlendFunc.h"
-#include "scene/Layer.h"
+#include "engine/render/BlendFunc.h"
+#include "engine/scene/Layer.h"
 
 namespace eng {
 

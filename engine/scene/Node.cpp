@@ -1,12 +1,12 @@
-#include "scene/Node.h"
+#include "engine/scene/Node.h"
 
-#include "action/Action.h"
-#include "action/ActionManager.h"
-#include "app/Director.h"
-#include "app/Scheduler.h"
-#include "event/EventDispatcher.h"
-#include "event/Touch.h"
-#include "scene/Scene.h"
+#include "engine/action/Action.h"
+#include "engine/action/ActionManager.h"
+#include "engine/app/Director.h"
+#include "engine/app/Scheduler.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/Touch.h"
+#include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 // The scene-graph node: transform, colour and opacity (optionally cascading), z-ordering,
 // children, actions, scheduled steps, and the visit that turns the tree into draw commands.
-#include "base/Math.h"
-#include "base/Ref.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 #include <cstdint>
 #include <functional>
 #include <string>

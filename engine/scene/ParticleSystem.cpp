@@ -1,7 +1,7 @@
-#include "scene/ParticleSystem.h"
+#include "engine/scene/ParticleSystem.h"
 
-#include "render/Renderer.h"
-#include "render/Texture2D.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 // Gravity-mode particle systems drawn as one batch of textured quads. Particles advance in the
 // system's per-frame step. Their random look comes from a generator of their own, so that effects
 // never disturb the game's one lrand48 sequence (a seeded round stays reproducible).
-#include "render/BlendFunc.h"
-#include "scene/Node.h"
+#include "engine/render/BlendFunc.h"
+#include "engine/scene/Node.h"
 #include <string>
 #include <vector>
 

@@ -1,14 +1,14 @@
-#include "scene/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 
-#include "app/Director.h"
-#include "app/FileUtils.h"
-#include "app/Scheduler.h"
-#include "base/Log.h"
-#include "render/GLSupport.h"
-#include "render/ImageIO.h"
-#include "render/Renderer.h"
-#include "render/Texture2D.h"
-#include "scene/Sprite.h"
+#include "engine/app/Director.h"
+#include "engine/app/FileUtils.h"
+#include "engine/app/Scheduler.h"
+#include "engine/base/Log.h"
+#include "engine/render/GLSupport.h"
+#include "engine/render/ImageIO.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Sprite.h"
 
 #include <GLES2/gl2.h>
 

@@ -3,7 +3,7 @@
 // then save it as a PNG with alpha into the writable directory. The file is written after the
 // next frame is drawn and reported through the callback on the main thread. Without a GL context
 // it exists (sizes, sprite) but draws nothing and refuses to save.
-#include "scene/Node.h"
+#include "engine/scene/Node.h"
 #include <functional>
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "scene/Scene.h"
+#include "engine/scene/Scene.h"
 
-#include "app/Director.h"
+#include "engine/app/Director.h"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The root of a running node tree. Its content size is the visible size.
-#include "scene/Node.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
 

@@ -1,11 +1,11 @@
-#include "scene/ScrollView.h"
+#include "engine/scene/ScrollView.h"
 
-#include "app/Director.h"
-#include "event/EventDispatcher.h"
-#include "event/EventListener.h"
-#include "event/Touch.h"
-#include "render/Renderer.h"
-#include "scene/LayerColor.h"
+#include "engine/app/Director.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/event/Touch.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/LayerColor.h"
 
 #include <GLES2/gl2.h>
 

@@ -2,7 +2,7 @@
 // A clipped viewport onto a larger inner container, scrolled vertically by dragging (with a short
 // glide after a flick). Clipping covers what is drawn at the view's own global z-order, which is
 // where its children are unless they set another.
-#include "scene/Node.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
 

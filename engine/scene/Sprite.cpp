@@ -1,12 +1,12 @@
-#include "scene/Sprite.h"
+#include "engine/scene/Sprite.h"
 
-#include "base/Log.h"
-#include "render/GLProgram.h"
-#include "render/Renderer.h"
-#include "render/SpriteFrame.h"
-#include "render/SpriteFrameCache.h"
-#include "render/Texture2D.h"
-#include "render/TextureCache.h"
+#include "engine/base/Log.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 
 #include <map>
 

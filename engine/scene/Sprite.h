@@ -1,8 +1,8 @@
 #pragma once
 // A textured quad: from a file, a named sprite frame, or a texture. Missing pictures give an
 // empty (invisible) sprite with a log line, never a crash.
-#include "render/BlendFunc.h"
-#include "scene/Node.h"
+#include "engine/render/BlendFunc.h"
+#include "engine/scene/Node.h"
 #include <string>
 
 namespace eng {

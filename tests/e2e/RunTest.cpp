@@ -1,7 +1,7 @@
 // The real executable, run headless with a seed and a script: the screenshots it leaves, that a
 // run replays exactly, and that a bad command line or script stops it before it starts.
-#include "app/UserDefault.h"
-#include "render/ImageIO.h"
+#include "engine/app/UserDefault.h"
+#include "engine/render/ImageIO.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Fuzzes the sprite-sheet reader with arbitrary plist text: it must never crash, hang or leak,
 // and whatever it accepts must be frames with finite, non-negative sizes.
-#include "render/SpriteFrameCache.h"
+#include "engine/render/SpriteFrameCache.h"
 
 #include <cmath>
 #include <cstddef>

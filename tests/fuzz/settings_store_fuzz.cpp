@@ -1,7 +1,7 @@
 // Opens arbitrary bytes as the settings file: the store must start (empty if the file is
 // unusable), answer reads, take writes and flush them, and never crash.
-#include "app/UserDefault.h"
-#include "base/Log.h"
+#include "engine/app/UserDefault.h"
+#include "engine/base/Log.h"
 
 #include <cstddef>
 #include <cstdint>

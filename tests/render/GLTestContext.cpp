@@ -1,4 +1,4 @@
-#include "render/GLTestContext.h"
+#include "tests/render/GLTestContext.h"
 
 #include <SDL.h>
 #include <GLES2/gl2.h>

@@ -7,7 +7,7 @@
 //   gl->setSize(200, 100);                     // viewport and projection
 //   gl->render(scene);                         // Renderer::renderScene
 //   eng::Color4B c = gl->pixel(10, 20);        // from the bottom-left corner
-#include "Engine.h"
+#include "engine/Engine.h"
 
 #include <cstdint>
 #include <string>

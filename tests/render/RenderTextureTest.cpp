@@ -1,7 +1,7 @@
 // Render textures: drawing into a target, showing it, and saving it as a PNG after the next frame.
-#include "render/GLTestContext.h"
+#include "tests/render/GLTestContext.h"
 
-#include "render/ImageIO.h"
+#include "engine/render/ImageIO.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,8 +1,8 @@
 // Sprite sheets: the plist layouts in use, frames that are trimmed or packed rotated, and sheets
 // that are missing or broken.
-#include "render/GLTestContext.h"
+#include "tests/render/GLTestContext.h"
 
-#include "render/ImageIO.h"
+#include "engine/render/ImageIO.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,8 +1,8 @@
 // Sprites on a real GL context: placement, colour, ordering, opacity cascade, batching, and the
 // empty sprite a missing picture leaves.
-#include "render/GLTestContext.h"
+#include "tests/render/GLTestContext.h"
 
-#include "render/ImageIO.h"
+#include "engine/render/ImageIO.h"
 
 using namespace eng;
 using namespace lumora_test;

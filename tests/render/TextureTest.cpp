@@ -1,8 +1,8 @@
 // Textures: the cache, filtering, changing a sprite's picture, and life without a GL context
 // (sizes and layout known, drawing a no-op) followed by a new renderer that rebuilds what it needs.
-#include "render/GLTestContext.h"
+#include "tests/render/GLTestContext.h"
 
-#include "render/ImageIO.h"
+#include "engine/render/ImageIO.h"
 
 #include <cstdlib>
 #include <fstream>

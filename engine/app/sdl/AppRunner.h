@@ -2,8 +2,8 @@
 // Runs an Application on the desktop: window and GL context, renderer, input, background and
 // foreground, the frame loop, and the automation of scripted runs (fixed 1/60 s steps, timed
 // input, screenshots). main() parses the command line and hands both to runApplication.
-#include "app/Application.h"
-#include "app/sdl/RunOptions.h"
+#include "engine/app/Application.h"
+#include "engine/app/sdl/RunOptions.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
-#include "app/sdl/GLViewImpl.h"
+#include "engine/app/sdl/GLViewImpl.h"
 
-#include "app/sdl/RunOptions.h"
-#include "base/Log.h"
+#include "engine/app/sdl/RunOptions.h"
+#include "engine/base/Log.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>

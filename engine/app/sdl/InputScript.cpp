@@ -1,4 +1,4 @@
-#include "app/sdl/InputScript.h"
+#include "engine/app/sdl/InputScript.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "app/sdl/RunOptions.h"
+#include "engine/app/sdl/RunOptions.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,8 +1,8 @@
-#include "app/sdl/TouchTracker.h"
+#include "engine/app/sdl/TouchTracker.h"
 
-#include "app/Director.h"
-#include "event/EventDispatcher.h"
-#include "event/Touch.h"
+#include "engine/app/Director.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/Touch.h"
 
 namespace eng {
 

@@ -2,7 +2,7 @@
 // Keeps one Touch object per finger for as long as it is down, so that listeners see the right
 // start and previous locations, and delivers each phase through the event dispatcher. Finger ids
 // are small numbers: the mouse is finger 0 when it is free, other fingers take the lowest free id.
-#include "base/Math.h"
+#include "engine/base/Math.h"
 
 #include <cstdint>
 #include <map>

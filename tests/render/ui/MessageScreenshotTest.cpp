@@ -1,8 +1,8 @@
 // The rate prompt on a real GL context, portrait and landscape: where the panel, its text and its
 // buttons land, and a picture of each for the docs.
-#include "render/GLTestContext.h"
+#include "tests/render/GLTestContext.h"
 
-#include "render/ImageIO.h"
+#include "engine/render/ImageIO.h"
 #include "ui/LabelHeader.h"
 #include "ui/MessageOverlay.h"
 #include "ui/OverlayManager.h"

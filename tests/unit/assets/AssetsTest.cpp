@@ -1,8 +1,8 @@
 // Loads every asset the game names the way the game loads it: pictures decode, sheets hold their
 // frames, sounds are mono 16-bit PCM WAVs at sane levels, fonts render without the fallback, the
 // star shader compiles and lights the right stars, and the text files parse into usable tables.
-#include "render/GLTestContext.h"
-#include "unit/assets/AssetList.h"
+#include "tests/render/GLTestContext.h"
+#include "tests/unit/assets/AssetList.h"
 
 #include <tinyxml2.h>
 

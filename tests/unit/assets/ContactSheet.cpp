@@ -1,10 +1,10 @@
 // Contact sheet of the game's art: every picture and every sprite-sheet frame, drawn by the engine
 // into one off-screen target in a labelled grid, written as a PNG (default docs/art.png).
 //   lumora_contact_sheet [out.png]      (SDL_VIDEODRIVER=offscreen works headless)
-#include "render/GLTestContext.h"
-#include "unit/assets/AssetList.h"
+#include "tests/render/GLTestContext.h"
+#include "tests/unit/assets/AssetList.h"
 
-#include "render/ImageIO.h"
+#include "engine/render/ImageIO.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // game-over screen with a notice banner, and the title menu, each laid out on a 540 x 960 window
 // with the same placement and scaling rules the game uses, drawn by the engine side by side.
 //   lumora_screen_mock [out.png]      (default docs/screens.png; SDL_VIDEODRIVER=offscreen headless)
-#include "render/GLTestContext.h"
-#include "render/ImageIO.h"
+#include "tests/render/GLTestContext.h"
+#include "engine/render/ImageIO.h"
 
 #include <cstdio>
 #include <fstream>

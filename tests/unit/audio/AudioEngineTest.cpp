@@ -1,7 +1,7 @@
 // Sound effects on OpenAL Soft's null backend: what a played source is set to, silencing, voice
 // reuse under load, and files that cannot be played.
-#include "audio/AudioEngine.h"
-#include "base/Log.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 
 #include <AL/al.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "BoardWorld.h"
+#include "tests/unit/board/BoardWorld.h"
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/Unlockables.h"
 #include "Classes/Game/Phases.h"

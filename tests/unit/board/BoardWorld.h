@@ -3,7 +3,7 @@
 // known sizes under the names the board uses, a running scene, a seeded random sequence, a
 // recorder of custom events and a 1/60 s manual clock; and the scripted player's moves.
 #include "Classes/Game/GameField.h"
-#include "Engine.h"
+#include "engine/Engine.h"
 #include <string>
 #include <vector>
 

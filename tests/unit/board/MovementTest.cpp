@@ -1,4 +1,4 @@
-#include "BoardFixture.h"
+#include "tests/unit/board/BoardFixture.h"
 
 using namespace board_test;
 using eng::Vec2;

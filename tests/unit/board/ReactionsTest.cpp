@@ -1,4 +1,4 @@
-#include "BoardFixture.h"
+#include "tests/unit/board/BoardFixture.h"
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/Unlockables.h"
 #include "Classes/Game/GameFieldHelper.h"

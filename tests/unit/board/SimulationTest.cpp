@@ -1,4 +1,4 @@
-#include "BoardFixture.h"
+#include "tests/unit/board/BoardFixture.h"
 #include <algorithm>
 #include <cstdio>
 #include <random>

@@ -4,8 +4,8 @@
 #include "Classes/Data/ObjectsCollector.h"
 #include "Classes/Data/Ranks.h"
 #include "Classes/Data/Unlockables.h"
-#include "app/Director.h"
-#include "app/UserDefault.h"
+#include "engine/app/Director.h"
+#include "engine/app/UserDefault.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "DataTestSupport.h"
+#include "tests/unit/data/DataTestSupport.h"
 
-#include "event/EventDispatcher.h"
+#include "engine/event/EventDispatcher.h"
 
 #include <climits>
 #include <iterator>

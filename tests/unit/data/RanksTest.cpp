@@ -1,6 +1,6 @@
-#include "DataTestSupport.h"
+#include "tests/unit/data/DataTestSupport.h"
 
-#include "app/FileUtils.h"
+#include "engine/app/FileUtils.h"
 
 #include <climits>
 

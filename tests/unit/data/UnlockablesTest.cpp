@@ -1,4 +1,4 @@
-#include "DataTestSupport.h"
+#include "tests/unit/data/DataTestSupport.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "EngineTestSupport.h"
+#include "tests/unit/engine/EngineTestSupport.h"
 
-#include "action/Action.h"
-#include "action/Easing.h"
-#include "scene/Node.h"
+#include "engine/action/Action.h"
+#include "engine/action/Easing.h"
+#include "engine/scene/Node.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Shared set-up for engine tests: a fresh director and pool per test, and a frame stepper.
-#include "app/Director.h"
-#include "base/Ref.h"
-#include "scene/Scene.h"
+#include "engine/app/Director.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "EngineTestSupport.h"
+#include "tests/unit/engine/EngineTestSupport.h"
 
-#include "event/EventDispatcher.h"
-#include "event/Touch.h"
-#include "scene/Node.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/Touch.h"
+#include "engine/scene/Node.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "EngineTestSupport.h"
+#include "tests/unit/engine/EngineTestSupport.h"
 
-#include "action/Action.h"
-#include "scene/Node.h"
+#include "engine/action/Action.h"
+#include "engine/scene/Node.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "EngineTestSupport.h"
+#include "tests/unit/engine/EngineTestSupport.h"
 
-#include "app/Scheduler.h"
-#include "scene/Node.h"
+#include "engine/app/Scheduler.h"
+#include "engine/scene/Node.h"
 
 using namespace eng;
 using enginetest::EngineTest;

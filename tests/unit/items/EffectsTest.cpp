@@ -3,7 +3,7 @@
 #include "Classes/Game/GameItem.h"
 #include "Classes/Game/GammaRayEffect.h"
 #include "Classes/Game/SuperNovaEffect.h"
-#include "ItemsTestSupport.h"
+#include "tests/unit/items/ItemsTestSupport.h"
 #include <cmath>
 #include <vector>
 

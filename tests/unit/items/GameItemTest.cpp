@@ -2,7 +2,7 @@
 #include "Classes/Game/GameItem.h"
 #include "Classes/Game/GammaRayEffect.h"
 #include "Classes/Game/SuperNovaEffect.h"
-#include "ItemsTestSupport.h"
+#include "tests/unit/items/ItemsTestSupport.h"
 
 class GameItemTest : public items_test::ItemsTest {};
 

@@ -1,7 +1,7 @@
 #pragma once
 // Headless set-up shared by the item tests: tiny textures and sprite frames of known sizes under
 // the names the items and effects use, a running scene and a fixed 1/60 s frame.
-#include "Engine.h"
+#include "engine/Engine.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <string>

@@ -1,5 +1,5 @@
 #include "Classes/Game/Phases.h"
-#include "Engine.h"
+#include "engine/Engine.h"
 #include <gtest/gtest.h>
 #include <climits>
 #include <limits>

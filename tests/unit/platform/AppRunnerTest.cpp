@@ -1,11 +1,11 @@
 // The app runner in this process, headless: the start-up order, when scripted input reaches the
 // game (before the step of its frame), background and foreground pairing, fixed steps, the end of
 // a run, and the screenshot's size and orientation.
-#include "app/sdl/AppRunner.h"
-#include "app/sdl/GLViewImpl.h"
+#include "engine/app/sdl/AppRunner.h"
+#include "engine/app/sdl/GLViewImpl.h"
 
-#include "Engine.h"
-#include "render/ImageIO.h"
+#include "engine/Engine.h"
+#include "engine/render/ImageIO.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

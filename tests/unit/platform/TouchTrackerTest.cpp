@@ -1,7 +1,7 @@
 // Persistent touches per finger: locations as listeners see them, phases that do not fit, ids.
-#include "app/sdl/TouchTracker.h"
+#include "engine/app/sdl/TouchTracker.h"
 
-#include "Engine.h"
+#include "engine/Engine.h"
 
 #include <gtest/gtest.h>
 

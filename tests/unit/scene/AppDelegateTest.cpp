@@ -1,12 +1,12 @@
-#include "SceneTestSupport.h"
+#include "tests/unit/scene/SceneTestSupport.h"
 
 #include "Classes/Game/Phases.h"
-#include "app/FileUtils.h"
-#include "app/GLView.h"
-#include "event/EventDispatcher.h"
-#include "render/SpriteFrameCache.h"
+#include "engine/app/FileUtils.h"
+#include "engine/app/GLView.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "scene/AppDelegate.h"
-#include "scene/Scene.h"
+#include "engine/scene/Scene.h"
 #include "ui/LabelHeader.h"
 #include "ui/OverlayManagerView.h"
 

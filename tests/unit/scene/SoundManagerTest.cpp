@@ -1,4 +1,4 @@
-#include "SceneTestSupport.h"
+#include "tests/unit/scene/SceneTestSupport.h"
 
 #include <cmath>
 

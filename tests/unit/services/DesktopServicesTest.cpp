@@ -1,5 +1,5 @@
-#include "app/NativeCallRegistry.h"
-#include "base/Log.h"
+#include "engine/app/NativeCallRegistry.h"
+#include "engine/base/Log.h"
 #include "desktop/services/DesktopServices.h"
 #include "desktop/services/DesktopShare.h"
 #include "desktop/services/LeaderboardPage.h"

@@ -1,6 +1,6 @@
-#include "StoreTestSupport.h"
+#include "tests/unit/store/StoreTestSupport.h"
 
-#include "app/FileUtils.h"
+#include "engine/app/FileUtils.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "app/NativeCallRegistry.h"
+#include "engine/app/NativeCallRegistry.h"
 
 #include <gtest/gtest.h>
 

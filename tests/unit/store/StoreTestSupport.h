@@ -1,6 +1,6 @@
 #pragma once
 // A fresh temporary folder per test, removed afterwards, and a settings store pointed into it.
-#include "app/UserDefault.h"
+#include "engine/app/UserDefault.h"
 
 #include <cstdlib>
 #include <filesystem>

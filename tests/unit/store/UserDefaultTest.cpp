@@ -1,7 +1,7 @@
-#include "StoreTestSupport.h"
+#include "tests/unit/store/StoreTestSupport.h"
 
-#include "app/UserDefault.h"
-#include "base/Log.h"
+#include "engine/app/UserDefault.h"
+#include "engine/base/Log.h"
 
 #include <csignal>
 #include <cstdio>

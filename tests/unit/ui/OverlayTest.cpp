@@ -1,4 +1,4 @@
-#include "UITestSupport.h"
+#include "tests/unit/ui/UITestSupport.h"
 
 #include "ui/OverlayView.h"
 

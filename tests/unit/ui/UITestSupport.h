@@ -1,7 +1,7 @@
 #pragma once
 // Shared fixture of the toolkit tests: a running scene on a fresh director, sprite frames and
 // pictures of known sizes under the names the toolkit asks for, and touch injection.
-#include "Engine.h"
+#include "engine/Engine.h"
 #include "vnd/Theme.h"
 #include "ui/OverlayManager.h"
 #include "ui/OverlayManagerView.h"

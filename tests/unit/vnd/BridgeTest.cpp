@@ -1,5 +1,5 @@
-#include "app/NativeCallRegistry.h"
-#include "base/Log.h"
+#include "engine/app/NativeCallRegistry.h"
+#include "engine/base/Log.h"
 #include "vnd/Config.h"
 #include "vnd/GameCenter.h"
 #include "vnd/JNICaller.h"

@@ -1,4 +1,4 @@
-#include "app/FileUtils.h"
+#include "engine/app/FileUtils.h"
 #include "vnd/Config.h"
 #include "vnd/Theme.h"
 #include "vnd/ThemeColor.h"
