@@ -13,8 +13,9 @@
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "scene/GameManager.h"
 #include "engine/scene/Scene.h"
+#include "scene/GameManager.h"
+#include "scene/SoundManager.h"
 #include "ui/LabelHeader.h"
 #include "ui/OverlayManagerView.h"
 
@@ -61,6 +62,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
         eng::AudioEngine::getInstance()->setEffectsVolume(0.f);
 
     OverlayManagerView::isGlobalZ = false;
+    // The controls' menu sounds go to the sound manager, which their first request creates.
+    UISoundPlayer::setSource([]() -> UISoundPlayer* { return SoundManager::getInstance(); });
 
     // GameManager seeds the random sequence and loads theme and configuration, which the later
     // ones may rely on.

@@ -1,10 +1,13 @@
 #pragma once
 // Sound effects by file with pitch, pan and gain, and the named menu sounds of the controls.
-// The game registers no menu sounds, so their requests are silent.
+// The game registers no menu sounds, so their requests are silent. The toolkit's controls reach
+// the menu sounds through UISoundPlayer, which the start-up points here.
+#include "ui/UISoundPlayer.h"
+
 #include <map>
 #include <string>
 
-class SoundManager {
+class SoundManager : public UISoundPlayer {
 public:
     static SoundManager* getInstance();
     // Forgets the singleton so that the next getInstance creates it afresh; for tests.
@@ -14,7 +17,7 @@ public:
     void addMenuSound(const std::string& name, const std::string& path);
     // Each returns the audio engine's sound id, or -1 when nothing plays (e.g. an unknown name).
     int playMenuSound(const std::string& name);
-    int playMenuSound(const std::string& name, int semitones, float gain);
+    int playMenuSound(const std::string& name, int semitones, float gain) override;
     int playSound(const std::string& path);
     int playSound(const std::string& path, float pitch, float pan, float gain);
 

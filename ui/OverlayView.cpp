@@ -6,8 +6,8 @@
 #include "engine/event/Touch.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
-#include "scene/SoundManager.h"
 #include "ui/OverlayManager.h"
+#include "ui/UISoundPlayer.h"
 #include "vnd/ThemeColor.h"
 
 namespace {
@@ -92,7 +92,7 @@ void OverlayView::onTouchEnded(eng::Touch* touch, eng::Event* event) {
     const bool onIcon = _closeIcon->isVisible() &&
                         end.distance(_closeIcon->getPosition()) < _closeIcon->getBoundingBox().size.width;
     if (!isTap || !onIcon) return;
-    SoundManager::getInstance()->playMenuSound("click", -4, 1.0f);
+    UISoundPlayer::play("click", -4, 1.0f);
     event->stopPropagation();
     OverlayManager::getInstance()->closeOverlay(this);
 }

@@ -7,7 +7,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "ui/LabelHeader.h"
-#include "scene/SoundManager.h"
+#include "ui/UISoundPlayer.h"
 
 namespace {
 
@@ -195,7 +195,7 @@ void UIButton::onTouchEnded(eng::Touch* touch, eng::Event* event) {
             else
                 _delegate->didTapButton(this);
         }
-        SoundManager::getInstance()->playMenuSound("buttonUp", 0, 0.5f);
+        UISoundPlayer::play("buttonUp", 0, 0.5f);
     }
     _mainSprite->setPosition(getRestPosition());
 }

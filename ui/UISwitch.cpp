@@ -5,7 +5,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/scene/Sprite.h"
-#include "scene/SoundManager.h"
+#include "ui/UISoundPlayer.h"
 #include "vnd/ThemeColor.h"
 
 namespace {
@@ -143,5 +143,5 @@ void UISwitch::onTouchEnded(eng::Touch* touch, eng::Event* event) {
     event->stopPropagation();
     setOn(!_on, true);
     if (_delegate) _delegate->didChangeState(this);
-    SoundManager::getInstance()->playMenuSound("click", 0, 0.3f);
+    UISoundPlayer::play("click", 0, 0.3f);
 }

@@ -57,6 +57,7 @@ protected:
         GameManager::destroyInstance();
         GameManager::clearSeedOverride();
         SoundManager::destroyInstance();
+        UISoundPlayer::setSource(nullptr);
         eng::AudioEngine::destroyInstance();
         Unlockables::destroyInstance();
         EventCollector::destroyInstance();
