@@ -3,6 +3,7 @@
 // "Running and testing from the command line" in the README.
 #include "engine/Engine.h"
 #include "engine/app/sdl/AppRunner.h"
+#include "engine/app/sdl/GLViewImpl.h"
 #include "desktop/BoardPreviewScene.h"
 #include "desktop/services/DesktopServices.h"
 #include "scene/AppDelegate.h"
@@ -22,6 +23,7 @@ public:
 
 protected:
     eng::Scene* createMainScene() override { return BoardPreviewScene::create(); }
+    eng::GLView* createGLView(const std::string& name) override { return eng::GLViewImpl::create(name); }
 };
 
 } // namespace

@@ -8,7 +8,6 @@
 #include "engine/app/Director.h"
 #include "engine/app/GLView.h"
 #include "engine/app/UserDefault.h"
-#include "engine/app/sdl/GLViewImpl.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
@@ -30,8 +29,9 @@ void AppDelegate::initGLContextAttrs() {
     eng::GLView::setGLContextAttrs(attrs);
 }
 
-eng::GLView* AppDelegate::createGLView(const std::string& name) {
-    return eng::GLViewImpl::create(name);
+// The game does not know the platform; the executable that does overrides this.
+eng::GLView* AppDelegate::createGLView(const std::string&) {
+    return nullptr;
 }
 
 eng::Scene* AppDelegate::createMainScene() {

@@ -25,7 +25,8 @@ public:
 protected:
     // The scene the game runs.
     virtual eng::Scene* createMainScene();
-    // A window named `name` when the platform has none yet; nullptr when none can be had.
+    // A window named `name` when the platform has none yet; nullptr when none can be had (always,
+    // here: the executable that knows its platform provides the window).
     virtual eng::GLView* createGLView(const std::string& name);
     // Runs one singleton's init; the launch calls it for each singleton in start-up order.
     virtual void initSingleton(const char* name, const std::function<void()>& init);
