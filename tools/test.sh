@@ -3,6 +3,7 @@
 # (LeakSanitizer on), then each libFuzzer target briefly (corpus replay and a short run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/layercheck.sh
 bash tools/deps.sh --tests
 jobs=$(nproc)
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
