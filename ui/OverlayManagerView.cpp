@@ -54,8 +54,8 @@ void OverlayManagerView::showOverlay(OverlayView* overlay) {
     overlay->setVisible(true);
     _activeOverlay = overlay;
     overlay->willBecomeVisible(true);
-    // A hide may have paused its controls; a shown overlay takes touches again.
-    eng::Director::getInstance()->getEventDispatcher()->resumeEventListenersForTarget(overlay, true);
+    // Shown again while it was still leaving: its controls take touches again.
+    overlay->setLeaving(false);
 
     overlay->setBackground(_backgroundColour, _backgroundTexture.get());
     overlay->stopAllActions();
@@ -93,6 +93,8 @@ void OverlayManagerView::hideOverlay(OverlayView* overlay) {
     eng::RefPtr<OverlayView> keep(overlay);
     const int tag = overlay->getTag();
     overlay->willClose(true);
+    // A quick close would otherwise let the rest of the show animation pull the overlay back.
+    overlay->stopAllActions();
 
     eng::FiniteTimeAction* hide = nullptr;
     if (overlay->getHideAnimation() == OverlayViewAnimation::Fade) {
@@ -109,9 +111,9 @@ void OverlayManagerView::hideOverlay(OverlayView* overlay) {
     _touchListener->setEnabled(false);
 
     if (overlay->getParent()) {
-        // A leaving overlay must not report taps any more (a second tap on a dialog's button while
-        // it slides out would report the choice twice).
-        eng::Director::getInstance()->getEventDispatcher()->pauseEventListenersForTarget(overlay, true);
+        // While it slides out it still covers what is beneath, so it swallows every touch, but it
+        // reports none (a second tap on a dialog's button would report the choice twice).
+        overlay->setLeaving(true);
         overlay->runAction(eng::Sequence::create({hide, eng::RemoveSelf::create()}));
     }
     // An overlay that was never shown has nothing to animate; the stack's release destroys it.

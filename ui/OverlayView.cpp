@@ -60,10 +60,17 @@ OverlayView::OverlayView() {
 
     _touchListener = eng::EventListenerTouchOneByOne::create();
     _touchListener->retain();
-    // Through the virtual handlers, so that subclasses' overrides are reached.
-    _touchListener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
-    _touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
-    _touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    // Through the virtual handlers, so that subclasses' overrides are reached; a leaving overlay
+    // claims every touch and does nothing with it.
+    _touchListener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) {
+        return _leaving || onTouchBegan(t, e);
+    };
+    _touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) {
+        if (!_leaving) onTouchMoved(t, e);
+    };
+    _touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) {
+        if (!_leaving) onTouchEnded(t, e);
+    };
     _touchListener->setSwallowTouches(true);
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener,
                                                                                                this);
@@ -103,6 +110,20 @@ void OverlayView::setVisible(bool visible) {
         _touchListener->setEnabled(visible);
         _touchListener->setSwallowTouches(visible);
     }
+}
+
+void OverlayView::setLeaving(bool leaving) {
+    _leaving = leaving;
+    eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    if (!leaving) {
+        dispatcher->resumeEventListenersForTarget(this, true);
+        return;
+    }
+    // The controls on the overlay stop listening; the overlay's own listener keeps swallowing.
+    for (eng::Node* child : getChildren())
+        dispatcher->pauseEventListenersForTarget(child, true);
+    _touchListener->setEnabled(true);
+    _touchListener->setSwallowTouches(true);
 }
 
 void OverlayView::setAnimations(OverlayViewAnimation show, float showDuration, OverlayViewAnimation hide,

@@ -33,6 +33,10 @@ public:
     virtual void onTouchMoved(eng::Touch* touch, eng::Event* event);
     // Shows or hides the overlay; a visible overlay takes and swallows every touch.
     void setVisible(bool visible) override;
+    // Set by the presenter while the overlay animates out: it still takes and swallows every
+    // touch, so nothing beneath it reacts, but neither it nor its controls act on one any more.
+    void setLeaving(bool leaving);
+    bool isLeaving() const { return _leaving; }
 
     void setAnimations(OverlayViewAnimation show, float showDuration, OverlayViewAnimation hide,
                        float hideDuration);
@@ -62,4 +66,5 @@ protected:
     float _margin = 0;
     OverlayViewDelegate* _delegate = nullptr;
     eng::EventListenerTouchOneByOne* _touchListener = nullptr; // retained
+    bool _leaving = false;
 };

@@ -1,6 +1,7 @@
 #include "tests/unit/ui/UITestSupport.h"
 
 #include "ui/OverlayView.h"
+#include "ui/UIButton.h"
 
 #include <gmock/gmock.h>
 
@@ -297,6 +298,80 @@ TEST_F(OverlayTest, LeavingOverlayTakesNoMoreTaps) {
     EXPECT_THAT(g_log, ::testing::Not(::testing::Contains("touched A")));
     EXPECT_EQ(manager->getNumberOfStackedOverlays(), 1);
     manager->popBack();
+    expectNothingLeft();
+}
+
+// While an overlay slides or fades out it still covers what is beneath: a tap there must reach
+// neither the one-by-one nor the all-at-once listeners below, nor the overlay's own buttons.
+TEST_F(OverlayTest, LeavingOverlaySwallowsTouchesAndItsButtonsDoNothing) {
+    struct CountingButtonDelegate : UIButtonDelegate {
+        void didTapButton(UIButton*) override { ++taps; }
+        int taps = 0;
+    };
+    for (OverlayViewAnimation hide : {OverlayViewAnimation::Slide, OverlayViewAnimation::Fade}) {
+        SCOPED_TRACE(static_cast<int>(hide));
+        baselineRefs = eng::Ref::getLiveCount();
+        uitest::TouchCounter below(scene);
+        int allAtOnceBelow = 0;
+        auto* everyTouch = eng::EventListenerTouchAllAtOnce::create();
+        everyTouch->onTouchesBegan = [&](const std::vector<eng::Touch*>& t, eng::Event*) {
+            allAtOnceBelow += static_cast<int>(t.size());
+        };
+        everyTouch->onTouchesEnded = everyTouch->onTouchesBegan;
+        eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            everyTouch, below.node);
+
+        TestOverlay* a = TestOverlay::create(1, "A");
+        a->setAnimations(OverlayViewAnimation::Slide, 0, hide, 0);
+        CountingButtonDelegate buttonDelegate;
+        UIButton* button = UIButton::create("button.png", "", "OK");
+        button->setPosition(270, 480);
+        button->setDelegate(&buttonDelegate);
+        a->addChild(button);
+        manager->pushBack(a);
+        step(0.5f);
+        tap(eng::Vec2(270, 490));
+        EXPECT_EQ(buttonDelegate.taps, 1) << "the button works while the overlay is up";
+
+        manager->closeOverlay(a);
+        step(0.05f);
+        g_log.clear();
+        tap(eng::Vec2(270, 490)); // on the button
+        tap(eng::Vec2(100, 100)); // on the backdrop
+        EXPECT_EQ(buttonDelegate.taps, 1);
+        EXPECT_THAT(g_log, ::testing::Not(::testing::Contains("touched A")));
+        EXPECT_EQ(below.began, 0);
+        EXPECT_EQ(allAtOnceBelow, 0);
+
+        step(0.5f);
+        EXPECT_EQ(TestOverlay::alive, 0);
+        tap(eng::Vec2(100, 100));
+        EXPECT_EQ(below.began, 1) << "once it is gone, touches reach what is beneath again";
+        EXPECT_EQ(allAtOnceBelow, 2) << "and the all-at-once listeners see it begin and end";
+        below.node->removeFromParent();
+        expectNothingLeft();
+    }
+}
+
+// A close during the show animation: the overlay leaves at once and never comes back up.
+TEST_F(OverlayTest, HidingStopsTheShowAnimation) {
+    TestOverlay* a = TestOverlay::create(1, "A");
+    manager->pushBack(a);
+    step(0.1f);
+    manager->closeOverlay(a);
+    float lastY = a->getPosition().y;
+    uint8_t lastOpacity = a->getOpacity();
+    eng::RefPtr<TestOverlay> keep(a);
+    for (int frame = 0; frame < 30 && a->getParent(); ++frame) {
+        step(1.f / 60);
+        EXPECT_LE(a->getPosition().y, lastY) << "frame " << frame;
+        EXPECT_LE(a->getOpacity(), lastOpacity) << "frame " << frame;
+        lastY = a->getPosition().y;
+        lastOpacity = a->getOpacity();
+    }
+    EXPECT_FLOAT_EQ(lastY, -1.1f * H);
+    EXPECT_EQ(a->getParent(), nullptr);
+    keep = nullptr;
     expectNothingLeft();
 }
 
