@@ -1,21 +1,22 @@
 # The shipped assets: a test that loads every picture, sheet, sound, font, shader and text file the
-# game names; the contact-sheet and screen mock-up tools (docs/art.png, docs/screens.png); the sheet
-# fuzzer.
+# game names (the list is assets-src/AssetList.h); the art tools in assets-src/tools/, contact sheet
+# and screen mock-up (docs/art.png, docs/screens.png); the sheet fuzzer.
 lumora_add_test(assets_tests
   SOURCES
     tests/unit/assets/AssetsTest.cpp
     tests/render/GLTestContext.cpp
   LIBS lumora_engine_core lumora_engine_store lumora_engine_gfx PkgConfig::SDL2 PkgConfig::TINYXML2)
 
+# The art tools draw through the tests' offscreen GL context, so they build with the tests.
 if(LUMORA_TESTS)
-  # Not a test: `lumora_contact_sheet docs/art.png` redraws the contact sheet after art changes.
-  add_executable(lumora_contact_sheet tests/unit/assets/ContactSheet.cpp tests/render/GLTestContext.cpp)
+  # `lumora_contact_sheet docs/art.png` redraws the contact sheet after art changes.
+  add_executable(lumora_contact_sheet assets-src/tools/ContactSheet.cpp tests/render/GLTestContext.cpp)
   target_include_directories(lumora_contact_sheet PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(lumora_contact_sheet PRIVATE LUMORA_NO_GTEST
                                                          LUMORA_TEST_ASSETS_ROOT="${CMAKE_SOURCE_DIR}")
   target_link_libraries(lumora_contact_sheet PRIVATE lumora_engine_gfx PkgConfig::SDL2)
-  # Not a test either: `lumora_screen_mock docs/screens.png` shows the art laid out on three screens.
-  add_executable(lumora_screen_mock tests/unit/assets/ScreenMock.cpp tests/render/GLTestContext.cpp)
+  # `lumora_screen_mock docs/screens.png` shows the art laid out on three screens.
+  add_executable(lumora_screen_mock assets-src/tools/ScreenMock.cpp tests/render/GLTestContext.cpp)
   target_include_directories(lumora_screen_mock PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(lumora_screen_mock PRIVATE LUMORA_NO_GTEST LUMORA_TEST_ASSETS_ROOT="${CMAKE_SOURCE_DIR}")
   target_link_libraries(lumora_screen_mock PRIVATE lumora_engine_gfx PkgConfig::SDL2)

@@ -2,7 +2,7 @@
 // frames, sounds are mono 16-bit PCM WAVs at sane levels, fonts render without the fallback, the
 // star shader compiles and lights the right stars, and the text files parse into usable tables.
 #include "tests/render/GLTestContext.h"
-#include "tests/unit/assets/AssetList.h"
+#include "assets-src/AssetList.h"
 
 #include <tinyxml2.h>
 

@@ -2,7 +2,7 @@
 // into one off-screen target in a labelled grid, written as a PNG (default docs/art.png).
 //   lumora_contact_sheet [out.png]      (SDL_VIDEODRIVER=offscreen works headless)
 #include "tests/render/GLTestContext.h"
-#include "tests/unit/assets/AssetList.h"
+#include "assets-src/AssetList.h"
 
 #include "engine/render/ImageIO.h"
 
