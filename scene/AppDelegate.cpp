@@ -8,7 +8,6 @@
 #include "engine/app/Director.h"
 #include "engine/app/GLView.h"
 #include "engine/app/UserDefault.h"
-#include "engine/app/sdl/GLViewImpl.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
@@ -30,7 +29,12 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 eng::GLView* AppDelegate::createGLView(const std::string& name) {
-    return eng::GLViewImpl::create(name);
+    return eng::GLView::createPlatformView(name);
+}
+
+std::vector<std::string> AppDelegate::getAssetMarkers() const {
+    return {"assets/phases.xml", "assets/config/config.ini", "assets/sprites/tiles.plist",
+            "assets/menu.plist", "assets/fonts/gidole.otf"};
 }
 
 eng::Scene* AppDelegate::createMainScene() {

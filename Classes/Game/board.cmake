@@ -7,11 +7,7 @@ add_library(lumora_board STATIC
 )
 target_include_directories(lumora_board PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(lumora_board PUBLIC lumora_items lumora_data lumora_ui lumora_vnd lumora_engine_gfx
-                                          lumora_engine_store lumora_engine_core)
-# The audio engine (sound effects) is built with the platform layer.
-if(TARGET lumora_engine_platform)
-  target_link_libraries(lumora_board PUBLIC lumora_engine_platform)
-endif()
+                                          lumora_engine_audio lumora_engine_store lumora_engine_core)
 
 lumora_add_test(board_tests
   SOURCES

@@ -1,7 +1,7 @@
 // Feeds arbitrary text to the input-script parser and the command-line parser: neither may crash,
 // and what the script parser accepts must be well formed.
-#include "engine/app/sdl/InputScript.h"
-#include "engine/app/sdl/RunOptions.h"
+#include "engine/app/InputScript.h"
+#include "engine/app/RunOptions.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The timed-input script: what valid lines become, comments and ordering, and that a bad line is
 // reported with its number.
-#include "engine/app/sdl/InputScript.h"
+#include "engine/app/InputScript.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The executable's command line.
-#include "engine/app/sdl/RunOptions.h"
+#include "engine/app/RunOptions.h"
 
 #include <gtest/gtest.h>
 
