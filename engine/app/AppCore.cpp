@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <sys/stat.h>
 
 namespace eng {
@@ -41,8 +42,11 @@ void installSignalHandlers() {
     sigemptyset(&action.sa_mask);
     // A second signal while the game saves kills the process as usual: a stuck run can be stopped.
     action.sa_flags = SA_RESETHAND;
-    sigaction(SIGINT, &action, &g_previousInt);
-    sigaction(SIGTERM, &action, &g_previousTerm);
+    for (auto [signal, previous] : {std::pair{SIGINT, &g_previousInt}, std::pair{SIGTERM, &g_previousTerm}}) {
+        sigaction(signal, nullptr, previous);
+        // A signal ignored by whoever started us (nohup, a shell's background job) stays ignored.
+        if (previous->sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+    }
 }
 
 void restoreSignalHandlers() {

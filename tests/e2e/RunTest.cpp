@@ -263,6 +263,7 @@ TEST_F(RunTest, TerminateEndsTheRunCleanly) {
     if (child == 0) {
         int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(fd, 2);
+        signal(SIGTERM, SIG_DFL); // an ignored signal would stay ignored in the game
         execl(LUMORA_EXECUTABLE, LUMORA_EXECUTABLE, "--backend", "null", "--seed", "1", "--assets",
               assets.c_str(), "--data-dir", data.c_str(), (char*)nullptr);
         _exit(127);

@@ -93,16 +93,20 @@ TEST_F(AppCoreTest, GameEndingTheRunStopsTheLoop) {
 TEST_F(AppCoreTest, InterruptAndTerminateEndTheRunBetweenFrames) {
     for (int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
+        // Whoever runs the tests may ignore the signal (a shell's background job): not here.
+        struct sigaction outside {
+        }, byDefault{}, after{};
+        byDefault.sa_handler = SIG_DFL;
+        sigaction(signal, &byDefault, &outside);
         RecordingApp app;
         app.onStep = [signal](int steps) {
             if (steps == 5) std::raise(signal);
         };
-        ASSERT_EQ(run(app, {"--frames", "100"}), 0);
+        EXPECT_EQ(run(app, {"--frames", "100"}), 0);
         EXPECT_EQ(app.steps, 5);
         EXPECT_EQ(app.backgrounds, 1);
-        struct sigaction now {};
-        sigaction(signal, nullptr, &now);
-        EXPECT_EQ(now.sa_handler, SIG_DFL) << "the handler outlived the run";
+        sigaction(signal, &outside, &after);
+        EXPECT_EQ(after.sa_handler, SIG_DFL) << "the handler outlived the run";
     }
 }
 
