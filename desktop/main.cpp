@@ -1,9 +1,10 @@
 // The desktop executable: parses the command line, registers the desktop side of the platform
-// services and runs the game in a window (or headless). It doubles as the test harness; see
+// services and runs the game on the back end the command line picks: SDL2 in a window (or
+// headless), or the null back end (the game's logic only). It doubles as the test harness; see
 // "Running and testing from the command line" in the README.
 #include "engine/Engine.h"
-#include "engine/app/sdl/AppRunner.h"
-#include "engine/app/sdl/GLViewImpl.h"
+#include "engine/app/null/NullBackend.h"
+#include "engine/app/sdl/SdlBackend.h"
 #include "desktop/BoardPreviewScene.h"
 #include "desktop/services/DesktopServices.h"
 #include "scene/AppDelegate.h"
@@ -23,7 +24,6 @@ public:
 
 protected:
     eng::Scene* createMainScene() override { return BoardPreviewScene::create(); }
-    eng::GLView* createGLView(const std::string& name) override { return eng::GLViewImpl::create(name); }
 };
 
 } // namespace
@@ -31,15 +31,25 @@ protected:
 int main(int argc, char** argv) {
     eng::RunOptions options = eng::parseRunOptions(argc, argv);
     if (!options.isValid()) {
-        std::fprintf(stderr, "lumora: %s\n%s", options.error.c_str(), eng::RunOptions::usage("lumora").c_str());
+        std::fprintf(stderr, "lumora: %s\n%s", options.error.c_str(),
+                     eng::RunOptions::usage("lumora").c_str());
         return 2;
     }
     if (options.showHelp) {
         std::fputs(eng::RunOptions::usage("lumora").c_str(), stdout);
         return 0;
     }
+    int (*run)(eng::Application&, const eng::RunOptions&) = nullptr;
+    if (options.backend.empty() || options.backend == "sdl")
+        run = eng::runWithSdl;
+    else if (options.backend == "null")
+        run = eng::runWithNullBackend;
+    if (!run) {
+        std::fprintf(stderr, "lumora: --backend is sdl or null, not \"%.32s\"\n", options.backend.c_str());
+        return 2;
+    }
     // The launch seeds the random sequence from the clock unless a seed was given.
     if (options.hasSeed) GameManager::setSeedOverride(options.seed);
     DesktopApp app;
-    return eng::runApplication(app, options);
+    return run(app, options);
 }

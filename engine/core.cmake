@@ -3,6 +3,7 @@ add_library(lumora_engine_core STATIC
   engine/base/Ref.cpp
   engine/base/Math.cpp
   engine/base/Log.cpp
+  engine/base/UserText.cpp
   engine/scene/Node.cpp
   engine/scene/Scene.cpp
   engine/scene/Layer.cpp

@@ -1,5 +1,5 @@
 # Drawing: GLES2 renderer, textures, sprite sheets, glyph atlases, shader programs and the drawing
-# nodes. Everything but the GL calls works headless (sizes, layout, particle simulation).
+# nodes (the scroll view among them). Everything but the GL calls works headless (sizes, layout, particle simulation).
 add_library(lumora_engine_gfx STATIC
   engine/render/BlendFunc.cpp
   engine/render/GLSupport.cpp
@@ -17,6 +17,7 @@ add_library(lumora_engine_gfx STATIC
   engine/scene/LayerColor.cpp
   engine/scene/ParticleSystem.cpp
   engine/scene/RenderTexture.cpp
+  engine/scene/ScrollView.cpp
 )
 target_include_directories(lumora_engine_gfx PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(lumora_engine_gfx PRIVATE ${STB_INCLUDE_DIR})
@@ -31,6 +32,7 @@ lumora_add_test(render_tests
     tests/render/LabelTest.cpp
     tests/render/ParticleTest.cpp
     tests/render/RenderTextureTest.cpp
+    tests/render/ScrollViewTest.cpp
     tests/render/ShaderTest.cpp
     tests/render/ShapesTest.cpp
     tests/render/TextureTest.cpp

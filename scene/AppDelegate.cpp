@@ -29,9 +29,13 @@ void AppDelegate::initGLContextAttrs() {
     eng::GLView::setGLContextAttrs(attrs);
 }
 
-// The game does not know the platform; the executable that does overrides this.
-eng::GLView* AppDelegate::createGLView(const std::string&) {
-    return nullptr;
+eng::GLView* AppDelegate::createGLView(const std::string& name) {
+    return eng::GLView::createPlatformView(name);
+}
+
+std::vector<std::string> AppDelegate::getAssetMarkers() const {
+    return {"assets/phases.xml", "assets/config/config.ini", "assets/sprites/tiles.plist",
+            "assets/menu.plist", "assets/fonts/gidole.otf"};
 }
 
 eng::Scene* AppDelegate::createMainScene() {

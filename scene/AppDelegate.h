@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace eng {
 class GLView;
@@ -21,6 +22,8 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // The tables and sheets every install ships: an assets root with none of them is not the game's.
+    std::vector<std::string> getAssetMarkers() const override;
 
 protected:
     // The scene the game runs.

@@ -6,8 +6,8 @@ add_library(lumora_board STATIC
   Classes/Game/GameFieldHelper.cpp
 )
 target_include_directories(lumora_board PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(lumora_board PUBLIC lumora_items lumora_data lumora_ui lumora_vnd ${LUMORA_ENGINE_AUDIO}
-                                          lumora_engine_gfx lumora_engine_store lumora_engine_core)
+target_link_libraries(lumora_board PUBLIC lumora_items lumora_data lumora_ui lumora_vnd lumora_engine_gfx
+                                          lumora_engine_audio lumora_engine_store lumora_engine_core)
 
 lumora_add_test(board_tests
   SOURCES

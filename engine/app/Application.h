@@ -1,6 +1,7 @@
 #pragma once
 // The game's entry points that the platform calls. The game derives from it once.
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -16,6 +17,10 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // Files, relative to the assets root, of which every install of the game has at least one:
+    // when none is there the assets root is not the game's, and the run stops before a window
+    // opens. Empty: nothing is checked.
+    virtual std::vector<std::string> getAssetMarkers() const { return {}; }
 
     // Two-letter language code of the device ("en" when unknown), from LC_ALL / LC_MESSAGES / LANG.
     std::string getCurrentLanguageCode() const;

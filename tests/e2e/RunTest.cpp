@@ -1,9 +1,17 @@
 // The real executable, run headless with a seed and a script: the screenshots it leaves, that a
-// run replays exactly, and that a bad command line or script stops it before it starts.
+// run replays exactly (and leaves the same settings on either back end), that a bad command line,
+// script or assets folder stops it before it starts, and that SIGTERM ends it cleanly.
 #include "engine/app/UserDefault.h"
 #include "engine/render/ImageIO.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 
 #include <cstdio>
 #include <random>
@@ -51,6 +59,48 @@ std::string quote(const std::string& s) {
     for (char c : s)
         q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
+}
+
+// Every row of a settings store, "key=value" in key order; empty when it cannot be read.
+std::vector<std::string> settingsRows(const fs::path& store) {
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, quote(value) FROM settings ORDER BY key", -1, &st, nullptr) ==
+            SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                rows.push_back(std::string((const char*)sqlite3_column_text(st, 0)) + "=" +
+                               (const char*)sqlite3_column_text(st, 1));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// A player's worst afternoon: taps, drags, a finger held long, the back key, leaving and coming
+// back, all at random from `seed`, up to frame `frames`.
+void writeRandomScript(const fs::path& file, unsigned seed, int frames) {
+    std::mt19937 rng(seed);
+    auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::ofstream out(file);
+    int frame = 3;
+    while (frame < frames - 100) {
+        int x = uniform(10, 530), y = uniform(10, 950),
+            length = uniform(0, 3) == 0 ? uniform(30, 90) : uniform(1, 12);
+        out << frame << " down " << x << " " << y << "\n";
+        for (int k = 1; k < length; k += 3)
+            out << frame + k << " move " << x + uniform(-90, 90) << " " << y + uniform(-90, 90) << "\n";
+        out << frame + length << " up " << x + uniform(-120, 120) << " " << y + uniform(-120, 120) << "\n";
+        frame += length + 1;
+        if (uniform(0, 30) == 0) out << frame++ << " back\n";
+        if (uniform(0, 40) == 0) {
+            out << frame << " background\n" << frame + 20 << " foreground\n";
+            frame += 21;
+        }
+        frame += uniform(1, 50);
+    }
 }
 
 class RunTest : public ::testing::Test {
@@ -145,9 +195,97 @@ TEST_F(RunTest, BadInputStopsTheRunBeforeItStarts) {
     EXPECT_NE(errors().find("wiggle"), std::string::npos) << errors();
     EXPECT_FALSE(fs::exists(dir / "never.png"));
 
-    EXPECT_EQ(run({"--frames", "10", "--script", file("missing.txt")}), 2);
-    EXPECT_EQ(run({"--frames", "ten"}), 2);
-    EXPECT_NE(errors().find("--frames"), std::string::npos) << errors();
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions;
+    } cases[] = {
+        {{"--frames", "10", "--script", file("missing.txt")}, "missing.txt"},
+        {{"--frames", "10", "--script", dir.string()}, "is a folder"},
+        {{"--frames", "ten"}, "--frames"},
+        {{"--frames", "1", "--size", "16384x16384"}, "--size"},
+        {{"--frames", "1", "--backend", "toaster"}, "--backend"},
+        {{"--frames", "1", "--backend", "null", "--screenshot", file("never.png")}, "screenshot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[c.args.size() - 1]);
+        EXPECT_EQ(run(c.args), 2);
+        EXPECT_NE(errors().find(c.mentions), std::string::npos) << errors();
+        EXPECT_EQ(errors().find("window \""), std::string::npos) << "a window opened: " << errors();
+    }
+    EXPECT_FALSE(fs::exists(dir / "never.png"));
+}
+
+// A missing or empty assets folder, or one that is not the game's: exit 1 with one line that
+// names the folder and the way to point elsewhere, before a window opens.
+TEST_F(RunTest, AssetsFolderWithoutGameAssetsStopsTheRun) {
+    fs::create_directories(dir / "empty");
+    fs::create_directories(dir / "other" / "assets");
+    std::ofstream(dir / "other" / "assets" / "readme.txt") << "not a game";
+    for (const fs::path& root : {dir / "missing", dir / "empty", dir / "other"}) {
+        SCOPED_TRACE(root);
+        EXPECT_EQ(run({"--frames", "5", "--assets", root.string()}), 1);
+        const std::string e = errors();
+        EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+        EXPECT_NE(e.find(root.string()), std::string::npos) << e;
+        EXPECT_NE(e.find("--assets"), std::string::npos) << e;
+        EXPECT_EQ(e.find("window \""), std::string::npos) << e;
+        EXPECT_FALSE(fs::exists(dir / "data" / "settings.sqlite")) << "the game started";
+    }
+}
+
+// The null back end runs the same game logic: for one seed and script it leaves the same settings
+// store as the SDL back end.
+TEST_F(RunTest, NullBackEndLeavesTheSameSettingsAsTheWindow) {
+    writeRandomScript(dir / "random.txt", 11, 1500);
+    std::vector<std::string> stores[2];
+    const char* backends[] = {"sdl", "null"};
+    for (int i = 0; i < 2; ++i) {
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        ASSERT_EQ(run({"--backend", backends[i], "--frames", "1500", "--seed", "3", "--script",
+                       file("random.txt")}),
+                  0)
+            << errors();
+        stores[i] = settingsRows(dir / "data" / "settings.sqlite");
+    }
+    EXPECT_FALSE(stores[0].empty());
+    EXPECT_EQ(stores[0], stores[1]);
+}
+
+// SIGTERM mid-run: the run ends after the frame in progress, the game leaves as for the
+// background, and the exit code says the run ended cleanly.
+TEST_F(RunTest, TerminateEndsTheRunCleanly) {
+    const fs::path store = dir / "data" / "settings.sqlite";
+    const std::string assets = LUMORA_TEST_ASSETS_ROOT, data = (dir / "data").string(),
+                      err = file("stderr.txt");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 2);
+        signal(SIGTERM, SIG_DFL); // an ignored signal would stay ignored in the game
+        execl(LUMORA_EXECUTABLE, LUMORA_EXECUTABLE, "--backend", "null", "--seed", "1", "--assets",
+              assets.c_str(), "--data-dir", data.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    // The store exists once the game has launched, which is after the handlers are in place.
+    for (int i = 0; i < 500 && !fs::exists(store); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(child, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 500 && waitpid(child, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waitpid(child, &status, WNOHANG) == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "still running 5 s after SIGTERM";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << errors();
+    EXPECT_NE(errors().find("SIGTERM"), std::string::npos) << errors();
+    std::vector<std::string> rows = settingsRows(store);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "asft_1_0=1"), rows.end());
 }
 
 TEST_F(RunTest, ScreenshotAfterTheLastFrameIsAFailure) {
@@ -168,28 +306,7 @@ TEST_F(RunTest, StartUpWritesTheFirstStartKeysThatTheNextRunKeeps) {
 }
 
 TEST_F(RunTest, RandomTouchesBackKeyAndBackgroundingNeverBreakARun) {
-    // A player's worst afternoon: taps, drags, a finger held long, the back key, leaving and
-    // coming back, all at random, over 40 seconds of play.
-    std::mt19937 rng(7);
-    auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    std::ofstream out(dir / "random.txt");
-    int frame = 3;
-    while (frame < 2400) {
-        int x = uniform(10, 530), y = uniform(10, 950),
-            length = uniform(0, 3) == 0 ? uniform(30, 90) : uniform(1, 12);
-        out << frame << " down " << x << " " << y << "\n";
-        for (int k = 1; k < length; k += 3)
-            out << frame + k << " move " << x + uniform(-90, 90) << " " << y + uniform(-90, 90) << "\n";
-        out << frame + length << " up " << x + uniform(-120, 120) << " " << y + uniform(-120, 120) << "\n";
-        frame += length + 1;
-        if (uniform(0, 30) == 0) out << frame++ << " back\n";
-        if (uniform(0, 40) == 0) {
-            out << frame << " background\n" << frame + 20 << " foreground\n";
-            frame += 21;
-        }
-        frame += uniform(1, 50);
-    }
-    out.close();
+    writeRandomScript(dir / "random.txt", 7, 2500);
     ASSERT_EQ(run({"--frames", "2500", "--seed", "5", "--script", file("random.txt"), "--screenshot",
                    file("end.png")}),
               0)

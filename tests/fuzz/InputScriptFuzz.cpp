@@ -1,7 +1,7 @@
 // Feeds arbitrary text to the input-script parser and the command-line parser: neither may crash,
-// and what the script parser accepts must be well formed.
-#include "engine/app/sdl/InputScript.h"
-#include "engine/app/sdl/RunOptions.h"
+// what the script parser accepts must be well formed, and no error message may echo a long token.
+#include "engine/app/InputScript.h"
+#include "engine/app/RunOptions.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::abort();
             previous = e.frame;
         }
-    } else if (script.getErrorLine() < 1 || script.getError().empty()) {
+    } else if (script.getErrorLine() < 1 || script.getError().empty() || script.getError().size() > 300) {
         std::abort();
     }
 
@@ -33,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             args.back() += c;
     }
     eng::RunOptions o = eng::parseRunOptions(args);
-    if (o.isValid() && (o.width < 1 || o.height < 1 || o.frames < 0)) std::abort();
+    if (o.isValid() && (o.width < 1 || o.height < 1 || o.width > eng::RunOptions::kMaxSide ||
+                        o.height > eng::RunOptions::kMaxSide || o.frames < 0))
+        std::abort();
+    if (o.error.size() > 300) std::abort();
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "engine/app/sdl/GLViewImpl.h"
 
-#include "engine/app/sdl/RunOptions.h"
+#include "engine/app/RunOptions.h"
 #include "engine/base/Log.h"
 
 #include <GLES2/gl2.h>

@@ -26,11 +26,11 @@ public:
     void swapBuffers() override;
     // Asks the application loop to close the window after this frame.
     void end() override { _closeRequested = true; }
-    bool isCloseRequested() const { return _closeRequested; }
+    bool isCloseRequested() const override { return _closeRequested; }
 
     // The drawable in pixels.
-    int getPixelsWide() const { return _pixelsWide; }
-    int getPixelsHigh() const { return _pixelsHigh; }
+    int getPixelsWide() const override { return _pixelsWide; }
+    int getPixelsHigh() const override { return _pixelsHigh; }
     bool hasVSync() const { return _vsync; }
     // Re-reads the drawable size (after the window moved to a screen of another density).
     void updateDrawableSize();

@@ -1,6 +1,7 @@
 // The timed-input script: what valid lines become, comments and ordering, and that a bad line is
 // reported with its number.
-#include "engine/app/sdl/InputScript.h"
+#include "engine/app/InputScript.h"
+#include "engine/base/UserText.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,21 @@ TEST(InputScriptTest, EmptyCommentOnlyAndMarkedScripts) {
     EXPECT_EQ(script.getEvents()[0].frame, 7);
 }
 
+TEST(InputScriptTest, ANulByteMakesTheLineMalformed) {
+    eng::InputScript script;
+    EXPECT_FALSE(script.parse(std::string("1 back\n30 down 270\0junk 215\n", 29)));
+    EXPECT_EQ(script.getErrorLine(), 2);
+    EXPECT_NE(script.getError().find("0x00 at column 12"), std::string::npos) << script.getError();
+}
+
+TEST(InputScriptTest, ABadTokenIsQuotedByAShortPrefix) {
+    eng::InputScript script;
+    EXPECT_FALSE(script.parse("1 " + std::string(10 << 20, 'z') + "\n"));
+    EXPECT_LT(script.getError().size(), 120u);
+    EXPECT_NE(script.getError().find("\"" + std::string(eng::kQuotedBytes, 'z') + "...\""), std::string::npos)
+        << script.getError();
+}
+
 TEST(InputScriptTest, ReportsTheFirstBadLine) {
     struct Case {
         const char* text;
@@ -95,6 +111,12 @@ TEST(InputScriptTest, ReportsTheFirstBadLine) {
         {"# ok\n10 back\n11 back now\n12 nope\n", 3, "back"},
         {"10 background 1\n", 1, "background"},
         {"10 DOWN 1 2\n", 1, "DOWN"},
+        // Control characters make a line malformed wherever they are, comments included; a tab
+        // separates words and a carriage return may end a line.
+        {"10 back\n20 back\r\n30 do\rwn 1 2\n", 3, "0x0D at column 6"},
+        {"10 back # \x07\n", 1, "0x07"},
+        {"10 back\x7F\n", 1, "0x7F"},
+        {"10\tdown\t1 2\x01\n", 1, "0x01 at column 12"},
     };
     for (const Case& c : cases) {
         eng::InputScript script;

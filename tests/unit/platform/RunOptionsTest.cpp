@@ -1,5 +1,5 @@
 // The executable's command line.
-#include "engine/app/sdl/RunOptions.h"
+#include "engine/app/RunOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -20,21 +20,42 @@ TEST(RunOptionsTest, DefaultsWithNoArguments) {
 }
 
 TEST(RunOptionsTest, ParsesEveryOption) {
-    eng::RunOptions o = eng::parseRunOptions(
-        Args{"--headless", "--frames", "60", "--seed", "-42", "--size", "320x480", "--data-dir", "/tmp/d",
-             "--assets=/opt/lumora", "--script", "s.txt", "--screenshot", "last.png", "--screenshot-at",
-             "10:ten.png", "--screenshot-at=20:C:/twenty.png"});
+    eng::RunOptions o = eng::parseRunOptions(Args{"--headless",
+                                                  "--frames",
+                                                  "60",
+                                                  "--seed",
+                                                  "-42",
+                                                  "--size",
+                                                  "320x480",
+                                                  "--data-dir",
+                                                  "/tmp/d",
+                                                  "--assets=/opt/lumora",
+                                                  "--script",
+                                                  "s.txt",
+                                                  "--screenshot",
+                                                  "last.png",
+                                                  "--screenshot-at",
+                                                  "10:ten.png",
+                                                  "--screenshot-at=20:C:/twenty.png",
+                                                  "--backend",
+                                                  "null",
+                                                  "--stats",
+                                                  "s.csv",
+                                                  "--size",
+                                                  "8192x8192"});
     ASSERT_TRUE(o.isValid()) << o.error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 60);
     EXPECT_TRUE(o.hasSeed);
     EXPECT_EQ(o.seed, -42);
-    EXPECT_EQ(o.width, 320);
-    EXPECT_EQ(o.height, 480);
+    EXPECT_EQ(o.width, 8192); // the last one counts
+    EXPECT_EQ(o.height, 8192);
     EXPECT_EQ(o.dataDir, "/tmp/d");
     EXPECT_EQ(o.assetsDir, "/opt/lumora");
     EXPECT_EQ(o.scriptFile, "s.txt");
     EXPECT_EQ(o.screenshotFile, "last.png");
+    EXPECT_EQ(o.backend, "null");
+    EXPECT_EQ(o.statsFile, "s.csv");
     ASSERT_EQ(o.screenshotsAt.size(), 2u);
     EXPECT_EQ(o.screenshotsAt[0].frame, 10);
     EXPECT_EQ(o.screenshotsAt[0].file, "ten.png");
@@ -64,6 +85,10 @@ TEST(RunOptionsTest, RejectsBadCommandLines) {
         {{"--size", "0x960"}, "--size"},
         {{"--size", "540x-1"}, "--size"},
         {{"--size", "100000x100"}, "--size"},
+        {{"--size", "8193x100"}, "--size"},
+        {{"--size", "16384x16384"}, "--size"},
+        {{"--backend", ""}, "--backend"},
+        {{"--stats"}, "--stats"},
         {{"--data-dir", ""}, "--data-dir"},
         {{"--script"}, "--script"},
         {{"--screenshot-at", "shot.png"}, "--screenshot-at"},
@@ -77,6 +102,16 @@ TEST(RunOptionsTest, RejectsBadCommandLines) {
         eng::RunOptions o = eng::parseRunOptions(c.args);
         EXPECT_FALSE(o.isValid()) << c.args[0];
         EXPECT_NE(o.error.find(c.mentions), std::string::npos) << o.error;
+    }
+}
+
+TEST(RunOptionsTest, ABadValueIsQuotedByAShortPrefix) {
+    const std::string huge(1 << 20, '9');
+    for (const Args& args : {Args{"--frames", huge}, Args{"--size", huge + "x1"}, Args{"--" + huge}}) {
+        eng::RunOptions o = eng::parseRunOptions(args);
+        EXPECT_FALSE(o.isValid());
+        EXPECT_LT(o.error.size(), 120u) << o.error.substr(0, 200);
+        EXPECT_NE(o.error.find("99999...\""), std::string::npos) << o.error.substr(0, 200);
     }
 }
 

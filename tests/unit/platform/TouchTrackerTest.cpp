@@ -1,5 +1,5 @@
 // Persistent touches per finger: locations as listeners see them, phases that do not fit, ids.
-#include "engine/app/sdl/TouchTracker.h"
+#include "engine/app/TouchTracker.h"
 
 #include "engine/Engine.h"
 

@@ -19,9 +19,17 @@ struct ScriptEvent {
 class InputScript {
 public:
     static constexpr int kMaxTouchId = 31;
+    // A script is typed or generated text; anything larger is a mistake (a device, a log).
+    static constexpr size_t kMaxFileBytes = 16u << 20;
 
-    // Parses a whole script. On the first malformed line it returns false and keeps that line's
-    // number and a message; the events are then empty. Events are ordered by frame, file order
+    // Reads a script file into `text`. Only a regular file of at most kMaxFileBytes is read, and
+    // opening never blocks (a FIFO without a writer, a device); otherwise returns false with the
+    // reason in `error`.
+    static bool readFile(const std::string& path, std::string& text, std::string& error);
+
+    // Parses a whole script. On the first malformed line (a bad token, or a control character other
+    // than a tab or the line end, NUL included) it returns false and keeps that line's number and a
+    // message; the events are then empty. Events are ordered by frame, file order
     // within a frame.
     bool parse(const std::string& text);
     const std::vector<ScriptEvent>& getEvents() const { return _events; }
@@ -31,6 +39,8 @@ public:
     // The events not yet taken whose frame is at most `frame`, in order.
     std::vector<ScriptEvent> takeEventsUpTo(int frame);
     bool isFinished() const { return _next >= _events.size(); }
+    // The first event after frame `lastFrame` (nullptr when none) and how many there are.
+    const ScriptEvent* firstEventAfter(int lastFrame, size_t* count = nullptr) const;
 
 private:
     std::vector<ScriptEvent> _events;

@@ -1,6 +1,7 @@
 #pragma once
-// The command line of the executable: window size, headless and fixed-length runs, the seed of the
-// random sequence, directories, an input script and screenshots. The same binary is the test harness.
+// The command line of the executable: the platform back end, window size, headless and fixed-length
+// runs, the seed of the random sequence, directories, an input script, screenshots and frame
+// statistics. The same binary is the test harness.
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@ namespace eng {
 struct RunOptions {
     static constexpr int kDefaultWidth = 540; // a portrait phone, in points
     static constexpr int kDefaultHeight = 960;
+    // The largest window side in points; the app core also refuses a drawable of more pixels than
+    // kMaxSide × kMaxSide or than the GL context can render.
+    static constexpr int kMaxSide = 8192;
 
     bool headless = false; // offscreen video, silent audio
     int frames = 0;        // > 0: run exactly this many frames of 1/60 s, then quit
@@ -17,7 +21,9 @@ struct RunOptions {
     int width = kDefaultWidth, height = kDefaultHeight; // window size in points
     std::string dataDir;                                // writable directory ("" = the default)
     std::string assetsDir;                              // assets root ("" = the default)
+    std::string backend;                                // platform back end by name ("" = the default)
     std::string scriptFile;                             // timed input
+    std::string statsFile;                              // one CSV line per frame
     std::string screenshotFile;                         // PNG of the last frame
     struct ScreenshotAt {
         int frame;

@@ -1,33 +1,20 @@
-#include "engine/app/sdl/RunOptions.h"
+#include "engine/app/RunOptions.h"
 
-#include <cctype>
-#include <cerrno>
+#include "engine/base/UserText.h"
+
 #include <climits>
-#include <cstdlib>
 
 namespace eng {
 
 namespace {
 
-// The largest window side we accept; well beyond any display, small enough that pixel buffers of
-// that size cannot overflow.
-constexpr long long kMaxSide = 16384;
-
-bool parseInt(const std::string& s, long long lo, long long hi, long long& out) {
-    if (s.empty() || std::isspace((unsigned char)s[0])) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
-
 bool parseSize(const std::string& s, int& w, int& h) {
     size_t x = s.find_first_of("xX");
     if (x == std::string::npos) return false;
     long long a = 0, b = 0;
-    if (!parseInt(s.substr(0, x), 1, kMaxSide, a) || !parseInt(s.substr(x + 1), 1, kMaxSide, b)) return false;
+    if (!parseWholeNumber(s.substr(0, x), 1, RunOptions::kMaxSide, a) ||
+        !parseWholeNumber(s.substr(x + 1), 1, RunOptions::kMaxSide, b))
+        return false;
     w = (int)a;
     h = (int)b;
     return true;
@@ -50,6 +37,8 @@ void RunOptions::setCurrent(const RunOptions& options) {
 std::string RunOptions::usage(const std::string& programName) {
     return "usage: " + programName +
            " [options]\n"
+           "  --backend NAME         platform back end: sdl (window, GL, sound; the default) or\n"
+           "                         null (the game's logic only: no window, no GL, no sound)\n"
            "  --headless             offscreen video, silent audio; no display needed\n"
            "  --frames N             run N frames of exactly 1/60 s, then quit\n"
            "  --seed S               seed the random sequence with S instead of the time\n"
@@ -59,6 +48,7 @@ std::string RunOptions::usage(const std::string& programName) {
            "  --script FILE          timed input, one event a line (see README)\n"
            "  --screenshot FILE      PNG of the last frame\n"
            "  --screenshot-at F:FILE PNG of frame F (the first frame is 1); may be repeated\n"
+           "  --stats FILE           one CSV line per frame: frame, CPU ms, draw calls, quads\n"
            "  --help                 this text\n";
 }
 
@@ -109,23 +99,27 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
             o.showHelp = true;
         } else if (name == "--frames") {
             long long n = 0;
-            if (takeValue() && !parseInt(value, 1, INT_MAX, n))
-                o.error = "--frames needs a whole number from 1 on, not \"" + value + "\"";
+            if (takeValue() && !parseWholeNumber(value, 1, INT_MAX, n))
+                o.error = "--frames needs a whole number from 1 on, not " + quoteToken(value);
             o.frames = (int)n;
         } else if (name == "--seed") {
             long long s = 0;
-            if (takeValue() && !parseInt(value, LONG_MIN, LONG_MAX, s))
-                o.error = "--seed needs a whole number, not \"" + value + "\"";
+            if (takeValue() && !parseWholeNumber(value, LONG_MIN, LONG_MAX, s))
+                o.error = "--seed needs a whole number, not " + quoteToken(value);
             o.seed = (long)s;
             o.hasSeed = o.isValid();
         } else if (name == "--size") {
             if (takeValue() && !parseSize(value, o.width, o.height))
-                o.error = "--size needs WxH in points (1 to " + std::to_string(kMaxSide) + " each), not \"" +
-                          value + "\"";
+                o.error = "--size needs WxH in points (1 to " + std::to_string(RunOptions::kMaxSide) +
+                          " each), not " + quoteToken(value);
         } else if (name == "--data-dir") {
             needNonEmpty(o.dataDir);
         } else if (name == "--assets") {
             needNonEmpty(o.assetsDir);
+        } else if (name == "--backend") {
+            needNonEmpty(o.backend);
+        } else if (name == "--stats") {
+            needNonEmpty(o.statsFile);
         } else if (name == "--script") {
             needNonEmpty(o.scriptFile);
         } else if (name == "--screenshot") {
@@ -135,12 +129,12 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
             size_t colon = value.find(':');
             long long f = 0;
             if (colon == std::string::npos || colon + 1 >= value.size() ||
-                !parseInt(value.substr(0, colon), 1, INT_MAX, f))
-                o.error = "--screenshot-at needs FRAME:FILE with a frame from 1 on, not \"" + value + "\"";
+                !parseWholeNumber(value.substr(0, colon), 1, INT_MAX, f))
+                o.error = "--screenshot-at needs FRAME:FILE with a frame from 1 on, not " + quoteToken(value);
             else
                 o.screenshotsAt.push_back({(int)f, value.substr(colon + 1)});
         } else {
-            o.error = "unknown option \"" + args[i] + "\"";
+            o.error = "unknown option " + quoteToken(args[i]);
         }
     }
     if (!o.isValid()) o.showHelp = false;

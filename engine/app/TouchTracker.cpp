@@ -1,4 +1,4 @@
-#include "engine/app/sdl/TouchTracker.h"
+#include "engine/app/TouchTracker.h"
 
 #include "engine/app/Director.h"
 #include "engine/event/EventDispatcher.h"

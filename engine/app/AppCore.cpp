@@ -1,0 +1,422 @@
+#include "engine/app/AppCore.h"
+
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
+#include "engine/app/FileUtils.h"
+#include "engine/app/GLView.h"
+#include "engine/app/Platform.h"
+#include "engine/app/UserDefault.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/render/ImageIO.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+#include <sys/stat.h>
+
+namespace eng {
+
+namespace {
+
+// Set by SIGINT and SIGTERM; the run ends at the end of the frame in progress.
+volatile std::sig_atomic_t g_stopSignal = 0;
+struct sigaction g_previousInt, g_previousTerm;
+
+void onStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+
+void installSignalHandlers() {
+    g_stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    // A second signal while the game saves kills the process as usual: a stuck run can be stopped.
+    action.sa_flags = SA_RESETHAND;
+    for (auto [signal, previous] : {std::pair{SIGINT, &g_previousInt}, std::pair{SIGTERM, &g_previousTerm}}) {
+        sigaction(signal, nullptr, previous);
+        // A signal ignored by whoever started us (nohup, a shell's background job) stays ignored.
+        if (previous->sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+    }
+}
+
+void restoreSignalHandlers() {
+    sigaction(SIGINT, &g_previousInt, nullptr);
+    sigaction(SIGTERM, &g_previousTerm, nullptr);
+}
+
+std::string absolutePath(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return ec ? path : full.lexically_normal().string();
+}
+
+} // namespace
+
+AppCore::AppCore(Application& app, Platform& platform, const RunOptions& options)
+    : _app(app), _platform(platform), _options(options) {}
+
+AppCore::~AppCore() {
+    if (!_ended) finish();
+}
+
+// ---- start -------------------------------------------------------------------------------------
+
+bool AppCore::start() {
+    if (!checkOptions() || !loadScript()) return false;
+    applyOptions();
+    if (!checkAssets() || !openStats()) return false;
+    installSignalHandlers();
+    _signalsInstalled = true;
+    if (!_platform.start(_options)) return fail(1);
+    _platformStarted = true;
+    return launch() && attachView() && checkViewSize();
+}
+
+bool AppCore::checkOptions() {
+    if (_options.isValid()) return true;
+    ENG_ERROR("%s", _options.error.c_str());
+    return fail(2);
+}
+
+bool AppCore::loadScript() {
+    if (_options.scriptFile.empty()) return true;
+    const char* file = _options.scriptFile.c_str();
+    std::string text, error;
+    if (!InputScript::readFile(_options.scriptFile, text, error)) {
+        ENG_ERROR("script %s: %s", file, error.c_str());
+        return fail(2);
+    }
+    if (!_script.parse(text)) {
+        ENG_ERROR("script %s:%d: %s", file, _script.getErrorLine(), _script.getError().c_str());
+        return fail(2);
+    }
+    _hasScript = true;
+    size_t late = 0;
+    if (const ScriptEvent* e =
+            _options.frames > 0 ? _script.firstEventAfter(_options.frames, &late) : nullptr)
+        ENG_WARN("script %s:%d: frame %d is after the run's last frame %d (%zu event%s never delivered)",
+                 file, e->line, e->frame, _options.frames, late, late == 1 ? "" : "s");
+    return true;
+}
+
+void AppCore::applyOptions() {
+    RunOptions::setCurrent(_options);
+    // Directories given on the command line are relative to where the program was started.
+    if (!_options.dataDir.empty()) FileUtils::getInstance()->setWritablePath(absolutePath(_options.dataDir));
+    if (!_options.assetsDir.empty())
+        FileUtils::getInstance()->setAssetsRoot(absolutePath(_options.assetsDir));
+    if (_options.hasSeed) srand48(_options.seed);
+    _pendingShots = _options.screenshotsAt;
+}
+
+bool AppCore::checkAssets() {
+    const std::vector<std::string> markers = _app.getAssetMarkers();
+    if (markers.empty()) return true;
+    FileUtils* files = FileUtils::getInstance();
+    for (const std::string& marker : markers)
+        if (files->isFileExist(marker)) return true;
+    ENG_ERROR("no game assets in %s (no %s there): point --assets DIR or LUMORA_ASSETS at the folder that "
+              "holds the game's assets/",
+              files->getAssetsRoot().c_str(), markers.front().c_str());
+    return fail(1);
+}
+
+bool AppCore::openStats() {
+    if (_options.statsFile.empty()) return true;
+    _stats = std::fopen(absolutePath(_options.statsFile).c_str(), "w");
+    if (!_stats) {
+        ENG_ERROR("stats %s: cannot be written", _options.statsFile.c_str());
+        return fail(1);
+    }
+    std::fputs("frame,cpu_ms,draw_calls,quads\n", _stats);
+    return true;
+}
+
+bool AppCore::launch() {
+    Director::getInstance()->setWinSize(Size((float)_options.width, (float)_options.height));
+    _app.initGLContextAttrs();
+    if (_app.applicationDidFinishLaunching()) return true;
+    ENG_ERROR("the game did not start");
+    return fail(1);
+}
+
+bool AppCore::attachView() {
+    Director* director = Director::getInstance();
+    // The game may have made its own view while it launched; otherwise the run's size is used.
+    if (!director->getOpenGLView()) {
+        if (GLView* view =
+                _platform.createView("Lumora", Size((float)_options.width, (float)_options.height)))
+            director->setOpenGLView(view);
+    }
+    _view = director->getOpenGLView();
+    if (!_view || !_platform.attachView(_view)) {
+        ENG_ERROR("no window to draw in");
+        _view = nullptr;
+        return fail(1);
+    }
+    _view->retain();
+    if (_view->isOpenGLReady()) {
+        _renderer = Renderer::getInstance();
+        director->setRenderBackend(_renderer);
+    }
+    viewResized();
+    director->setWinSize(_view->getFrameSize());
+    return true;
+}
+
+std::string AppCore::checkDrawableSize(int w, int h, int maxRenderbuffer, int maxViewportW,
+                                       int maxViewportH) {
+    const long long cap = RunOptions::kMaxSide;
+    const int maxW = std::min(maxRenderbuffer, maxViewportW), maxH = std::min(maxRenderbuffer, maxViewportH);
+    if (w <= maxW && h <= maxH && (long long)w * h <= cap * cap) return "";
+    return "--size: the window needs " + std::to_string(w) + " x " + std::to_string(h) + " pixels; at most " +
+           std::to_string(std::min<long long>(maxW, cap)) + " x " +
+           std::to_string(std::min<long long>(maxH, cap)) + " (and " + std::to_string(cap) + " x " +
+           std::to_string(cap) + " pixels in all) can be drawn here";
+}
+
+bool AppCore::checkViewSize() {
+    int maxRenderbuffer = RunOptions::kMaxSide, maxViewport[2] = {RunOptions::kMaxSide, RunOptions::kMaxSide};
+    if (_renderer) {
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    }
+    const std::string error = checkDrawableSize(_view->getPixelsWide(), _view->getPixelsHigh(),
+                                                maxRenderbuffer, maxViewport[0], maxViewport[1]);
+    if (error.empty()) return true;
+    ENG_ERROR("%s", error.c_str());
+    return fail(2);
+}
+
+// ---- one frame ---------------------------------------------------------------------------------
+
+bool AppCore::frame() {
+    if (_ended) return false;
+    ++_frame;
+    const double frameStart = _platform.hasClock() ? _platform.now() : 0;
+    _platform.pollEvents(*this);
+    deliverScriptEvents();
+    const bool drawn = stepAndDraw(nextFrameTime(frameStart));
+    const bool last = isLastFrame();
+    takeScreenshots(last);
+    if (drawn) _platform.present();
+    return !last;
+}
+
+void AppCore::deliverScriptEvents() {
+    if (!_hasScript) return;
+    for (const ScriptEvent& e : _script.takeEventsUpTo(_frame)) {
+        bool fits = true;
+        switch (e.kind) {
+        case ScriptEvent::Kind::TouchDown:
+            fits = _touches.down(e.touchId, Vec2(e.x, e.y));
+            break;
+        case ScriptEvent::Kind::TouchMove:
+            fits = _touches.move(e.touchId, Vec2(e.x, e.y));
+            break;
+        case ScriptEvent::Kind::TouchUp:
+            fits = _touches.up(e.touchId, Vec2(e.x, e.y));
+            break;
+        case ScriptEvent::Kind::Back:
+            key(EventKeyboard::KeyCode::KEY_BACK, true);
+            key(EventKeyboard::KeyCode::KEY_BACK, false);
+            break;
+        case ScriptEvent::Kind::Background:
+            fits = enterBackground();
+            break;
+        case ScriptEvent::Kind::Foreground:
+            fits = enterForeground();
+            break;
+        }
+        if (!fits) ENG_WARN("script line %d (frame %d): ignored, it does not fit the state", e.line, e.frame);
+    }
+}
+
+double AppCore::nextFrameTime(double frameStart) {
+    double dt = kFixedStep;
+    if (!_options.isFixedStep() && _platform.hasClock() && _frame > 1)
+        dt = std::clamp(frameStart - _previousStart, 0.0, kMaxStep);
+    _previousStart = frameStart;
+    return dt;
+}
+
+bool AppCore::stepAndDraw(double dt) {
+    Director* director = Director::getInstance();
+    const bool drawn = director->isAnimating() && _renderer;
+    const auto before = std::chrono::steady_clock::now();
+    director->mainLoop((float)dt);
+    const std::chrono::duration<double, std::milli> cpu = std::chrono::steady_clock::now() - before;
+    writeStatsLine(cpu.count(), drawn);
+    return drawn;
+}
+
+bool AppCore::isLastFrame() {
+    if (g_stopSignal && !_closing) {
+        ENG_LOG("%s: ending the run after frame %d", g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM", _frame);
+        _closing = true;
+    }
+    return _closing || Director::getInstance()->isEnding() || _view->isCloseRequested() ||
+           (_options.frames > 0 && _frame >= _options.frames);
+}
+
+void AppCore::takeScreenshots(bool last) {
+    for (auto it = _pendingShots.begin(); it != _pendingShots.end();) {
+        if (it->frame != _frame) {
+            ++it;
+            continue;
+        }
+        if (!writeScreenshot(it->file)) _exitCode = 1;
+        it = _pendingShots.erase(it);
+    }
+    if (last && !_options.screenshotFile.empty() && !writeScreenshot(_options.screenshotFile)) _exitCode = 1;
+}
+
+// ---- what the back end reports -----------------------------------------------------------------
+
+void AppCore::key(EventKeyboard::KeyCode code, bool pressed) {
+    EventKeyboard event(code, pressed);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
+bool AppCore::enterBackground() {
+    if (_inBackground) return false;
+    _inBackground = true;
+    _touches.cancelAll();
+    _app.applicationDidEnterBackground();
+    return true;
+}
+
+bool AppCore::enterForeground() {
+    if (!_inBackground) return false;
+    _inBackground = false;
+    _app.applicationWillEnterForeground();
+    return true;
+}
+
+void AppCore::viewResized() {
+    if (_renderer)
+        _renderer->setViewport(_view->getPixelsWide(), _view->getPixelsHigh(), _view->getFrameSize());
+}
+
+// ---- output ------------------------------------------------------------------------------------
+
+bool AppCore::writeScreenshot(const std::string& file) {
+    if (!_renderer) {
+        ENG_ERROR("screenshot %s: nothing is drawn in this run", file.c_str());
+        return false;
+    }
+    const int w = _view->getPixelsWide(), h = _view->getPixelsHigh();
+    std::vector<uint8_t> rgba((size_t)w * (size_t)h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (glGetError() != GL_NO_ERROR) {
+        ENG_ERROR("screenshot %s: cannot read the frame", file.c_str());
+        return false;
+    }
+    // GL rows run bottom-up; a PNG top-down. The screen is opaque whatever its alpha channel holds.
+    std::vector<uint8_t> rgb((size_t)w * (size_t)h * 3);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* src = rgba.data() + (size_t)(h - 1 - y) * (size_t)w * 4;
+        uint8_t* dst = rgb.data() + (size_t)y * (size_t)w * 3;
+        for (int x = 0; x < w; ++x) {
+            dst[x * 3] = src[x * 4];
+            dst[x * 3 + 1] = src[x * 4 + 1];
+            dst[x * 3 + 2] = src[x * 4 + 2];
+        }
+    }
+    std::vector<uint8_t> png;
+    if (!image::encodePNG(rgb.data(), w, h, 3, png)) {
+        ENG_ERROR("screenshot %s: cannot encode the picture", file.c_str());
+        return false;
+    }
+    const std::string full = absolutePath(file);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(full).parent_path(), ec);
+    if (!FileUtils::getInstance()->writeDataToFile(png, full)) {
+        ENG_ERROR("screenshot %s: cannot be written", file.c_str());
+        return false;
+    }
+    // The atomic write makes a private file; a screenshot is meant to be looked at and shared like
+    // any file the user creates.
+    mode_t mask = umask(0);
+    umask(mask);
+    chmod(full.c_str(), 0666 & ~mask);
+    return true;
+}
+
+void AppCore::writeStatsLine(double cpuMs, bool drawn) {
+    if (!_stats) return;
+    FrameStats none;
+    const FrameStats& s = drawn ? _renderer->getFrameStats() : none;
+    std::fprintf(_stats, "%d,%.3f,%u,%u\n", _frame, cpuMs, s.drawCalls, s.quads);
+}
+
+void AppCore::reportMissedScreenshots() {
+    for (const auto& shot : _pendingShots) {
+        ENG_ERROR("screenshot of frame %d (%s) not taken: the run ended earlier", shot.frame,
+                  shot.file.c_str());
+        _exitCode = 1;
+    }
+    _pendingShots.clear();
+}
+
+// ---- the end -----------------------------------------------------------------------------------
+
+int AppCore::finish() {
+    if (_ended) return _exitCode;
+    _ended = true;
+    if (_platformStarted) {
+        if (_exitCode == 0 || _frame > 0) reportMissedScreenshots();
+        // Closing the window is leaving the application: the game saves as it does when it goes to
+        // the background.
+        if (_closing && !_inBackground) enterBackground();
+        shutDown();
+    }
+    if (_signalsInstalled) restoreSignalHandlers();
+    if (_stats && std::fclose(_stats) != 0) {
+        ENG_ERROR("stats %s: cannot be written", _options.statsFile.c_str());
+        if (_exitCode == 0) _exitCode = 1;
+    }
+    _stats = nullptr;
+    return _exitCode;
+}
+
+void AppCore::shutDown() {
+    _touches.cancelAll();
+    Director* director = Director::getInstance();
+    // GL objects go while their context is still current: the scene and the textures first, then
+    // the renderer, then the view that owns the context.
+    Director::reset();
+    director->setRenderBackend(nullptr);
+    if (_renderer) {
+        TextureCache::getInstance()->removeAllTextures();
+        Renderer::destroyInstance();
+        _renderer = nullptr;
+    }
+    director->setOpenGLView(nullptr);
+    if (_view) {
+        _view->release();
+        _view = nullptr;
+    }
+    AudioEngine::destroyInstance();
+    // Close the settings store (what the game flushed is committed; nothing else is written).
+    UserDefault::destroyInstance();
+    _platform.shutDown();
+}
+
+bool AppCore::fail(int code) {
+    _exitCode = code;
+    return false;
+}
+
+} // namespace eng

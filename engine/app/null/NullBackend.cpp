@@ -1,0 +1,74 @@
+#include "engine/app/null/NullBackend.h"
+
+#include "engine/app/AppCore.h"
+#include "engine/app/GLView.h"
+#include "engine/app/Platform.h"
+#include "engine/base/Log.h"
+
+#include <cstdlib>
+
+namespace eng {
+
+namespace {
+
+// A view of the run's size in points, one pixel a point, with no GL context behind it.
+class NullView : public GLView {
+public:
+    static NullView* create(const std::string& name, const Size& size) {
+        auto* view = new NullView(name, size);
+        view->autorelease();
+        return view;
+    }
+    Size getFrameSize() const override { return _size; }
+    float getContentScale() const override { return 1.f; }
+    const std::string& getViewName() const override { return _name; }
+    bool isOpenGLReady() const override { return false; }
+    void swapBuffers() override {}
+    void end() override { _closeRequested = true; }
+    bool isCloseRequested() const override { return _closeRequested; }
+
+private:
+    NullView(const std::string& name, const Size& size) : _name(name), _size(size) {}
+    std::string _name;
+    Size _size;
+    bool _closeRequested = false;
+};
+
+class NullPlatform : public Platform {
+public:
+    bool start(const RunOptions& options) override {
+        // OpenAL's null driver: the sound calls of the game behave as in a headless desktop run
+        // (so that both runs leave the same state), and no device is opened.
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        const Size size((float)options.width, (float)options.height);
+        GLView::setPlatformViewMaker(
+            [size](const std::string& name) { return NullView::create(name, size); });
+        return true;
+    }
+    GLView* createView(const std::string& name, const Size& sizeInPoints) override {
+        return NullView::create(name, sizeInPoints);
+    }
+    bool attachView(GLView* view) override { return dynamic_cast<NullView*>(view) != nullptr; }
+    void pollEvents(AppCore&) override {}
+    bool hasClock() const override { return false; }
+    double now() const override { return 0; }
+    void present() override {}
+    void shutDown() override { GLView::setPlatformViewMaker(nullptr); }
+};
+
+} // namespace
+
+int runWithNullBackend(Application& app, const RunOptions& options) {
+    if (!options.screenshotFile.empty() || !options.screenshotsAt.empty()) {
+        ENG_ERROR("the null back end draws nothing: screenshots need the sdl back end");
+        return 2;
+    }
+    NullPlatform platform;
+    AppCore core(app, platform, options);
+    if (!core.start()) return core.finish();
+    while (core.frame()) {
+    }
+    return core.finish();
+}
+
+} // namespace eng

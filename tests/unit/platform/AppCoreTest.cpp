@@ -1,0 +1,247 @@
+// The app core, driven by the null back end in this process: when scripted input reaches the game
+// (before the step of its frame), background and foreground pairing, fixed steps, the end of a run
+// (by the game, by SIGINT or SIGTERM), what stops a run before it starts (bad scripts and script
+// files, a foreign assets folder, a failed launch), frame statistics, and the drawable size limits.
+#include "engine/app/AppCore.h"
+#include "engine/app/null/NullBackend.h"
+#include "tests/unit/platform/RecordingApp.h"
+
+#include <csignal>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+using apptest::RecordingApp;
+
+class AppCoreTest : public apptest::AppRunTest {
+protected:
+    AppCoreTest() : AppRunTest(eng::runWithNullBackend) {
+        eng::setLogSink([this](eng::LogLevel, const std::string& line) { log.push_back(line); });
+    }
+    ~AppCoreTest() override { eng::setLogSink(nullptr); }
+    std::vector<std::string> log;
+};
+
+TEST_F(AppCoreTest, ScriptedInputArrivesBeforeTheStepOfItsFrame) {
+    RecordingApp app;
+    std::string script = writeScript("3 down 10 20\n"
+                                     "3 move 30 40\n"
+                                     "5 move 50 60\n"
+                                     "6 up 70 80\n"
+                                     "6 down 1 2 1\n"
+                                     "7 back\n"
+                                     "8 background\n"
+                                     "9 background   # already there: ignored\n"
+                                     "10 foreground\n"
+                                     "11 up 1 2 1    # cancelled when the app left: ignored\n");
+    ASSERT_EQ(run(app, {"--frames", "12", "--script", script}), 0);
+    EXPECT_TRUE(app.attrsAsked);
+    EXPECT_EQ(app.steps, 12);
+    for (float dt : app.dts)
+        EXPECT_EQ(dt, 1.f / 60);
+
+    struct Want {
+        const char* what;
+        int steps;
+        eng::Vec2 loc, prev, start;
+    } want[] = {
+        {"began 0", 2, {10, 20}, {10, 20}, {10, 20}},
+        {"moved 0", 2, {30, 40}, {10, 20}, {10, 20}},
+        {"moved 0", 4, {50, 60}, {30, 40}, {10, 20}},
+        {"ended 0", 5, {70, 80}, {50, 60}, {10, 20}},
+        {"began 1", 5, {1, 2}, {1, 2}, {1, 2}},
+        {"back down", 6, {}, {}, {}},
+        {"back up", 6, {}, {}, {}},
+        {"cancelled 1", 7, {1, 2}, {1, 2}, {1, 2}},
+        {"background", 7, {}, {}, {}},
+        {"foreground", 9, {}, {}, {}},
+    };
+    ASSERT_EQ(app.records.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(app.records[i].what, want[i].what);
+        EXPECT_EQ(app.records[i].steps, want[i].steps);
+        EXPECT_EQ(app.records[i].loc, want[i].loc);
+        EXPECT_EQ(app.records[i].prev, want[i].prev);
+        EXPECT_EQ(app.records[i].start, want[i].start);
+    }
+    EXPECT_EQ(app.backgrounds, 1);
+    EXPECT_EQ(app.foregrounds, 1);
+}
+
+TEST_F(AppCoreTest, TheGameSeesAViewOfTheRunsSizeWithoutGL) {
+    RecordingApp app;
+    ASSERT_EQ(run(app, {"--frames", "2", "--size", "300x200"}), 0);
+    EXPECT_TRUE(app.hadViewAtFirstStep);
+    EXPECT_EQ(app.winSizeAtFirstStep, eng::Size(300, 200));
+    EXPECT_EQ(app.steps, 2);
+}
+
+TEST_F(AppCoreTest, GameEndingTheRunStopsTheLoop) {
+    RecordingApp app;
+    app.onStep = [](int steps) {
+        if (steps == 4) eng::Director::getInstance()->end();
+    };
+    ASSERT_EQ(run(app, {}), 0);
+    EXPECT_EQ(app.steps, 4);
+    EXPECT_EQ(app.backgrounds, 0) << "ending by the game is not leaving the app";
+}
+
+// A signal between or during frames ends the run after the frame in progress, and the game leaves
+// as it does for the background (it saves and flushes there).
+TEST_F(AppCoreTest, InterruptAndTerminateEndTheRunBetweenFrames) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        // Whoever runs the tests may ignore the signal (a shell's background job): not here.
+        struct sigaction outside {
+        }, byDefault{}, after{};
+        byDefault.sa_handler = SIG_DFL;
+        sigaction(signal, &byDefault, &outside);
+        RecordingApp app;
+        app.onStep = [signal](int steps) {
+            if (steps == 5) std::raise(signal);
+        };
+        EXPECT_EQ(run(app, {"--frames", "100"}), 0);
+        EXPECT_EQ(app.steps, 5);
+        EXPECT_EQ(app.backgrounds, 1);
+        sigaction(signal, &outside, &after);
+        EXPECT_EQ(after.sa_handler, SIG_DFL) << "the handler outlived the run";
+    }
+}
+
+// Whatever is wrong with the script or its file, the run stops with exit code 2 before the game
+// launches, with one short line that says where.
+TEST_F(AppCoreTest, BadScriptsStopTheRunBeforeItStarts) {
+    const std::string longToken(100000, 'x');
+    mkfifo(path("fifo").c_str(), 0600); // no writer: opening it must not wait for one
+    std::filesystem::create_directories(path("folder"));
+    {
+        std::ofstream big(path("big.txt"));
+        big << "1 back\n";
+        big.seekp((std::streamoff)eng::InputScript::kMaxFileBytes + 1);
+        big << "\n";
+    }
+    struct Case {
+        std::string file;
+        const char* mentions;
+    } cases[] = {
+        {writeScript("1 down 1 1\n2 up 1\n", "a.txt"), ":2:"},
+        {writeScript(std::string("30 down 270\0junk 215\n", 21), "nul.txt"), ":1: control character 0x00"},
+        {writeScript("1 back\n2 ba\x1b[2Jck\n", "esc.txt"), ":2: control character 0x1B"},
+        {writeScript("1 " + longToken + "\n", "long.txt"), "\"xxxxxxxx"},
+        {path("missing.txt"), "cannot be opened"},
+        {path("folder"), "is a folder"},
+        {path("fifo"), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {path("big.txt"), "larger than 16 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        log.clear();
+        RecordingApp app;
+        EXPECT_EQ(run(app, {"--frames", "3", "--script", c.file}), 2);
+        EXPECT_FALSE(app.launched);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find(c.mentions), std::string::npos) << log[0];
+        EXPECT_LT(log[0].size(), 300u) << "a bad token is quoted in full";
+    }
+}
+
+TEST_F(AppCoreTest, EventsAfterTheLastFrameAreWarnedAbout) {
+    RecordingApp app;
+    const std::string script = writeScript("2 back\n9 back\n7 down 1 1\n8 up 1 1\n");
+    ASSERT_EQ(run(app, {"--frames", "5", "--script", script}), 0);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(":3: frame 7 is after the run's last frame 5 (3 events"), std::string::npos)
+        << log[0];
+
+    log.clear();
+    RecordingApp unbounded;
+    unbounded.onStep = [](int steps) {
+        if (steps == 10) eng::Director::getInstance()->end();
+    };
+    ASSERT_EQ(run(unbounded, {"--script", script}), 0);
+    EXPECT_TRUE(log.empty()) << log[0];
+}
+
+// An assets root with none of the game's marker files is not the game's: exit 1 before anything
+// starts, one line naming the folder and how to point elsewhere.
+TEST_F(AppCoreTest, AssetsFolderWithoutTheGamesAssetsStopsTheRun) {
+    std::filesystem::create_directories(path("empty"));
+    std::filesystem::create_directories(path("partial/assets"));
+    std::ofstream(path("partial/assets/phases.xml")) << "<phases/>";
+    struct Case {
+        std::string root;
+        int exitCode;
+    } cases[] = {{path("missing"), 1}, {path("empty"), 1}, {path("partial"), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root);
+        log.clear();
+        RecordingApp app;
+        app.markers = {"assets/config/config.ini", "assets/phases.xml"};
+        EXPECT_EQ(run(app, {"--frames", "1", "--assets", c.root}), c.exitCode);
+        EXPECT_EQ(app.launched, c.exitCode == 0);
+        if (c.exitCode == 0) continue;
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find(c.root), std::string::npos) << log[0];
+        EXPECT_NE(log[0].find("--assets"), std::string::npos) << log[0];
+    }
+}
+
+TEST_F(AppCoreTest, AFailedLaunchIsAnError) {
+    RecordingApp refusing;
+    refusing.launchResult = false;
+    EXPECT_EQ(run(refusing, {"--frames", "3"}), 1);
+    EXPECT_TRUE(refusing.launched);
+    EXPECT_EQ(refusing.steps, 0);
+}
+
+TEST_F(AppCoreTest, StatisticsHaveOneLineAFrameAndNoDrawingWithoutGL) {
+    RecordingApp app;
+    ASSERT_EQ(run(app, {"--frames", "4", "--stats", path("stats.csv")}), 0);
+    std::ifstream in(path("stats.csv"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "frame,cpu_ms,draw_calls,quads");
+    for (int frame = 1; frame <= 4; ++frame) {
+        const std::string& line = lines[(size_t)frame];
+        EXPECT_EQ(line.substr(0, line.find(',')), std::to_string(frame)) << line;
+        EXPECT_EQ(line.substr(line.find(',', line.find(',') + 1)), ",0,0") << line;
+    }
+
+    RecordingApp unwritable;
+    EXPECT_EQ(run(unwritable, {"--frames", "1", "--stats", path("no/such/folder/stats.csv")}), 1);
+    EXPECT_FALSE(unwritable.launched);
+}
+
+TEST_F(AppCoreTest, NullBackEndRefusesScreenshots) {
+    RecordingApp app;
+    EXPECT_EQ(run(app, {"--frames", "1", "--screenshot", path("x.png")}), 2);
+    EXPECT_FALSE(app.launched);
+}
+
+TEST(AppCoreSizeTest, DrawableSizeIsCappedByTheContextAndInAll) {
+    struct Case {
+        int w, h, maxRenderbuffer, maxViewportW, maxViewportH;
+        bool fits;
+    } cases[] = {
+        {540, 960, 16384, 16384, 16384, true},    {8192, 8192, 16384, 16384, 16384, true},
+        {8193, 8192, 16384, 16384, 16384, false}, // more pixels than the cap
+        {16384, 100, 16384, 16384, 16384, true},  {4096, 100, 2048, 16384, 16384, false},
+        {100, 4096, 16384, 8192, 2048, false},    {2048, 2048, 2048, 2048, 2048, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const std::string error =
+            eng::AppCore::checkDrawableSize(c.w, c.h, c.maxRenderbuffer, c.maxViewportW, c.maxViewportH);
+        EXPECT_EQ(error.empty(), c.fits) << error;
+        if (!c.fits) {
+            EXPECT_NE(error.find("--size"), std::string::npos);
+        }
+    }
+}
+
+} // namespace
