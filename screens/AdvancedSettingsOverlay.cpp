@@ -9,6 +9,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "screens/MenuDust.h"
+#include "screens/ScreenLayout.h"
 #include "ui/LabelHeader.h"
 #include "ui/MessageOverlay.h"
 #include "ui/OverlayManager.h"
@@ -61,6 +62,7 @@ bool AdvancedSettingsOverlay::init() {
     _headerLabel->setPosition(_panelOriginX + margin, H - 0.85f * margin);
     _headerLabel->setColor(ThemeColor("main"));
     addChild(_headerLabel, 1);
+    ScreenLayout::fitWidth(_headerLabel, ScreenLayout::titleRoom(this, _headerLabel->getPositionX()));
 
     auto makeButton = [&](const std::string& text, float y) {
         UIButton* button = UIButton::create("button.png", "", Localization::get(text));

@@ -10,6 +10,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/ParticleSystem.h"
 #include "screens/MenuDust.h"
+#include "screens/ScreenLayout.h"
 #include "ui/LabelHeader.h"
 #include "ui/MessageOverlay.h"
 #include "ui/OverlayManager.h"
@@ -83,6 +84,9 @@ bool EventCollectorOverlay::init() {
     _headerLabel->setPosition(_panelOriginX + _margin, H - 0.85f * _margin);
     _headerLabel->setColor(ThemeColor("overlayTitle"));
     addChild(_headerLabel, 1);
+    // Rows and subtitle keep their places when a narrow window shrinks the header to fit.
+    _headerHeight = _headerLabel->getBoundingBox().size.height;
+    ScreenLayout::fitWidth(_headerLabel, ScreenLayout::titleRoom(this, _headerLabel->getPositionX()));
 
     _subtitleLabel = LabelHeader::create("Collect points to activate temporary effects", 0.025f * H, false);
     _subtitleLabel->setAnchorPoint(eng::Vec2(0, 1));
@@ -172,6 +176,8 @@ void EventCollectorOverlay::addEvent(EventCollector::SEvent event, int mode, int
         row.details->setOpacity(kDimmed);
         row.details->setAlignment(eng::TextHAlignment::CENTER);
         placeOther(row.details, 0.25f);
+        ScreenLayout::fitWidth(row.first, w - 0.4f * h);
+        ScreenLayout::fitWidth(row.details, w - 0.4f * h);
         row.details->setPosition(x0 + 0.5f * w,
                                  row.first->getPositionY() - 1.2f * row.first->getBoundingBox().size.height);
     } else {
@@ -184,6 +190,7 @@ void EventCollectorOverlay::addEvent(EventCollector::SEvent event, int mode, int
             row.first->getPosition() - eng::Vec2(0, 1.1f * row.first->getBoundingBox().size.height);
 
         std::string details;
+        float detailsBottom = y0 + 0.08f * h;
         if (current) {
             const float fraction = EventCollector::getInstance()->getPercentageOfCurrentEvent();
             const int shown = (int)((float)event.cost * fraction);
@@ -209,6 +216,7 @@ void EventCollectorOverlay::addEvent(EventCollector::SEvent event, int mode, int
             row.fill->setColor(kNameColour);
             addChild(row.fill, 2);
             row.fill->setGlobalZOrder(kFillZ);
+            detailsBottom = track->getPositionY() + track->getBoundingBox().size.height + 0.05f * h;
             details = event.description + "\nDuration: " + std::to_string(event.duration) + " games";
         } else {
             row.second = makeLabel("Active", kActiveColour, eng::Vec2(0, 1));
@@ -218,9 +226,13 @@ void EventCollectorOverlay::addEvent(EventCollector::SEvent event, int mode, int
         }
         row.details = makeLabel(details, kTextColour, eng::Vec2(1, 1));
         row.details->setAlignment(eng::TextHAlignment::RIGHT);
-        row.details->setWidth(w - 0.5f * row.first->getBoundingBox().size.width);
+        const float wrap = w - 0.5f * row.first->getBoundingBox().size.width;
+        row.details->setWidth(wrap);
         placeOther(row.details, 0.25f);
         row.details->setPosition(x0 + w - 0.2f * h, y0 + top * h);
+        // A long description on a narrow row would run over the bar or out of the row: it gets a
+        // smaller type instead, on lines as wide as before.
+        ScreenLayout::fitHeight(row.details, row.details->getScaleX() * wrap, y0 + top * h - detailsBottom);
     }
     _rows.push_back(row);
     ++_rowCount;

@@ -63,6 +63,7 @@ private:
     eng::Label* _subtitleLabel = nullptr;
     eng::Sprite* _rateRow = nullptr;
     float _layoutTop = 0;
+    float _headerHeight = 0; // as built, before any fitting
     int _rowCount = 0;
     float _panelWidth = 0;
     float _panelOriginX = 0;

@@ -9,9 +9,12 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/ParticleSystem.h"
 #include "screens/MenuDust.h"
+#include "screens/ScreenLayout.h"
 #include "ui/LabelHeader.h"
 #include "ui/MessageOverlay.h"
 #include "vnd/ThemeColor.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -71,6 +74,7 @@ bool ObjectsOverlay::init() {
     _titleLabel->setPosition(x0 + _margin, H - 0.85f * _margin);
     _titleLabel->setColor(ThemeColor("overlayTitle"));
     addChild(_titleLabel, 1);
+    ScreenLayout::fitWidth(_titleLabel, ScreenLayout::titleRoom(this, _titleLabel->getPositionX()));
 
     _textLabel =
         LabelHeader::create("Higher scores = greater probability of rare objects!", 0.025f * H, false);
@@ -82,7 +86,11 @@ bool ObjectsOverlay::init() {
     addChild(_textLabel, 1);
 
     _scrollList = eng::ScrollView::create();
-    _scrollList->setContentSize(eng::Size(W - 30, _textLabel->getPositionY() - 2 * _margin));
+    // The list's top is a margin under the text's first line; when the text wraps, it moves down
+    // so that rows scrolled up do not slide under the text's last line.
+    const float textBottom = _textLabel->getPositionY() - _textLabel->getBoundingBox().size.height;
+    const float listTop = std::min(_textLabel->getPositionY() - _margin, textBottom - 0.25f * _margin);
+    _scrollList->setContentSize(eng::Size(W - 30, listTop - _margin));
     _scrollList->setPosition(15, _margin);
     _scrollList->setDirection(eng::ScrollView::Direction::VERTICAL);
     _scrollList->setClippingEnabled(true);

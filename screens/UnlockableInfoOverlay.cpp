@@ -6,6 +6,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "screens/ScreenLayout.h"
 #include "ui/LabelHeader.h"
 #include "ui/MessageOverlay.h"
 #include "vnd/ThemeColor.h"
@@ -70,7 +71,9 @@ bool UnlockableInfoOverlay::init() {
 }
 
 void UnlockableInfoOverlay::setTitle(const std::string& text) {
+    _titleLabel->setScale(1);
     _titleLabel->setString(text);
+    ScreenLayout::fitWidth(_titleLabel, ScreenLayout::titleRoom(this, _titleLabel->getPositionX()));
 }
 
 void UnlockableInfoOverlay::setText(const std::string& text) {

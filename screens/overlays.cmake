@@ -2,6 +2,7 @@
 # objects list.
 add_library(lumora_screens_overlays STATIC
   screens/MenuDust.cpp
+  screens/ScreenLayout.cpp
   screens/AdvancedSettingsOverlay.cpp
   screens/EventCollectorOverlay.cpp
   screens/UnlockableInfoOverlay.cpp
@@ -15,3 +16,9 @@ lumora_add_test(screens_tests
   SOURCES
     tests/unit/screens/OverlaysTest.cpp
   LIBS lumora_screens_overlays)
+
+lumora_add_test(screens_render_tests
+  SOURCES
+    tests/render/GLTestContext.cpp
+    tests/render/screens/OverlayScreenshotTest.cpp
+  LIBS lumora_screens_overlays PkgConfig::SDL2)
