@@ -118,6 +118,8 @@ bool EventCollectorOverlay::init() {
         const float labelHeight = unscaledHeight(label);
         if (labelHeight > 0 && bgScale > 0) label->setScale(0.3f * h / labelHeight / bgScale);
         _rateRow->addChild(label, 2);
+        // With the row labels, so the screen's texts go out in one run of the font's atlas.
+        label->setGlobalZOrder(kLabelZ);
         ++_rowCount;
     }
 
