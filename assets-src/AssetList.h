@@ -92,6 +92,9 @@ inline const std::vector<Sheet>& sheets() {
         {"assets/sprites/tiles.plist",
          {"tile_1.png", "tile_2.png", "tile_3.png", "tile_4.png", "tile_stone.png", "tile_stone_1.png",
           "supernova.png", "black.png", "gammaray.png"}},
+        {"assets/unlockables/objects.plist",
+         {"o_apollo11.png", "o_spaceshuttle.png", "o_rosetta.png", "o_opportunity.png", "o_sputnik.png",
+          "o_iss.png", "o_voyager.png", "o_goldenrecord.png", "o_mir.png", "locked.png"}},
     };
     return s;
 }

@@ -54,7 +54,7 @@ if [ "${1:-}" = "--no-pictures" ]; then exit 0; fi
 # --- pictures and sprite sheets ---------------------------------------------
 # art/*.py write every picture as SVG (kept in svg/ for review); render.sh turns
 # them into PNGs at twice their on-screen size; pack_sheet.py packs the frames of
-# the two sprite sheets.
+# the sprite sheets.
 step pictures
 rm -rf "$src/svg"
 python3 "$src/art/art.py" "$src/svg"
@@ -70,4 +70,9 @@ done
 step sheets
 python3 "$src/pack_sheet.py" "$stage/frames/sprites/tiles" "$out/sprites/tiles.png" "$out/sprites/tiles.plist"
 python3 "$src/pack_sheet.py" "$stage/frames/menu" "$out/menu.png" "$out/menu.plist"
+# The objects list draws its nine pictures and the lock from one sheet (few draw calls); the
+# single files stay for whatever shows one picture alone.
+mkdir -p "$stage/frames/objects"
+cp "$out/unlockables"/o_*.png "$out/unlockables/locked.png" "$stage/frames/objects/"
+python3 "$src/pack_sheet.py" "$stage/frames/objects" "$out/unlockables/objects.png" "$out/unlockables/objects.plist"
 step done

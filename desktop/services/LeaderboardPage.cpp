@@ -21,24 +21,41 @@ const char* kStyle = R"(
          background: radial-gradient(circle at 30% 20%, #2a2f6b 0%, #0b0d24 55%, #05060f 100%); }
   main { max-width: 34rem; margin: 0 auto; padding: 2.5rem 1.25rem; }
   h1 { font-weight: 300; letter-spacing: .12em; text-transform: uppercase; text-align: center;
-       margin: 0 0 .25rem; }
-  .board { text-align: center; color: #9aa3d6; margin: 0 0 2rem; font-size: .9rem; }
+       margin: 0 0 2rem; }
   h2 { font-weight: 400; font-size: 1.1rem; color: #ffd479; border-bottom: 1px solid #ffffff22;
        padding-bottom: .4rem; }
   table { width: 100%; border-collapse: collapse; }
-  td { padding: .45rem .3rem; border-bottom: 1px solid #ffffff11; }
+  tr { border-bottom: 1px solid #ffffff11; }
+  td { padding: .45rem .3rem; vertical-align: baseline; }
   td.rank { width: 2.5rem; color: #9aa3d6; }
   td.score { font-size: 1.2rem; font-variant-numeric: tabular-nums; }
-  td.date { text-align: right; color: #9aa3d6; font-size: .85rem; }
+  td.when { text-align: right; color: #9aa3d6; font-size: .85rem; white-space: nowrap; }
   tr:first-child td.score { color: #ffd479; font-weight: 600; }
-  ul { list-style: none; padding: 0; }
-  li { padding: .45rem .3rem; border-bottom: 1px solid #ffffff11; }
-  li::before { content: "\2605"; color: #ffd479; margin-right: .6rem; }
-  .date { color: #9aa3d6; font-size: .85rem; float: right; }
+  ul { list-style: none; padding: 0; margin: 0; }
+  li { display: flex; align-items: baseline; gap: .6rem; padding: .45rem .3rem;
+       border-bottom: 1px solid #ffffff11; }
+  li::before { content: "\2605"; color: #ffd479; }
+  li .name { flex: 1; }
+  li .when { color: #9aa3d6; font-size: .85rem; white-space: nowrap; }
+  section + section { margin-top: 2.5rem; }
   .empty { color: #9aa3d6; font-style: italic; }
 )";
 
 } // namespace
+
+std::string achievementName(const std::string& id) {
+    static const std::string kScorePrefix = "lumora_score_";
+    if (id.size() > kScorePrefix.size() && id.compare(0, kScorePrefix.size(), kScorePrefix) == 0) {
+        const std::string points = id.substr(kScorePrefix.size());
+        const bool digits = points.size() <= 9 && points.find_first_not_of("0123456789") == std::string::npos;
+        if (digits) return "Score " + std::to_string(std::stol(points)) + " points";
+    }
+    return id;
+}
+
+std::string leaderboardName(const std::string& id) {
+    return id == "lumora_best_scores" ? "Best scores" : id;
+}
 
 std::string htmlEscape(const std::string& text) {
     std::string out;
@@ -79,9 +96,8 @@ std::string renderLeaderboardPage(const std::string& gameTitle, const std::strin
     html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     html += "<title>" + title + " &#8211; Best scores</title>\n<style>" + std::string(kStyle) + "</style>\n";
     html += "</head>\n<body>\n<main>\n<h1>" + title + "</h1>\n";
-    html += "<p class=\"board\">" + htmlEscape(leaderboardId) + "</p>\n";
 
-    html += "<section>\n<h2>Best scores</h2>\n";
+    html += "<section>\n<h2>" + htmlEscape(leaderboardName(leaderboardId)) + "</h2>\n";
     if (bestScores.empty()) {
         html += "<p class=\"empty\">No scores yet.</p>\n";
     } else {
@@ -89,7 +105,7 @@ std::string renderLeaderboardPage(const std::string& gameTitle, const std::strin
         int rank = 1;
         for (const auto& entry : bestScores) {
             html += "<tr><td class=\"rank\">" + std::to_string(rank++) + "</td><td class=\"score\">" +
-                    std::to_string(entry.score) + "</td><td class=\"date\">" +
+                    std::to_string(entry.score) + "</td><td class=\"when\">" +
                     htmlEscape(formatDate(entry.postedAt)) + "</td></tr>\n";
         }
         html += "</table>\n";
@@ -102,8 +118,8 @@ std::string renderLeaderboardPage(const std::string& gameTitle, const std::strin
     } else {
         html += "<ul>\n";
         for (const auto& a : achievements) {
-            html += "<li>" + htmlEscape(a.id) + "<span class=\"date\">" +
-                    htmlEscape(formatDate(a.unlockedAt)) + "</span></li>\n";
+            html += "<li><span class=\"name\">" + htmlEscape(achievementName(a.id)) +
+                    "</span><span class=\"when\">" + htmlEscape(formatDate(a.unlockedAt)) + "</span></li>\n";
         }
         html += "</ul>\n";
     }

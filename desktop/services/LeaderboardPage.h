@@ -17,6 +17,11 @@ struct AchievementEntry {
     int64_t unlockedAt = 0;
 };
 
+// What a player reads for a game-service id: "lumora_score_300" is "Score 300 points", the game's
+// leaderboard "lumora_best_scores" is "Best scores"; an id the page does not know stands as it is.
+std::string achievementName(const std::string& id);
+std::string leaderboardName(const std::string& id);
+
 // & < > " ' as character references, so the text can stand in element content and attributes.
 std::string htmlEscape(const std::string& text);
 

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -41,11 +44,15 @@ struct Renderer::Impl {
         GLProgramState* state;
         BlendFunc blend;
         uint32_t first, count; // vertices in the queue, or the custom function's index
+        uint32_t clip = 0;     // 0: unclipped; else 1 + an index into the queue's clips
     };
     struct Queue {
         std::vector<Command> commands;
         std::vector<V2F_C4B_T2F> vertices;
         std::vector<std::function<void()>> customs;
+        std::vector<Rect> clips;         // world rectangles, already intersected with their outer clip
+        std::vector<uint32_t> clipStack; // the clips open while the tree is visited
+        uint32_t currentClip() const { return clipStack.empty() ? 0 : clipStack.back(); }
     };
     struct Batch {
         Texture2D* texture;
@@ -90,6 +97,7 @@ struct Renderer::Impl {
         Command cmd = c;
         cmd.first = (uint32_t)q.vertices.size();
         cmd.count = (uint32_t)n;
+        cmd.clip = q.currentClip();
         q.vertices.insert(q.vertices.end(), v, v + n);
         q.commands.push_back(cmd);
     }
@@ -148,6 +156,32 @@ struct Renderer::Impl {
         indices.clear();
     }
 
+    // Scissor for a clip of the queue (0 = none), in pixels of the current viewport: the
+    // projection maps its points onto the viewport, which also covers a dense (HiDPI) screen.
+    void applyClip(const Queue& q, uint32_t clip) {
+        if (clip == 0) {
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+        const Rect& r = q.clips[clip - 1];
+        GLint vp[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, vp);
+        const float pw = projectionPoints.width > 0 ? projectionPoints.width : 1.f;
+        const float ph = projectionPoints.height > 0 ? projectionPoints.height : 1.f;
+        const float kx = (float)vp[2] / pw, ky = (float)vp[3] / ph;
+        float minY = r.getMinY(), maxY = r.getMaxY();
+        if (flipY) {
+            minY = ph - r.getMaxY();
+            maxY = ph - r.getMinY();
+        }
+        const GLint x0 = vp[0] + (GLint)std::floor(r.getMinX() * kx + 0.001f);
+        const GLint y0 = vp[1] + (GLint)std::floor(minY * ky + 0.001f);
+        const GLint x1 = vp[0] + (GLint)std::ceil(r.getMaxX() * kx - 0.001f);
+        const GLint y1 = vp[1] + (GLint)std::ceil(maxY * ky - 0.001f);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    }
+
     void flushQueue(Queue& q) {
         if (q.commands.empty()) return;
         const size_t n = q.commands.size();
@@ -166,13 +200,22 @@ struct Renderer::Impl {
         glEnable(GL_BLEND);
         invalidateState();
         current.commands += (unsigned)n;
+        // A clip change ends the batch in progress, so a batch never spans two clips.
+        constexpr uint32_t kUnknownClip = UINT32_MAX;
+        uint32_t appliedClip = kUnknownClip;
 
         for (uint32_t idx : order) {
             const Command& c = q.commands[idx];
+            if (c.clip != appliedClip) {
+                drawPending();
+                applyClip(q, c.clip);
+                appliedClip = c.clip;
+            }
             if (c.kind == Kind::Custom) {
                 drawPending();
                 q.customs[c.first]();
                 invalidateState();
+                appliedClip = kUnknownClip; // the function may have changed the scissor
                 continue;
             }
             const V2F_C4B_T2F* src = q.vertices.data() + c.first;
@@ -226,9 +269,12 @@ struct Renderer::Impl {
             }
         }
         drawPending();
+        if (appliedClip != 0) glDisable(GL_SCISSOR_TEST);
         q.commands.clear();
         q.vertices.clear();
         q.customs.clear();
+        q.clips.clear();
+        q.clipStack.clear();
     }
 };
 
@@ -371,8 +417,28 @@ void Renderer::addCustom(float globalZ, std::function<void()> function) {
     if (!function) return;
     Impl::Queue& q = _impl->top();
     q.commands.push_back(Impl::Command{globalZ, Impl::Kind::Custom, nullptr, nullptr, BlendFunc::DISABLE,
-                                       (uint32_t)q.customs.size(), 0});
+                                       (uint32_t)q.customs.size(), 0, q.currentClip()});
     q.customs.push_back(std::move(function));
+}
+
+void Renderer::pushClip(const Rect& world) {
+    Impl::Queue& q = _impl->top();
+    float x0 = world.getMinX(), y0 = world.getMinY(), x1 = world.getMaxX(), y1 = world.getMaxY();
+    if (const uint32_t outer = q.currentClip()) {
+        // Inside another clip: only what both show.
+        const Rect& o = q.clips[outer - 1];
+        x0 = std::max(x0, o.getMinX());
+        y0 = std::max(y0, o.getMinY());
+        x1 = std::min(x1, o.getMaxX());
+        y1 = std::min(y1, o.getMaxY());
+    }
+    q.clips.push_back(Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)));
+    q.clipStack.push_back((uint32_t)q.clips.size());
+}
+
+void Renderer::popClip() {
+    Impl::Queue& q = _impl->top();
+    if (!q.clipStack.empty()) q.clipStack.pop_back();
 }
 
 void Renderer::pushGroup() {

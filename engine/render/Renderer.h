@@ -49,8 +49,13 @@ public:
                   const V2F_C4B_T2F_Quad* quads, size_t count);
     // Triangles in world coordinates (for draw nodes), untextured.
     void addTriangles(float globalZ, const BlendFunc& blend, const V2F_C4B_T2F* vertices, size_t count);
-    // Arbitrary GL work at a position in the command order (scissor on/off, render-target switches).
+    // Arbitrary GL work at a position in the command order (render-target switches).
     void addCustom(float globalZ, std::function<void()> function);
+    // Everything queued from here to the matching popClip draws only inside `world` (a rectangle
+    // in world points, intersected with the clip already in force), whatever its global z-order:
+    // the clip travels with each command rather than sitting at one place in the sorted order.
+    void pushClip(const Rect& world);
+    void popClip();
 
     // Render-texture support: commands added between push and pop are drawn into the target.
     void pushGroup();

@@ -7,13 +7,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/LayerColor.h"
 
-#include <GLES2/gl2.h>
-
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cmath>
-#include <vector>
 
 namespace eng {
 
@@ -22,51 +18,6 @@ namespace {
 // The glide after a drag: speed falls to 1/e in 1/kFriction s, and stops below kMinSpeed.
 constexpr float kFriction = 4.f;
 constexpr float kMinSpeed = 5.f;
-
-// Scissor rectangles in window pixels, for nested clipping views. Used while the queued commands
-// run, not while the tree is visited.
-std::vector<std::array<GLint, 4>>& scissorStack() {
-    static std::vector<std::array<GLint, 4>> stack;
-    return stack;
-}
-
-void applyScissor(const std::array<GLint, 4>& r) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(r[0], r[1], std::max(0, r[2]), std::max(0, r[3]));
-}
-
-// `world` is the viewport in world points; the current GL viewport maps the renderer's points
-// onto pixels, which also accounts for the content scale of a HiDPI window.
-void pushScissor(const Rect& world, const Size& points) {
-    GLint vp[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, vp);
-    float sx = points.width > 0 ? (float)vp[2] / points.width : 1.f;
-    float sy = points.height > 0 ? (float)vp[3] / points.height : 1.f;
-    GLint x0 = vp[0] + (GLint)std::floor(world.getMinX() * sx + 0.001f);
-    GLint y0 = vp[1] + (GLint)std::floor(world.getMinY() * sy + 0.001f);
-    GLint x1 = vp[0] + (GLint)std::ceil(world.getMaxX() * sx - 0.001f);
-    GLint y1 = vp[1] + (GLint)std::ceil(world.getMaxY() * sy - 0.001f);
-    auto& stack = scissorStack();
-    if (!stack.empty()) {
-        // Inside another clipping view: only what both show.
-        const auto& outer = stack.back();
-        x0 = std::max(x0, outer[0]);
-        y0 = std::max(y0, outer[1]);
-        x1 = std::min(x1, outer[0] + outer[2]);
-        y1 = std::min(y1, outer[1] + outer[3]);
-    }
-    stack.push_back({x0, y0, x1 - x0, y1 - y0});
-    applyScissor(stack.back());
-}
-
-void popScissor() {
-    auto& stack = scissorStack();
-    if (!stack.empty()) stack.pop_back();
-    if (stack.empty())
-        glDisable(GL_SCISSOR_TEST);
-    else
-        applyScissor(stack.back());
-}
 
 } // namespace
 
@@ -264,11 +215,11 @@ void ScrollView::visit(Renderer* renderer, const AffineTransform& parentTransfor
     }
     AffineTransform world = parentTransform.concat(getNodeToParentTransform());
     Rect clip = world.applyToRect(Rect(0, 0, _contentSize.width, _contentSize.height));
-    Size points = renderer->getViewportPoints();
-    float z = getGlobalZOrder();
-    renderer->addCustom(z, [clip, points] { pushScissor(clip, points); });
+    // The clip goes with every command queued inside, so a child drawn at a higher global z-order
+    // than the view is clipped as well.
+    renderer->pushClip(clip);
     Node::visit(renderer, parentTransform, parentFlags);
-    renderer->addCustom(z, [] { popScissor(); });
+    renderer->popClip();
 }
 
 } // namespace eng

@@ -1,7 +1,6 @@
 #pragma once
 // A clipped viewport onto a larger inner container, scrolled vertically by dragging (with a short
-// glide after a flick). Clipping covers what is drawn at the view's own global z-order, which is
-// where its children are unless they set another.
+// glide after a flick). Clipping covers everything drawn inside it, at any global z-order.
 #include "engine/scene/Node.h"
 
 namespace eng {

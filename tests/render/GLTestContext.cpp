@@ -32,7 +32,7 @@ bool GLTestContext::create() {
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_Window* w = SDL_CreateWindow("render tests", 0, 0, 1024, 1024, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* w = SDL_CreateWindow("render tests", 0, 0, 1024, 1600, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!w) return false;
     SDL_GLContext ctx = SDL_GL_CreateContext(w);
     if (!ctx) {

@@ -19,7 +19,7 @@ class GLTestContext {
 public:
     static GLTestContext* get();
 
-    // Viewport of w × h pixels showing w × h points (at most 1024 × 1024, the window's size).
+    // Viewport of w × h pixels showing w × h points (at most 1024 × 1600, the window's size).
     void setSize(int w, int h);
     int width() const { return _w; }
     int height() const { return _h; }

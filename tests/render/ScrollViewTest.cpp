@@ -44,6 +44,49 @@ TEST_F(ScrollViewRenderTest, ClipsToItsRectangle) {
     }
 }
 
+TEST_F(ScrollViewRenderTest, ClipsChildrenWhateverTheirGlobalZ) {
+    // The view at global z 0; content above it (z 5, and a grandchild at z 300), below it (z -3),
+    // and a sibling outside the view drawn at the same z as the content, which must stay unclipped.
+    eng::Scene* scene = makeScene();
+    eng::ScrollView* view = eng::ScrollView::create();
+    view->setContentSize(eng::Size(100, 100));
+    view->setInnerContainerSize(eng::Size(100, 100));
+    view->setPosition(50, 50);
+    scene->addChild(view);
+    struct Part {
+        float z;
+        float x, y; // in the inner container
+        eng::Color4B colour;
+    };
+    const Part parts[] = {{5, -40, 40, kRed}, {-3, 70, 40, eng::Color4B(0, 255, 0, 255)}};
+    for (const Part& p : parts) {
+        eng::LayerColor* layer = eng::LayerColor::create(p.colour, 60, 20);
+        layer->setPosition(p.x, p.y);
+        layer->setGlobalZOrder(p.z);
+        view->addChild(layer);
+    }
+    eng::LayerColor* holder = eng::LayerColor::create(eng::Color4B(0, 0, 0, 0), 1, 1);
+    view->addChild(holder);
+    eng::LayerColor* deep = eng::LayerColor::create(eng::Color4B(0, 0, 255, 255), 20, 200);
+    deep->setPosition(40, -50);
+    deep->setGlobalZOrder(300);
+    holder->addChild(deep);
+    eng::LayerColor* outside = eng::LayerColor::create(eng::Color4B(255, 255, 0, 255), 30, 30);
+    outside->setPosition(160, 160);
+    outside->setGlobalZOrder(5);
+    scene->addChild(outside);
+    gl->render(scene);
+
+    EXPECT_TRUE(near(gl->pixel(60, 100), kRed)) << "z 5 inside";
+    EXPECT_TRUE(near(gl->pixel(30, 100), kBlack)) << "z 5 left of the view";
+    EXPECT_TRUE(near(gl->pixel(155, 100), kBlack)) << "z -3 right of the view";
+    EXPECT_TRUE(near(gl->pixel(145, 100), eng::Color4B(0, 255, 0, 255))) << "z -3 inside";
+    EXPECT_TRUE(near(gl->pixel(100, 60), eng::Color4B(0, 0, 255, 255))) << "z 300 inside";
+    EXPECT_TRUE(near(gl->pixel(100, 40), kBlack)) << "z 300 below the view";
+    EXPECT_TRUE(near(gl->pixel(100, 160), kBlack)) << "z 300 above the view";
+    EXPECT_TRUE(near(gl->pixel(175, 175), eng::Color4B(255, 255, 0, 255))) << "sibling outside the view";
+}
+
 TEST_F(ScrollViewRenderTest, ClipsInPixelsOnADenseScreen) {
     // Two pixels per point: 200 × 200 pixels show 100 × 100 points.
     gl->renderer()->setViewport(200, 200, eng::Size(100, 100));

@@ -195,6 +195,33 @@ TEST_F(DesktopServicesTest, LeaderboardPageListsBestScoresAndEscapesText) {
     EXPECT_LT(second, third);
 }
 
+TEST(LeaderboardNames, IdsReadAsThePlayerSeesThem) {
+    const std::pair<std::string, std::string> achievements[] = {
+        {"lumora_score_300", "Score 300 points"},   {"lumora_score_4000", "Score 4000 points"},
+        {"lumora_score_", "lumora_score_"},         {"lumora_score_30x", "lumora_score_30x"},
+        {"lumora_score_-5", "lumora_score_-5"},     {"lumora_score_99999999999", "lumora_score_99999999999"},
+        {"other_achievement", "other_achievement"},
+    };
+    for (const auto& [id, name] : achievements)
+        EXPECT_EQ(desktop::achievementName(id), name) << id;
+    EXPECT_EQ(desktop::leaderboardName("lumora_best_scores"), "Best scores");
+    EXPECT_EQ(desktop::leaderboardName("weekly"), "weekly");
+}
+
+TEST_F(DesktopServicesTest, LeaderboardPageNamesAchievementsAndTheBoard) {
+    auto* gc = vnd::GameCenter::getInstance();
+    gc->login();
+    gc->postScore("lumora_best_scores", 640);
+    gc->postAchievement("lumora_score_300", 100);
+    gc->postAchievement("lumora_score_600", 100);
+    EXPECT_TRUE(gc->showScores("lumora_best_scores"));
+    const std::string page = readAll(desktop::registeredGameService()->leaderboardPagePath());
+    EXPECT_NE(page.find(">Score 300 points<"), std::string::npos);
+    EXPECT_NE(page.find(">Score 600 points<"), std::string::npos);
+    EXPECT_NE(page.find("<h2>Best scores</h2>"), std::string::npos);
+    EXPECT_EQ(page.find("lumora_"), std::string::npos) << "no raw id reaches the player";
+}
+
 TEST(HtmlEscape, EscapesEveryMarkupCharacter) {
     EXPECT_EQ(desktop::htmlEscape("a<b>&\"c'd"), "a&lt;b&gt;&amp;&quot;c&#39;d");
     EXPECT_EQ(desktop::htmlEscape("plain \xc3\xa9"), "plain \xc3\xa9");
