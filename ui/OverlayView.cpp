@@ -28,13 +28,10 @@ void coverScreen(eng::Sprite* sprite, const eng::Size& visible) {
 } // namespace
 
 OverlayView* OverlayView::create() {
-    auto* overlay = new OverlayView();
-    overlay->autorelease();
-    return overlay;
+    return eng::createInitialized<OverlayView>();
 }
 
 OverlayView::OverlayView() {
-    init();
     eng::Node::setTag(0);
     const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     _margin = 0.05f * visible.height;

@@ -24,6 +24,7 @@ public:
 
 protected:
     SNode() = default;
+    friend struct eng::Creator;
 };
 
 #if defined(__clang__)

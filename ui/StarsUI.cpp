@@ -4,12 +4,10 @@
 #include "engine/render/GLProgram.h"
 
 StarsUI* StarsUI::create() {
-    auto* stars = new StarsUI();
-    stars->autorelease();
-    return stars;
+    return eng::createInitialized<StarsUI>();
 }
 
-StarsUI::StarsUI() {
+bool StarsUI::init() {
     initWithFile("assets/sprites/go_stars.png");
 
     const std::string fragment = eng::FileUtils::getInstance()->getStringFromFile("assets/starShader.fsh");
@@ -32,6 +30,7 @@ StarsUI::StarsUI() {
     }
     applyPercent(0.4f);
     if (_state) setGLProgramState(_state);
+    return true;
 }
 
 StarsUI::~StarsUI() {

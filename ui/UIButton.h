@@ -73,6 +73,7 @@ public:
 
 protected:
     UIButton() = default;
+    friend struct eng::Creator;
 
 private:
     bool initWith(eng::Sprite* mainSprite, eng::Sprite* backgroundSprite, const std::string& text,

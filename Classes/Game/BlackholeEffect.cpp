@@ -6,13 +6,7 @@ const char* const kSpiralPicture = "assets/effects/blackholeSpiral.png";
 }
 
 BlackholeEffect* BlackholeEffect::create() {
-    auto* effect = new BlackholeEffect();
-    if (effect->init()) {
-        effect->autorelease();
-        return effect;
-    }
-    delete effect;
-    return nullptr;
+    return eng::createInitialized<BlackholeEffect>();
 }
 
 bool BlackholeEffect::init() {

@@ -33,4 +33,5 @@ public:
 
 protected:
     BlackholeEffect() = default;
+    friend struct eng::Creator;
 };

@@ -32,13 +32,7 @@ float scaleForWidth(const eng::Node* picture, float targetWidth) {
 } // namespace
 
 GameField* GameField::create() {
-    auto* field = new GameField();
-    if (field->init()) {
-        field->autorelease();
-        return field;
-    }
-    delete field;
-    return nullptr;
+    return eng::createInitialized<GameField>();
 }
 
 bool GameField::init() {

@@ -189,6 +189,7 @@ public:
 
 protected:
     GameField() = default;
+    friend struct eng::Creator;
 
 private:
     bool canFlyingItemMoveRecursive(GameItem* item, std::vector<const GameItem*>& visited);

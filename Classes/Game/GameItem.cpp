@@ -12,13 +12,7 @@ const char* const kPlanetFrames[4] = {"tile_1.png", "tile_2.png", "tile_3.png", 
 } // namespace
 
 GameItem* GameItem::create() {
-    auto* item = new GameItem();
-    if (item->init()) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return eng::createInitialized<GameItem>();
 }
 
 bool GameItem::init() {

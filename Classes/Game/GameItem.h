@@ -88,4 +88,5 @@ public:
 
 protected:
     GameItem() = default;
+    friend struct eng::Creator;
 };

@@ -10,13 +10,7 @@ const char* const kRayPicture = "assets/effects/gammaRay.png";
 } // namespace
 
 GammaRayEffect* GammaRayEffect::create() {
-    auto* effect = new GammaRayEffect();
-    if (effect->init()) {
-        effect->autorelease();
-        return effect;
-    }
-    delete effect;
-    return nullptr;
+    return eng::createInitialized<GammaRayEffect>();
 }
 
 bool GammaRayEffect::init() {

@@ -38,5 +38,6 @@ public:
 
 protected:
     GammaRayEffect() = default;
+    friend struct eng::Creator;
     void reroll(int i);
 };

@@ -33,4 +33,5 @@ public:
 
 protected:
     SuperNovaEffect() = default;
+    friend struct eng::Creator;
 };

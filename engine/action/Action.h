@@ -297,6 +297,7 @@ public:
     ActionInterval* getInnerAction() const { return _inner; }
 
 protected:
+    bool initWithAction(ActionInterval* action, std::function<float(float)> curve);
     ActionInterval* _inner = nullptr;
     std::function<float(float)> _curve;
 };

@@ -41,6 +41,8 @@ public:
 
 private:
     GLProgram() = default;
+    friend struct Creator;
+    bool initWithSources(const char* vertexSource, const char* fragmentSource, const std::string& name);
     // Compiles and links for the current context (again after a context change).
     bool build();
     std::string _vertSource, _fragSource;
@@ -67,6 +69,7 @@ public:
 
 private:
     GLProgramState() = default;
+    friend struct Creator;
     GLProgram* _program = nullptr; // retained
     std::map<std::string, float> _floats;
 };

@@ -7,10 +7,7 @@
 namespace eng {
 
 DrawNode* DrawNode::create() {
-    auto* d = new DrawNode();
-    d->init();
-    d->autorelease();
-    return d;
+    return createInitialized<DrawNode>();
 }
 
 namespace {

@@ -18,10 +18,7 @@ static uint64_t s_globalOrderOfArrival = 1;
 Node::Node() = default;
 
 Node* Node::create() {
-    auto* n = new Node();
-    n->init();
-    n->autorelease();
-    return n;
+    return createInitialized<Node>();
 }
 
 bool Node::init() { return true; }

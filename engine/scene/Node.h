@@ -171,6 +171,7 @@ public:
 
 protected:
     Node();
+    friend struct Creator;
     void markTransformDirty();
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);

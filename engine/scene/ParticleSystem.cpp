@@ -24,10 +24,8 @@ Color4F clampColor(const Color4F& c) {
 } // namespace
 
 ParticleSystem* ParticleSystem::createWithTotalParticles(int numberOfParticles) {
-    auto* p = new ParticleSystem();
-    p->initWithTotalParticles(numberOfParticles);
-    p->autorelease();
-    return p;
+    return createInitializedWith<ParticleSystem>(
+        [&](ParticleSystem& system) { return system.initWithTotalParticles(numberOfParticles); });
 }
 
 ParticleSystem::~ParticleSystem() {
@@ -234,10 +232,8 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform, 
 }
 
 ParticleExplosion* ParticleExplosion::createWithTotalParticles(int numberOfParticles) {
-    auto* p = new ParticleExplosion();
-    p->initWithTotalParticles(numberOfParticles);
-    p->autorelease();
-    return p;
+    return createInitializedWith<ParticleExplosion>(
+        [&](ParticleExplosion& system) { return system.initWithTotalParticles(numberOfParticles); });
 }
 
 bool ParticleExplosion::initWithTotalParticles(int numberOfParticles) {

@@ -86,6 +86,7 @@ public:
 
 protected:
     ParticleSystem() = default;
+    friend struct Creator;
     float random01();
     float randomMinus1To1();
     void addParticle();

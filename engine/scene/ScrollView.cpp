@@ -71,13 +71,7 @@ void popScissor() {
 } // namespace
 
 ScrollView* ScrollView::create() {
-    auto* view = new ScrollView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createInitialized<ScrollView>();
 }
 
 ScrollView::~ScrollView() {

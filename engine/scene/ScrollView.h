@@ -52,6 +52,7 @@ public:
 
 protected:
     ScrollView() = default;
+    friend struct Creator;
     void clampInner();
     float scrollRangeY() const;
     float scrollRangeX() const;
