@@ -1,6 +1,7 @@
 #pragma once
 // Sound effects by file with pitch, pan and gain, and the named menu sounds of the controls.
 // The game registers no menu sounds, so their requests are silent.
+#include "engine/base/Singletons.h"
 #include <map>
 #include <string>
 
@@ -24,5 +25,6 @@ public:
 
 private:
     SoundManager();
+    friend class eng::Singletons;
     std::map<std::string, std::string> _menuSounds;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The nine man-made space objects found at random when the player collects a hand; the draw is
 // weighted by the current phase. Found flags live in the settings store.
+#include "engine/base/Singletons.h"
 #include <string>
 #include <vector>
 
@@ -43,5 +44,6 @@ public:
 
 private:
     ObjectsCollector() = default;
+    friend class eng::Singletons;
     static ObjectsCollector* _instance;
 };

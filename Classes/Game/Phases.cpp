@@ -1,4 +1,5 @@
 #include "Classes/Game/Phases.h"
+#include "engine/base/Singletons.h"
 #include "engine/app/FileUtils.h"
 #include "engine/base/Log.h"
 #include <cerrno>
@@ -72,8 +73,8 @@ Phases::Pattern Phases::Phase::getRandomPattern() const {
 }
 
 Phases* Phases::getInstance() {
-    static Phases instance;
-    return &instance;
+    static Phases* instance = nullptr;
+    return eng::Singletons::get(instance);
 }
 
 void Phases::init() {

@@ -1,4 +1,5 @@
 #include "engine/render/Renderer.h"
+#include "engine/base/Singletons.h"
 
 #include "engine/base/Log.h"
 #include "engine/render/GLProgram.h"
@@ -233,8 +234,7 @@ struct Renderer::Impl {
 };
 
 Renderer* Renderer::getInstance() {
-    if (!s_instance) s_instance = new Renderer();
-    return s_instance;
+    return Singletons::get(s_instance, &Renderer::destroyInstance);
 }
 
 void Renderer::destroyInstance() {

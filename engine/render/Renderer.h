@@ -70,6 +70,7 @@ public:
 
 private:
     Renderer();
+    friend class Singletons;
     ~Renderer() override;
     struct Impl;
     Impl* _impl;

@@ -1,6 +1,7 @@
 #include "engine/app/sdl/AppRunner.h"
 
 #include "engine/app/Director.h"
+#include "engine/base/Singletons.h"
 #include "engine/app/FileUtils.h"
 #include "engine/app/UserDefault.h"
 #include "engine/app/sdl/GLViewImpl.h"
@@ -278,9 +279,9 @@ void Runner::shutDown() {
         _view->release();
         _view = nullptr;
     }
-    AudioEngine::destroyInstance();
-    // Close the settings store (what the game flushed is committed; nothing else is written).
-    UserDefault::destroyInstance();
+    // Every other singleton, newest first: the game's managers, the audio engine, and last the
+    // settings store (what the game flushed is committed; nothing else is written).
+    Singletons::resetAll();
     // Queued input of this run must not reach a later one.
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
