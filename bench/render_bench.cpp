@@ -1,7 +1,7 @@
 // Frame cost of the renderer against a minimal hand-written GLES2 loop drawing the same quads:
 // N sprites from one sheet (64 × 64 frames, rotated and scaled) on a 540 × 960 viewport. Both
 // wait for the GPU (glFinish) so that the figure is the whole frame, not just its submission.
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>

@@ -26,7 +26,7 @@ lumora_add_test(engine_core_tests
     tests/unit/engine/ActionTest.cpp
     tests/unit/engine/SchedulerTest.cpp
     tests/unit/engine/EventDispatcherTest.cpp
-  LIBS lumora_engine_core)
+  LIBS lumora_engine_core lumora_test_support)
 
 if(LUMORA_BENCH AND benchmark_FOUND)
   add_executable(bench_engine_core bench/engine_core_bench.cpp)

@@ -43,6 +43,5 @@ lumora_add_test(platform_runner_tests
 # Drawing checks on a real offscreen GL context (the renderer's test context).
 lumora_add_test(platform_render_tests
   SOURCES
-    tests/render/GLTestContext.cpp
     tests/render/ScrollViewTest.cpp
-  LIBS lumora_engine_platform)
+  LIBS lumora_engine_platform lumora_test_gl)

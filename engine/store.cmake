@@ -13,7 +13,7 @@ lumora_add_test(engine_store_tests
     tests/unit/store/UserDefaultTest.cpp
     tests/unit/store/FileUtilsTest.cpp
     tests/unit/store/NativeCallRegistryTest.cpp
-  LIBS lumora_engine_store)
+  LIBS lumora_engine_store lumora_test_support)
 
 if(LUMORA_BENCH AND benchmark_FOUND)
   add_executable(bench_store bench/store_bench.cpp)

@@ -1,6 +1,6 @@
 // Labels: layout and content size (no GL needed), ink on screen inside the box only, alignment,
 // colour, and the fallback font that keeps a label visible.
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 using namespace eng;
 using namespace lumora_test;

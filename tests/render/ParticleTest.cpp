@@ -1,6 +1,6 @@
 // Particle systems: emission, life and death, the explosion burst, auto-removal, their private
 // random sequence, position types on screen, and one batch per system.
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 #include <cstdlib>
 

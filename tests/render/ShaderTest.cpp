@@ -1,6 +1,6 @@
 // Shader programs from a fragment source: uniforms reach the output, distinct uniform values are
 // distinct batches, and a broken shader is logged with its name.
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 using namespace eng;
 using namespace lumora_test;

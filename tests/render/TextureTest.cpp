@@ -1,6 +1,6 @@
 // Textures: the cache, filtering, changing a sprite's picture, and life without a GL context
 // (sizes and layout known, drawing a no-op) followed by a new renderer that rebuilds what it needs.
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 #include "engine/render/ImageIO.h"
 

@@ -1,7 +1,7 @@
 // Loads every asset the game names the way the game loads it: pictures decode, sheets hold their
 // frames, sounds are mono 16-bit PCM WAVs at sane levels, fonts render without the fallback, the
 // star shader compiles and lights the right stars, and the text files parse into usable tables.
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 #include "tests/unit/assets/AssetList.h"
 
 #include <tinyxml2.h>

@@ -6,40 +6,25 @@
 #include "Classes/Data/Unlockables.h"
 #include "engine/app/Director.h"
 #include "engine/app/UserDefault.h"
+#include "tests/support/TestSupport.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
 class DataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/lumora-data-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        eng::UserDefault::destroyInstance();
-        eng::UserDefault::setStorePath(dir + "/settings.sqlite");
-        destroySingletons();
+        ASSERT_FALSE(folder.path().empty());
+        dir = folder.path();
+        relaunch();
     }
-    void TearDown() override {
-        destroySingletons();
-        eng::Director::reset();
-        eng::UserDefault::destroyInstance();
-        eng::UserDefault::setStorePath("");
-        std::filesystem::remove_all(dir);
-    }
-    static void destroySingletons() {
-        Unlockables::destroyInstance();
-        EventCollector::destroyInstance();
-        ObjectsCollector::destroyInstance();
-        Ranks::destroyInstance();
-    }
+    void TearDown() override { lumora_test::resetProcessState(); }
     // What a relaunch sees: the store reopened from disk and the singletons rebuilt.
-    static void relaunch() {
-        destroySingletons();
-        eng::UserDefault::destroyInstance();
+    void relaunch() {
+        lumora_test::resetProcessState();
+        eng::UserDefault::setStorePath(folder.file("settings.sqlite"));
     }
     static eng::UserDefault* settings() { return eng::UserDefault::getInstance(); }
+    lumora_test::TempDir folder{"lumora-data"};
     std::string dir;
 };
