@@ -92,7 +92,7 @@ void MessageOverlay::setMessage(Message* message) {
 
     // Also for a busy message: a rebuilt busy dialog keeps one spinner, not one per message.
     _wheel->stopAllActions();
-    if (message && message->getType() == Message::TYPE_BUSY) {
+    if (message && message->getType() == Message::kTypeBusy) {
         _wheel->setVisible(true);
         _wheel->setPosition(visible.width / 2, visible.height / 2);
         // A stepping spinner: an eighth of a turn every 0.2 s.
@@ -135,7 +135,7 @@ void MessageOverlay::didTapButton(UIButton* button) {
         ++index;
     const std::pair<std::string, int> option =
         _message ? _message->getOptionsAtIndex(index) : std::pair<std::string, int>("NULL", 0);
-    if (option.second == Message::CLOSE_OPTION_ID) {
+    if (option.second == Message::kCloseOptionId) {
         OverlayManager::getInstance()->closeOverlay(this);
         return;
     }

@@ -40,7 +40,7 @@ OverlayView::OverlayView() {
     _backgroundSprite = frameSprite("white2x2.png");
     coverScreen(_backgroundSprite, visible);
     _backgroundSprite->setFlippedY(true);
-    addChild(_backgroundSprite, 0, BACKDROP_TAG);
+    addChild(_backgroundSprite, 0, kBackdropTag);
     _backgroundSprite->setGlobalZOrder(199);
 
     _closeIcon = frameSprite("close.png");

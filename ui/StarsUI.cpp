@@ -16,12 +16,11 @@ bool StarsUI::init() {
                                                         fragment.c_str(), "starShader");
     if (_program) {
         _program->retain();
-        _program->bindAttribLocation(eng::GLProgram::ATTRIBUTE_NAME_POSITION,
-                                     eng::GLProgram::VERTEX_ATTRIB_POSITION);
-        _program->bindAttribLocation(eng::GLProgram::ATTRIBUTE_NAME_COLOR,
-                                     eng::GLProgram::VERTEX_ATTRIB_COLOR);
-        _program->bindAttribLocation(eng::GLProgram::ATTRIBUTE_NAME_TEX_COORD,
-                                     eng::GLProgram::VERTEX_ATTRIB_TEX_COORD);
+        _program->bindAttribLocation(eng::GLProgram::kAttributeNamePosition,
+                                     eng::GLProgram::kVertexAttribPosition);
+        _program->bindAttribLocation(eng::GLProgram::kAttributeNameColor, eng::GLProgram::kVertexAttribColor);
+        _program->bindAttribLocation(eng::GLProgram::kAttributeNameTexCoord,
+                                     eng::GLProgram::kVertexAttribTexCoord);
         if (_program->link()) {
             _program->use();
             _state = eng::GLProgramState::create(_program);

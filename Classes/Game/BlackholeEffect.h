@@ -28,8 +28,8 @@ public:
 
     std::array<eng::Sprite*, 2> spirals{}; // children
 
-    static constexpr float SPIRAL0_SPEED = 50.f;  // degrees per second
-    static constexpr float SPIRAL1_SPEED = 170.f; // degrees per second
+    static constexpr float kSpiral0Speed = 50.f;  // degrees per second
+    static constexpr float kSpiral1Speed = 170.f; // degrees per second
 
 protected:
     BlackholeEffect() = default;

@@ -21,7 +21,7 @@ bool ExplosionParticle::initWithTotalParticles(int particleCount) {
     setLifeVar(0.5f);
     setStartSpin(100.f);
     setStartSpinVar(233.f);
-    setTexture(eng::TextureCache::getInstance()->addImage(TEXTURE));
+    setTexture(eng::TextureCache::getInstance()->addImage(kTexture));
     setAutoRemoveOnFinish(true);
     return true;
 }

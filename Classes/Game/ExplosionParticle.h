@@ -16,7 +16,7 @@ public:
     // Particle life in seconds (variance 0.5 s).
     void setLifeTime(float seconds);
 
-    static constexpr const char* TEXTURE = "assets/effects/particle.png";
+    static constexpr const char* kTexture = "assets/effects/particle.png";
 
 protected:
     ExplosionParticle() = default;

@@ -31,9 +31,9 @@ enum GameState : int {
 class GameField : public eng::Node {
 public:
     // Node tag of every item on the board; `clear` sweeps items that are in no list by it.
-    static constexpr int ITEM_TAG = 55;
+    static constexpr int kItemTag = 55;
     // Local z-order of score labels and the hand inside `contentNode`.
-    static constexpr int LABEL_Z = 200;
+    static constexpr int kLabelZ = 200;
 
     static GameField* create();
     bool init() override;

@@ -17,9 +17,9 @@ enum ItemState : int { Orbiting = 0, Flying = 1, Resting = 2 };
 class GameItem : public eng::Node {
 public:
     // Tag and local z-order of a special's effect node (below the picture at z 3).
-    static constexpr int EFFECT_TAG = 25;
-    static constexpr int EFFECT_Z = 2;
-    static constexpr int TILE_Z = 3;
+    static constexpr int kEffectTag = 25;
+    static constexpr int kEffectZ = 2;
+    static constexpr int kTileZ = 3;
 
     static GameItem* create();
     bool init() override;

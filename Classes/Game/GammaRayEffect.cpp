@@ -57,7 +57,7 @@ void GammaRayEffect::update(float dt) {
         if (lifeTimers[i] < 0) reroll(static_cast<int>(i));
     }
     burstTimer += dt;
-    if (burstTimer > BURST_INTERVAL) {
+    if (burstTimer > kBurstInterval) {
         burstTimer = 0;
         makeBurst(static_cast<float>(lrand48() % 360));
     }

@@ -34,7 +34,7 @@ public:
     std::array<float, 4> lifeTimers{};
     float burstTimer = 0;
 
-    static constexpr float BURST_INTERVAL = 2.f;
+    static constexpr float kBurstInterval = 2.f;
 
 protected:
     GammaRayEffect() = default;

@@ -394,9 +394,9 @@ TEST_F(StarShader, CompilesAndLightsStarsUpToPercent) {
     GLProgram* p =
         GLProgram::createWithByteArrays(GLProgram::getStandardVertexShader(), src.c_str(), "stars");
     ASSERT_NE(p, nullptr);
-    p->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_POSITION, GLProgram::VERTEX_ATTRIB_POSITION);
-    p->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_COLOR, GLProgram::VERTEX_ATTRIB_COLOR);
-    p->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_TEX_COORD, GLProgram::VERTEX_ATTRIB_TEX_COORD);
+    p->bindAttribLocation(GLProgram::kAttributeNamePosition, GLProgram::kVertexAttribPosition);
+    p->bindAttribLocation(GLProgram::kAttributeNameColor, GLProgram::kVertexAttribColor);
+    p->bindAttribLocation(GLProgram::kAttributeNameTexCoord, GLProgram::kVertexAttribTexCoord);
     ASSERT_TRUE(p->link());
     p->use();
     ASSERT_TRUE(p->isLinked());
