@@ -1,5 +1,6 @@
 #pragma once
 // Effect under a black hole: two spirals turning at different speeds.
+#include "engine/base/HiddenVirtual.h"
 #include "engine/base/Math.h"
 #include "engine/scene/Node.h"
 #include <array>
@@ -14,15 +15,10 @@ public:
     bool init() override;
     ~BlackholeEffect() override;
 
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Woverloaded-virtual"
-#endif
+    LUMORA_HIDES_VIRTUAL_BEGIN
     // Scales the spirals to the item's size; the node's own content size stays as it is.
     void setContentSize(eng::Size size);
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
+    LUMORA_HIDES_VIRTUAL_END
 
     void update(float dt) override;
 
