@@ -12,10 +12,6 @@ SoundManager* SoundManager::getInstance() {
     return eng::Singletons::get(instance);
 }
 
-void SoundManager::destroyInstance() {
-    eng::Singletons::destroy(instance);
-}
-
 SoundManager::SoundManager() {
     // The player's switch wins over the default volume, so the first menu tap stays silent.
     if (!eng::UserDefault::getInstance()->getBoolForKey("_soundDeactivated", false))

@@ -8,8 +8,6 @@
 class SoundManager {
 public:
     static SoundManager* getInstance();
-    // Forgets the singleton so that the next getInstance creates it afresh; for tests.
-    static void destroyInstance();
 
     // Keeps an existing entry for the name, then preloads the file.
     void addMenuSound(const std::string& name, const std::string& path);

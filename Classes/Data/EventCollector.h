@@ -22,8 +22,6 @@ public:
     };
 
     static EventCollector* getInstance();
-    // Forgets the singleton so that the next getInstance starts empty; for tests.
-    static void destroyInstance();
 
     // Builds the event list and loads the saved state.
     void init();

@@ -26,8 +26,6 @@ public:
     static constexpr int kMaxTicketsPerObject = 1000;
 
     static ObjectsCollector* getInstance();
-    // Forgets the singleton so that the next getInstance starts empty; for tests.
-    static void destroyInstance();
 
     // Builds the nine objects and reads their found flags.
     void init();

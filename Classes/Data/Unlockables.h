@@ -9,8 +9,6 @@ public:
     static constexpr int kItemCount = 6;
 
     static Unlockables* getInstance();
-    // Forgets the singleton so that the next getInstance starts empty; for tests.
-    static void destroyInstance();
 
     void init();
 

@@ -24,11 +24,7 @@ public:
     // The same with a reset of its own, e.g. one that detaches the object from others first.
     template <class T, class Reset>
     static T* get(T*& slot, Reset reset) {
-        if (!slot) {
-            slot = new T();
-            add(&slot, std::function<void()>(std::move(reset)), false);
-        }
-        return slot;
+        return create(slot, std::move(reset), false);
     }
 
     // Deletes the object in `slot` now, ahead of resetAll: an ordered shutdown, a test's relaunch.
@@ -41,11 +37,7 @@ public:
     // created once and kept; the reset returns the object to its fresh state instead.
     template <class T, class Reset>
     static T* getKept(T*& slot, Reset reset) {
-        if (!slot) {
-            slot = new T();
-            add(&slot, std::function<void()>(std::move(reset)), true);
-        }
-        return slot;
+        return create(slot, std::move(reset), true);
     }
 
     // Every registered reset, newest first. A reset that brings another singleton back to life
@@ -62,6 +54,14 @@ public:
     }
 
 private:
+    template <class T, class Reset> static T* create(T*& slot, Reset reset, bool kept) {
+        if (!slot) {
+            slot = new T();
+            add(&slot, std::function<void()>(std::move(reset)), kept);
+        }
+        return slot;
+    }
+
     struct Entry {
         const void* slot;
         std::function<void()> reset;

@@ -12,21 +12,16 @@
 #include "engine/render/TextureCache.h"
 #include "scene/GameManager.h"
 #include "scene/SoundManager.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/FreshProcessTest.h"
 #include "vnd/Config.h"
 #include "vnd/GameCenter.h"
 #include "vnd/Theme.h"
 
-#include <gtest/gtest.h>
-#include <string>
-
-class SceneTest : public ::testing::Test {
+class SceneTest : public lumora_test::FreshProcessTest {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(folder.path().empty());
-        dir = folder.path();
-        resetSingletons();
-        eng::UserDefault::setStorePath(folder.file("settings.sqlite"));
+        FreshProcessTest::SetUp();
+        GameManager::clearSeedOverride();
         eng::NativeCallRegistry::getInstance()->registerStaticMethod(
             vnd::GameCenter::kClassName, "login", vnd::GameCenter::kVoidSignature,
             [this](const std::vector<eng::NativeValue>&) {
@@ -34,13 +29,9 @@ protected:
                 return eng::NativeValue{};
             });
     }
-    void TearDown() override { resetSingletons(); }
-    static void resetSingletons() {
-        lumora_test::resetProcessState();
+    void TearDown() override {
+        FreshProcessTest::TearDown();
         GameManager::clearSeedOverride();
     }
-    static eng::UserDefault* settings() { return eng::UserDefault::getInstance(); }
-    lumora_test::TempDir folder{"lumora-scene"};
-    std::string dir;
     int logins = 0;
 };
