@@ -18,7 +18,7 @@ public:
     // The object in `slot`, created on first use; the reset deletes it (the next use creates a new one).
     template <class T>
     static T* get(T*& slot) {
-        return get(slot, [&slot] { delete std::exchange(slot, nullptr); });
+        return get(slot, [&slot] { destroy(slot); });
     }
 
     // The same with a reset of its own, e.g. one that detaches the object from others first.
@@ -28,9 +28,15 @@ public:
     }
 
     // Deletes the object in `slot` now, ahead of resetAll: an ordered shutdown, a test's relaunch.
+    // A reference-counted one (a node kept as a singleton) gives up its own reference instead.
     template <class T>
     static void destroy(T*& slot) {
-        delete std::exchange(slot, nullptr);
+        T* object = std::exchange(slot, nullptr);
+        if constexpr (requires { object->release(); }) {
+            if (object) object->release();
+        } else {
+            delete object;
+        }
     }
 
     // For objects that must never be deleted because late static destructors still reach them:

@@ -1,5 +1,6 @@
 // The one reset of the process-wide objects: newest first, kept objects reset in place, objects
 // brought back to life by a reset reset again, and an early destroy leaving one entry.
+#include "engine/base/Ref.h"
 #include "engine/base/Singletons.h"
 
 #include <algorithm>
@@ -40,6 +41,14 @@ struct Kept {
     int value = 0;
 };
 Kept* Kept::_instance = nullptr;
+
+// A reference-counted singleton, as a node kept for the whole run would be.
+struct Shared : eng::Ref {
+    static Shared* _instance;
+    static Shared* getInstance() { return eng::Singletons::get(_instance); }
+    ~Shared() override { g_log.push_back("shared"); }
+};
+Shared* Shared::_instance = nullptr;
 
 class SingletonsTest : public ::testing::Test {
 protected:
@@ -83,6 +92,16 @@ TEST_F(SingletonsTest, DestroyedAheadAndCreatedAgainIsResetOnce) {
     g_log.clear();
     eng::Singletons::resetAll();
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "first"), 1);
+}
+
+TEST_F(SingletonsTest, AReferenceCountedOneGivesUpOnlyItsOwnReference) {
+    Shared* held = Shared::getInstance();
+    held->retain();
+    eng::Singletons::resetAll();
+    EXPECT_EQ(Shared::_instance, nullptr);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "shared"), 0);
+    held->release();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "shared"), 1);
 }
 
 } // namespace
