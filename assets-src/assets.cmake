@@ -4,22 +4,21 @@
 lumora_add_test(assets_tests
   SOURCES
     tests/unit/assets/AssetsTest.cpp
-    tests/render/GLTestContext.cpp
-  LIBS lumora_engine_core lumora_engine_store lumora_engine_gfx PkgConfig::SDL2 PkgConfig::TINYXML2)
+  LIBS lumora_engine_core lumora_engine_store lumora_engine_gfx lumora_test_gl PkgConfig::TINYXML2)
 
 # The art tools draw through the tests' offscreen GL context, so they build with the tests.
 if(LUMORA_TESTS)
   # `lumora_contact_sheet docs/art.png` redraws the contact sheet after art changes.
-  add_executable(lumora_contact_sheet assets-src/tools/ContactSheet.cpp tests/render/GLTestContext.cpp)
+  add_executable(lumora_contact_sheet assets-src/tools/ContactSheet.cpp)
   target_include_directories(lumora_contact_sheet PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(lumora_contact_sheet PRIVATE LUMORA_NO_GTEST
                                                          LUMORA_TEST_ASSETS_ROOT="${CMAKE_SOURCE_DIR}")
-  target_link_libraries(lumora_contact_sheet PRIVATE lumora_engine_gfx PkgConfig::SDL2)
+  target_link_libraries(lumora_contact_sheet PRIVATE lumora_test_gl)
   # `lumora_screen_mock docs/screens.png` shows the art laid out on three screens.
-  add_executable(lumora_screen_mock assets-src/tools/ScreenMock.cpp tests/render/GLTestContext.cpp)
+  add_executable(lumora_screen_mock assets-src/tools/ScreenMock.cpp)
   target_include_directories(lumora_screen_mock PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(lumora_screen_mock PRIVATE LUMORA_NO_GTEST LUMORA_TEST_ASSETS_ROOT="${CMAKE_SOURCE_DIR}")
-  target_link_libraries(lumora_screen_mock PRIVATE lumora_engine_gfx PkgConfig::SDL2)
+  target_link_libraries(lumora_screen_mock PRIVATE lumora_test_gl)
 endif()
 
 lumora_add_fuzzer(plist_fuzz

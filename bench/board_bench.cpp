@@ -1,6 +1,6 @@
 // Board costs on the busiest moments of play: a turn end on a full board, one frame with 96 items
 // in flight, and how many whole turns a headless seeded simulation plays per second.
-#include "tests/unit/board/BoardWorld.h"
+#include "tests/support/BoardWorld.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 

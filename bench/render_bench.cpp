@@ -1,7 +1,7 @@
 // Frame cost of the renderer against a minimal hand-written GLES2 loop drawing the same quads:
 // N sprites from one sheet (64 × 64 frames, rotated and scaled) on a 540 × 960 viewport. Both
 // wait for the GPU (glFinish) so that the figure is the whole frame, not just its submission.
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
@@ -14,7 +14,7 @@ using lumora_test::GLTestContext;
 
 namespace {
 
-constexpr int SHEET = 256, FRAME = 64;
+constexpr int kSheet = 256, kFrameSide = 64;
 
 struct Layout {
     float x, y, rot, scale;
@@ -35,17 +35,17 @@ std::vector<Layout> layout(int n) {
 
 Texture2D* sheetTexture() {
     static Texture2D* tex = [] {
-        std::vector<uint8_t> px((size_t)SHEET * SHEET * 4);
-        for (int y = 0; y < SHEET; ++y)
-            for (int x = 0; x < SHEET; ++x) {
-                uint8_t* p = &px[((size_t)y * SHEET + x) * 4];
-                int f = (y / FRAME) * 4 + x / FRAME;
+        std::vector<uint8_t> px((size_t)kSheet * kSheet * 4);
+        for (int y = 0; y < kSheet; ++y)
+            for (int x = 0; x < kSheet; ++x) {
+                uint8_t* p = &px[((size_t)y * kSheet + x) * 4];
+                int f = (y / kFrameSide) * 4 + x / kFrameSide;
                 p[0] = (uint8_t)(f * 16);
                 p[1] = (uint8_t)(255 - f * 16);
                 p[2] = (uint8_t)(x ^ y);
                 p[3] = 255;
             }
-        Texture2D* t = Texture2D::createWithPixels(px.data(), SHEET, SHEET, true);
+        Texture2D* t = Texture2D::createWithPixels(px.data(), kSheet, kSheet, true);
         t->retain();
         return t;
     }();
@@ -63,7 +63,7 @@ void engineFrame(benchmark::State& state) {
     Scene* scene = Scene::create();
     scene->retain();
     for (const Layout& l : layout((int)state.range(0))) {
-        Rect r((float)(l.frame % 4 * FRAME), (float)(l.frame / 4 * FRAME), FRAME, FRAME);
+        Rect r((float)(l.frame % 4 * kFrameSide), (float)(l.frame / 4 * kFrameSide), kFrameSide, kFrameSide);
         Sprite* s = Sprite::createWithSpriteFrame(SpriteFrame::create(tex, r));
         s->setPosition(l.x, l.y);
         s->setRotation(l.rot);
@@ -139,9 +139,10 @@ void handWrittenFrame(benchmark::State& state) {
         for (size_t i = 0; i < n; ++i) {
             const Layout& l = sprites[i];
             const float a = -l.rot * 0.01745329f, c = std::cos(a) * l.scale, s = std::sin(a) * l.scale;
-            const float h = FRAME * 0.5f;
-            const float u0 = (float)(l.frame % 4 * FRAME) / SHEET, v0 = (float)(l.frame / 4 * FRAME) / SHEET;
-            const float u1 = u0 + (float)FRAME / SHEET, v1 = v0 + (float)FRAME / SHEET;
+            const float h = kFrameSide * 0.5f;
+            const float u0 = (float)(l.frame % 4 * kFrameSide) / kSheet,
+                        v0 = (float)(l.frame / 4 * kFrameSide) / kSheet;
+            const float u1 = u0 + (float)kFrameSide / kSheet, v1 = v0 + (float)kFrameSide / kSheet;
             const float cx[4] = {-h, -h, h, h}, cy[4] = {h, -h, h, -h}; // tl, bl, tr, br
             const float cu[4] = {u0, u0, u1, u1}, cv[4] = {v0, v1, v0, v1};
             for (int k = 0; k < 4; ++k) {

@@ -2,6 +2,7 @@
 // flush), against a minimal baseline that writes the same bytes to a file and fsyncs it.
 #include "engine/app/FileUtils.h"
 #include "engine/app/UserDefault.h"
+#include "tests/support/TestSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -13,11 +14,8 @@
 namespace {
 
 std::string benchDir() {
-    static std::string dir = [] {
-        char tmpl[] = "/tmp/lumora-bench-XXXXXX";
-        return std::string(mkdtemp(tmpl));
-    }();
-    return dir;
+    static const lumora_test::TempDir dir("lumora-bench");
+    return dir.path();
 }
 
 void BM_SettingsThreeKeysAndFlush(benchmark::State& state) {

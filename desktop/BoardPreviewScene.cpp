@@ -18,10 +18,7 @@ constexpr float kPlayerGrace = 8.f;
 } // namespace
 
 BoardPreviewScene* BoardPreviewScene::create() {
-    auto* s = new BoardPreviewScene();
-    s->init();
-    s->autorelease();
-    return s;
+    return eng::createInitialized<BoardPreviewScene>();
 }
 
 bool BoardPreviewScene::init() {

@@ -27,7 +27,8 @@ lumora_add_test(engine_core_tests
     tests/unit/engine/ActionTest.cpp
     tests/unit/engine/SchedulerTest.cpp
     tests/unit/engine/EventDispatcherTest.cpp
-  LIBS lumora_engine_core)
+    tests/unit/engine/SingletonsTest.cpp
+  LIBS lumora_engine_core lumora_test_support)
 
 if(LUMORA_BENCH AND benchmark_FOUND)
   add_executable(bench_engine_core bench/engine_core_bench.cpp)

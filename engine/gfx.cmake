@@ -26,7 +26,6 @@ target_link_libraries(lumora_engine_gfx PUBLIC lumora_engine_core lumora_engine_
 
 lumora_add_test(render_tests
   SOURCES
-    tests/render/GLTestContext.cpp
     tests/render/SpriteRenderTest.cpp
     tests/render/SheetTest.cpp
     tests/render/LabelTest.cpp
@@ -36,14 +35,13 @@ lumora_add_test(render_tests
     tests/render/ShaderTest.cpp
     tests/render/ShapesTest.cpp
     tests/render/TextureTest.cpp
-  LIBS lumora_engine_gfx PkgConfig::SDL2)
+  LIBS lumora_engine_gfx lumora_test_gl)
 if(TARGET render_tests)
   target_include_directories(render_tests PRIVATE ${STB_INCLUDE_DIR})
 endif()
 
 if(LUMORA_BENCH AND benchmark_FOUND)
-  add_executable(bench_render bench/render_bench.cpp tests/render/GLTestContext.cpp)
-  target_include_directories(bench_render PRIVATE ${CMAKE_SOURCE_DIR})
+  add_executable(bench_render bench/render_bench.cpp)
   target_compile_definitions(bench_render PRIVATE LUMORA_NO_GTEST)
-  target_link_libraries(bench_render PRIVATE lumora_engine_gfx PkgConfig::SDL2 benchmark::benchmark)
+  target_link_libraries(bench_render PRIVATE lumora_test_gl benchmark::benchmark)
 endif()

@@ -13,11 +13,11 @@ lumora_add_test(engine_store_tests
     tests/unit/store/UserDefaultTest.cpp
     tests/unit/store/FileUtilsTest.cpp
     tests/unit/store/NativeCallRegistryTest.cpp
-  LIBS lumora_engine_store)
+  LIBS lumora_engine_store lumora_test_support)
 
 if(LUMORA_BENCH AND benchmark_FOUND)
   add_executable(bench_store bench/store_bench.cpp)
-  target_link_libraries(bench_store PRIVATE lumora_engine_store benchmark::benchmark)
+  target_link_libraries(bench_store PRIVATE lumora_engine_store lumora_test_support benchmark::benchmark)
 endif()
 
 lumora_add_fuzzer(settings_store_fuzz SOURCES tests/fuzz/settings_store_fuzz.cpp LIBS lumora_engine_store)

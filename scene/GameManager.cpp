@@ -1,4 +1,5 @@
 #include "scene/GameManager.h"
+#include "engine/base/Singletons.h"
 
 #include "engine/app/FileUtils.h"
 #include "engine/app/UserDefault.h"
@@ -20,13 +21,11 @@ std::optional<long>& seedOverride() {
 } // namespace
 
 GameManager* GameManager::getInstance() {
-    if (!_instance) _instance = new GameManager();
-    return _instance;
+    return eng::Singletons::get(_instance);
 }
 
 void GameManager::destroyInstance() {
-    delete _instance;
-    _instance = nullptr;
+    eng::Singletons::destroy(_instance);
 }
 
 GameManager::~GameManager() {

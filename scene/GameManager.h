@@ -1,6 +1,8 @@
 #pragma once
 // Application initialisation that runs once at start-up: first-start bookkeeping, theme and
 // configuration, the game-service login and the seed of the random sequence.
+#include "engine/base/Singletons.h"
+
 class GameManager {
 public:
     static GameManager* getInstance();
@@ -16,5 +18,6 @@ public:
 private:
     GameManager() = default;
     ~GameManager();
+    friend class eng::Singletons;
     static GameManager* _instance;
 };

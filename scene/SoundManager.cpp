@@ -1,4 +1,5 @@
 #include "scene/SoundManager.h"
+#include "engine/base/Singletons.h"
 
 #include "engine/app/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
@@ -8,13 +9,7 @@
 SoundManager* SoundManager::instance = nullptr;
 
 SoundManager* SoundManager::getInstance() {
-    if (!instance) instance = new SoundManager();
-    return instance;
-}
-
-void SoundManager::destroyInstance() {
-    delete instance;
-    instance = nullptr;
+    return eng::Singletons::get(instance);
 }
 
 SoundManager::SoundManager() {

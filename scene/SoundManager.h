@@ -2,6 +2,7 @@
 // Sound effects by file with pitch, pan and gain, and the named menu sounds of the controls.
 // The game registers no menu sounds, so their requests are silent. The toolkit's controls reach
 // the menu sounds through UISoundPlayer, which the start-up points here.
+#include "engine/base/Singletons.h"
 #include "ui/UISoundPlayer.h"
 
 #include <map>
@@ -10,8 +11,6 @@
 class SoundManager : public UISoundPlayer {
 public:
     static SoundManager* getInstance();
-    // Forgets the singleton so that the next getInstance creates it afresh; for tests.
-    static void destroyInstance();
 
     // Keeps an existing entry for the name, then preloads the file.
     void addMenuSound(const std::string& name, const std::string& path);
@@ -27,5 +26,6 @@ public:
 
 private:
     SoundManager();
+    friend class eng::Singletons;
     std::map<std::string, std::string> _menuSounds;
 };

@@ -20,4 +20,4 @@ lumora_add_test(scene_tests
     tests/unit/scene/GameManagerTest.cpp
     tests/unit/scene/SoundManagerTest.cpp
     tests/unit/scene/AppDelegateTest.cpp
-  LIBS lumora_scene)
+  LIBS lumora_scene lumora_test_support)

@@ -17,7 +17,7 @@ eng::ParticleSystem* create(const eng::Color3B& base, const eng::Size& visible) 
     dust->setLife(2.5f);
     dust->setLifeVar(0.5f);
     dust->setEmissionRate(20);
-    dust->setDuration(eng::ParticleSystem::DURATION_INFINITY);
+    dust->setDuration(eng::ParticleSystem::kDurationInfinity);
     dust->setAutoRemoveOnFinish(false);
     dust->setStartSpin(0);
     dust->setStartSpinVar(0);

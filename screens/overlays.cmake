@@ -15,10 +15,9 @@ target_link_libraries(lumora_screens_overlays PUBLIC lumora_ui lumora_data lumor
 lumora_add_test(screens_tests
   SOURCES
     tests/unit/screens/OverlaysTest.cpp
-  LIBS lumora_screens_overlays)
+  LIBS lumora_screens_overlays lumora_test_support)
 
 lumora_add_test(screens_render_tests
   SOURCES
-    tests/render/GLTestContext.cpp
     tests/render/screens/OverlayScreenshotTest.cpp
-  LIBS lumora_screens_overlays PkgConfig::SDL2)
+  LIBS lumora_screens_overlays lumora_test_gl)

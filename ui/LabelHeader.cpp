@@ -16,20 +16,22 @@ std::string currentLanguage() {
 } // namespace
 
 eng::Label* LabelHeader::create(const std::string& text, float size, bool flag) {
-    auto* label = new LabelHeader();
-    label->init();
-    label->autorelease();
+    return eng::createInitializedWith<LabelHeader>(
+        [&](LabelHeader& label) { return label.initWithHeaderFont(text, size, flag); });
+}
 
+bool LabelHeader::initWithHeaderFont(const std::string& text, float size, bool flag) {
+    if (!init()) return false;
     // The condensed header face has no Cyrillic or CJK glyphs; those languages get the system font.
     const std::string lang = currentLanguage();
     if ((lang == "ru" || lang == "zh") && !flag && fontSource == "assets/fonts/norwester.otf") {
-        label->setSystemFontName("Helvetica");
-        label->setSystemFontSize(size);
+        setSystemFontName("Helvetica");
+        setSystemFontSize(size);
     } else {
-        label->setTTFConfig(eng::TTFConfig(fontSource, size));
+        setTTFConfig(eng::TTFConfig(fontSource, size));
     }
-    label->setDimensions(0, 0);
-    label->setString(text);
-    label->setColor(ThemeColor("main"));
-    return label;
+    setDimensions(0, 0);
+    setString(text);
+    setColor(ThemeColor("main"));
+    return true;
 }

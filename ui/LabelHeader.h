@@ -15,4 +15,6 @@ public:
 
 protected:
     LabelHeader() = default;
+    friend struct eng::Creator;
+    bool initWithHeaderFont(const std::string& text, float size, bool flag);
 };

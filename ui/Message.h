@@ -9,9 +9,9 @@
 class Message {
 public:
     // Option id that closes the dialog; every other id is reported to the dialog's delegate.
-    static constexpr int CLOSE_OPTION_ID = 1;
+    static constexpr int kCloseOptionId = 1;
     // Type that shows the busy wheel.
-    static constexpr int TYPE_BUSY = 1;
+    static constexpr int kTypeBusy = 1;
 
     Message();
     Message(std::string title, std::string text);

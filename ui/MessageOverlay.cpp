@@ -20,9 +20,7 @@ eng::Size visibleSize() {
 } // namespace
 
 MessageOverlay* MessageOverlay::create() {
-    auto* overlay = new MessageOverlay();
-    overlay->autorelease();
-    return overlay;
+    return eng::createInitialized<MessageOverlay>();
 }
 
 float MessageOverlay::panelWidthFor(const eng::Size& visible) {
@@ -51,28 +49,11 @@ MessageOverlay::MessageOverlay() {
     _wheel->setVisible(false);
     addChild(_wheel, 2);
 
-    _titleLabel = LabelHeader::create("Title", 0.06f * visible.height, false);
-    _titleLabel->setAnchorPoint(eng::Vec2(0, 1));
-    _titleLabel->setPosition(_panelOriginX + _margin, visible.height - _margin);
-    _titleLabel->setColor(ThemeColor("overlayMessageText"));
-    addChild(_titleLabel, 1);
-
-    _textLabel = LabelHeader::create("Text", 0.04f * visible.height, false);
-    _textLabel->setAnchorPoint(eng::Vec2(0, 1));
-    _textLabel->setPosition(_panelOriginX + _margin, _titleLabel->getPositionY() -
-                                                         _titleLabel->getBoundingBox().size.height -
-                                                         0.5f * _margin);
-    _textLabel->setWidth(_panelWidth - 2 * _margin);
-    _textLabel->setAlignment(eng::TextHAlignment::LEFT, eng::TextVAlignment::TOP);
-    _textLabel->setColor(ThemeColor("overlayMessageText"));
-    addChild(_textLabel, 1);
-
-    _titleLabel->setGlobalZOrder(kDialogZ);
-    _textLabel->setGlobalZOrder(kDialogZ);
+    buildLabels(1.0f, ThemeColor("overlayMessageText"), 0);
     _wheel->setGlobalZOrder(kDialogZ);
 }
 
-void MessageOverlay::buildLabels(float textScale, const eng::Color3B& textColor) {
+void MessageOverlay::buildLabels(float textScale, const eng::Color3B& textColor, float lineSpacing) {
     const eng::Size visible = visibleSize();
     if (_titleLabel) _titleLabel->removeFromParent();
     if (_textLabel) _textLabel->removeFromParent();
@@ -85,7 +66,7 @@ void MessageOverlay::buildLabels(float textScale, const eng::Color3B& textColor)
 
     const float textSize = 0.04f * visible.height * textScale;
     _textLabel = LabelHeader::create("Text", textSize, false);
-    _textLabel->setLineHeight(1.1f * textSize);
+    _textLabel->setLineHeight(lineSpacing * textSize);
     _textLabel->setAnchorPoint(eng::Vec2(0, 1));
     // Placed under the one-line placeholder title, before the real title is set.
     _textLabel->setPosition(_panelOriginX + _margin, _titleLabel->getPositionY() -
@@ -105,13 +86,13 @@ void MessageOverlay::setMessage(Message* message) {
     computePanel();
     const eng::Size visible = visibleSize();
     const float textScale = message ? message->getTextScale() : 1.0f;
-    buildLabels(textScale, message ? message->getTextColor() : ThemeColor("main"));
+    buildLabels(textScale, message ? message->getTextColor() : ThemeColor("main"), 1.1f);
     _titleLabel->setString(message ? message->getTitle() : std::string("Title"));
     _textLabel->setString(message ? message->getText() : std::string());
 
     // Also for a busy message: a rebuilt busy dialog keeps one spinner, not one per message.
     _wheel->stopAllActions();
-    if (message && message->getType() == Message::TYPE_BUSY) {
+    if (message && message->getType() == Message::kTypeBusy) {
         _wheel->setVisible(true);
         _wheel->setPosition(visible.width / 2, visible.height / 2);
         // A stepping spinner: an eighth of a turn every 0.2 s.
@@ -154,7 +135,7 @@ void MessageOverlay::didTapButton(UIButton* button) {
         ++index;
     const std::pair<std::string, int> option =
         _message ? _message->getOptionsAtIndex(index) : std::pair<std::string, int>("NULL", 0);
-    if (option.second == Message::CLOSE_OPTION_ID) {
+    if (option.second == Message::kCloseOptionId) {
         OverlayManager::getInstance()->closeOverlay(this);
         return;
     }

@@ -38,7 +38,9 @@ public:
 
 private:
     void computePanel();
-    void buildLabels(float textScale, const eng::Color3B& textColor);
+    // The title and body labels (any earlier ones removed) at the screen's sizes times `textScale`;
+    // the body's baselines `lineSpacing` × its font size apart (0: the font's own spacing).
+    void buildLabels(float textScale, const eng::Color3B& textColor, float lineSpacing);
 
     eng::Sprite* _wheel = nullptr;
     eng::RefVector<UIButton> _buttons;

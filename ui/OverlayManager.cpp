@@ -1,10 +1,11 @@
 #include "ui/OverlayManager.h"
+#include "engine/base/Singletons.h"
 
 #include "ui/OverlayManagerView.h"
 
 OverlayManager* OverlayManager::getInstance() {
-    static OverlayManager instance;
-    return &instance;
+    static OverlayManager* instance = nullptr;
+    return eng::Singletons::get(instance);
 }
 
 void OverlayManager::pushBack(OverlayView* overlay) {

@@ -2,6 +2,7 @@
 // The stack of overlays: decides which one the presenter shows. The stack owns every overlay on
 // it; an overlay taken off is destroyed once its hide animation has ended (at once if it was
 // never shown).
+#include "engine/base/Singletons.h"
 #include "engine/base/RefVector.h"
 #include "ui/OverlayView.h"
 
@@ -28,6 +29,7 @@ public:
 
 private:
     OverlayManager() = default;
+    friend class eng::Singletons;
     OverlayManagerView* _presenter = nullptr;
     eng::RefVector<OverlayView> _stack;
 };

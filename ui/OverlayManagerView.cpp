@@ -10,13 +10,10 @@
 bool OverlayManagerView::isGlobalZ = true;
 
 OverlayManagerView* OverlayManagerView::create() {
-    auto* view = new OverlayManagerView();
-    view->autorelease();
-    return view;
+    return eng::createInitialized<OverlayManagerView>();
 }
 
 OverlayManagerView::OverlayManagerView() {
-    init();
     setLocalZOrder(200);
     if (isGlobalZ) SNode::setGlobalZOrder(200);
 

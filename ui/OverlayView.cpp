@@ -28,13 +28,10 @@ void coverScreen(eng::Sprite* sprite, const eng::Size& visible) {
 } // namespace
 
 OverlayView* OverlayView::create() {
-    auto* overlay = new OverlayView();
-    overlay->autorelease();
-    return overlay;
+    return eng::createInitialized<OverlayView>();
 }
 
 OverlayView::OverlayView() {
-    init();
     eng::Node::setTag(0);
     const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     _margin = 0.05f * visible.height;
@@ -43,7 +40,7 @@ OverlayView::OverlayView() {
     _backgroundSprite = frameSprite("white2x2.png");
     coverScreen(_backgroundSprite, visible);
     _backgroundSprite->setFlippedY(true);
-    addChild(_backgroundSprite, 0, BACKDROP_TAG);
+    addChild(_backgroundSprite, 0, kBackdropTag);
     _backgroundSprite->setGlobalZOrder(199);
 
     _closeIcon = frameSprite("close.png");

@@ -23,7 +23,7 @@ public:
     OverlayView();
     ~OverlayView() override;
 
-    static constexpr int BACKDROP_TAG = 343;
+    static constexpr int kBackdropTag = 343;
 
     // Called by the presenter when it shows and hides the overlay; empty here.
     virtual void willBecomeVisible(bool visible);

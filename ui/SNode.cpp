@@ -1,10 +1,7 @@
 #include "ui/SNode.h"
 
 SNode* SNode::create() {
-    auto* node = new SNode();
-    node->init();
-    node->autorelease();
-    return node;
+    return eng::createInitialized<SNode>();
 }
 
 static void handDownGlobalZ(eng::Node* child, float z) {

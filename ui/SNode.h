@@ -1,12 +1,10 @@
 #pragma once
 // A node that hands its global draw order down to its children, so a composite control drawn
 // above the scene keeps all of its parts together.
+#include "engine/base/HiddenVirtual.h"
 #include "engine/scene/Node.h"
 
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Woverloaded-virtual"
-#endif
+LUMORA_HIDES_VIRTUAL_BEGIN
 
 class SNode : public eng::Node {
 public:
@@ -24,8 +22,7 @@ public:
 
 protected:
     SNode() = default;
+    friend struct eng::Creator;
 };
 
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
+LUMORA_HIDES_VIRTUAL_END

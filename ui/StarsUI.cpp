@@ -4,12 +4,10 @@
 #include "engine/render/GLProgram.h"
 
 StarsUI* StarsUI::create() {
-    auto* stars = new StarsUI();
-    stars->autorelease();
-    return stars;
+    return eng::createInitialized<StarsUI>();
 }
 
-StarsUI::StarsUI() {
+bool StarsUI::init() {
     initWithFile("assets/sprites/go_stars.png");
 
     const std::string fragment = eng::FileUtils::getInstance()->getStringFromFile("assets/starShader.fsh");
@@ -18,12 +16,11 @@ StarsUI::StarsUI() {
                                                         fragment.c_str(), "starShader");
     if (_program) {
         _program->retain();
-        _program->bindAttribLocation(eng::GLProgram::ATTRIBUTE_NAME_POSITION,
-                                     eng::GLProgram::VERTEX_ATTRIB_POSITION);
-        _program->bindAttribLocation(eng::GLProgram::ATTRIBUTE_NAME_COLOR,
-                                     eng::GLProgram::VERTEX_ATTRIB_COLOR);
-        _program->bindAttribLocation(eng::GLProgram::ATTRIBUTE_NAME_TEX_COORD,
-                                     eng::GLProgram::VERTEX_ATTRIB_TEX_COORD);
+        _program->bindAttribLocation(eng::GLProgram::kAttributeNamePosition,
+                                     eng::GLProgram::kVertexAttribPosition);
+        _program->bindAttribLocation(eng::GLProgram::kAttributeNameColor, eng::GLProgram::kVertexAttribColor);
+        _program->bindAttribLocation(eng::GLProgram::kAttributeNameTexCoord,
+                                     eng::GLProgram::kVertexAttribTexCoord);
         if (_program->link()) {
             _program->use();
             _state = eng::GLProgramState::create(_program);
@@ -32,6 +29,7 @@ StarsUI::StarsUI() {
     }
     applyPercent(0.4f);
     if (_state) setGLProgramState(_state);
+    return true;
 }
 
 StarsUI::~StarsUI() {

@@ -11,8 +11,9 @@ class GLProgramState;
 class StarsUI : public eng::Sprite {
 public:
     static StarsUI* create();
-    StarsUI();
     ~StarsUI() override;
+    // The strip's picture and, when a GL context can build it, the filling shader.
+    bool init() override;
 
     // fraction 0 … 1 (1 − rank percentage / 100); the shader's "percent" becomes 0.085 … 1.0.
     void setPercentage(float fraction);
@@ -22,6 +23,8 @@ public:
     eng::GLProgram* getShaderProgram() const { return _program; }
 
 private:
+    StarsUI() = default;
+    friend struct eng::Creator;
     void applyPercent(float value);
 
     eng::GLProgram* _program = nullptr;    // retained

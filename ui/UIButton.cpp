@@ -32,25 +32,23 @@ void UIButton::setClockFunction(std::clock_t (*clockFunction)()) {
 
 UIButton* UIButton::create(const std::string& mainFrame, const std::string& backgroundFrame,
                            const std::string& text) {
-    auto* button = new UIButton();
-    eng::Sprite* background = nullptr;
-    if (!backgroundFrame.empty()) {
-        background = spriteOrEmpty(eng::Sprite::createWithSpriteFrameName(backgroundFrame));
-        background->setColor(eng::Color3B(200, 200, 200));
-    }
-    button->initWith(spriteOrEmpty(eng::Sprite::createWithSpriteFrameName(mainFrame)), background, text,
-                     true);
-    button->autorelease();
-    return button;
+    return eng::createInitializedWith<UIButton>([&](UIButton& button) {
+        eng::Sprite* background = nullptr;
+        if (!backgroundFrame.empty()) {
+            background = spriteOrEmpty(eng::Sprite::createWithSpriteFrameName(backgroundFrame));
+            background->setColor(eng::Color3B(200, 200, 200));
+        }
+        return button.initWith(spriteOrEmpty(eng::Sprite::createWithSpriteFrameName(mainFrame)), background,
+                               text, true);
+    });
 }
 
 UIButton* UIButton::create(const std::string& mainFile, const std::string& backgroundFile) {
-    auto* button = new UIButton();
-    eng::Sprite* background =
-        backgroundFile.empty() ? nullptr : spriteOrEmpty(eng::Sprite::create(backgroundFile));
-    button->initWith(spriteOrEmpty(eng::Sprite::create(mainFile)), background, "", false);
-    button->autorelease();
-    return button;
+    return eng::createInitializedWith<UIButton>([&](UIButton& button) {
+        eng::Sprite* background =
+            backgroundFile.empty() ? nullptr : spriteOrEmpty(eng::Sprite::create(backgroundFile));
+        return button.initWith(spriteOrEmpty(eng::Sprite::create(mainFile)), background, "", false);
+    });
 }
 
 bool UIButton::initWith(eng::Sprite* mainSprite, eng::Sprite* backgroundSprite, const std::string& text,

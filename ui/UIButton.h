@@ -1,6 +1,7 @@
 #pragma once
 // An image button with an optional text and a pressed look: the image rests slightly raised and
 // sinks while a finger is on it. Reports taps (and, with the hold timer on, long presses).
+#include "engine/base/HiddenVirtual.h"
 #include "engine/render/BlendFunc.h"
 #include "ui/UIButtonDelegate.h"
 #include "ui/UIView.h"
@@ -15,10 +16,7 @@ class Sprite;
 class Touch;
 } // namespace eng
 
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Woverloaded-virtual"
-#endif
+LUMORA_HIDES_VIRTUAL_BEGIN
 
 class UIButton : public UIView {
 public:
@@ -73,6 +71,7 @@ public:
 
 protected:
     UIButton() = default;
+    friend struct eng::Creator;
 
 private:
     bool initWith(eng::Sprite* mainSprite, eng::Sprite* backgroundSprite, const std::string& text,
@@ -94,6 +93,4 @@ private:
     eng::EventListenerTouchOneByOne* _touchListener = nullptr;
 };
 
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
+LUMORA_HIDES_VIRTUAL_END

@@ -38,13 +38,10 @@ void tintTo(eng::Sprite* sprite, const eng::Color4F& c) {
 } // namespace
 
 UISwitch* UISwitch::create() {
-    auto* control = new UISwitch();
-    control->autorelease();
-    return control;
+    return eng::createInitialized<UISwitch>();
 }
 
 UISwitch::UISwitch() {
-    init();
     _track = frameSprite("switchBg.png");
     _knob = frameSprite("switchButton.png");
     _trackColorOn = eng::Color4F(ThemeColor("switchBgOn"), 0.8f);

@@ -1,10 +1,7 @@
 #include "ui/UIView.h"
 
 UIView* UIView::create() {
-    auto* view = new UIView();
-    view->init();
-    view->autorelease();
-    return view;
+    return eng::createInitialized<UIView>();
 }
 
 void UIView::willEnter(bool) {

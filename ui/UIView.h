@@ -15,4 +15,5 @@ public:
 
 protected:
     UIView() = default;
+    friend struct eng::Creator;
 };

@@ -23,11 +23,10 @@ lumora_add_test(ui_tests
     tests/unit/ui/OverlayTest.cpp
     tests/unit/ui/MessageOverlayTest.cpp
     tests/unit/ui/MenuSoundTest.cpp
-  LIBS lumora_ui)
+  LIBS lumora_ui lumora_test_support)
 
 lumora_add_test(ui_render_tests
   SOURCES
-    tests/render/GLTestContext.cpp
     tests/render/ui/MessageScreenshotTest.cpp
     tests/render/ui/StarsRenderTest.cpp
-  LIBS lumora_ui PkgConfig::SDL2)
+  LIBS lumora_ui lumora_test_gl)

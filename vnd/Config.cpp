@@ -1,12 +1,12 @@
 #include "vnd/Config.h"
+#include "engine/base/Singletons.h"
 
 namespace vnd {
 
 Config* Config::_instance = nullptr;
 
 Config* Config::getInstance() {
-    if (_instance == nullptr) _instance = new Config();
-    return _instance;
+    return eng::Singletons::get(_instance);
 }
 
 void Config::parseString(const std::string& text) {

@@ -1,4 +1,5 @@
 #include "vnd/GameCenter.h"
+#include "engine/base/Singletons.h"
 
 #include "engine/base/Log.h"
 #include "vnd/JNICaller.h"
@@ -8,8 +9,7 @@ namespace vnd {
 GameCenter* GameCenter::_instance = nullptr;
 
 GameCenter* GameCenter::getInstance() {
-    if (_instance == nullptr) _instance = new GameCenter();
-    return _instance;
+    return eng::Singletons::get(_instance);
 }
 
 void GameCenter::login() {

@@ -1,6 +1,7 @@
 #pragma once
 // The platform's game service: login, leaderboard scores and achievements. Without the platform
 // class every call is a quiet no-op and the player counts as logged out.
+#include "engine/base/Singletons.h"
 #include <string>
 
 namespace vnd {
@@ -27,6 +28,7 @@ public:
 
 private:
     GameCenter() = default;
+    friend class eng::Singletons;
     static GameCenter* _instance;
 };
 

@@ -1,4 +1,5 @@
 #include "vnd/JNICaller.h"
+#include "engine/base/Singletons.h"
 
 #include <variant>
 
@@ -7,9 +8,9 @@ namespace vnd {
 JNICaller* JNICaller::_instance = nullptr;
 
 JNICaller* JNICaller::getClass(const std::string& className) {
-    if (_instance == nullptr) _instance = new JNICaller();
-    _instance->_className = className;
-    return _instance;
+    JNICaller* caller = eng::Singletons::get(_instance);
+    caller->_className = className;
+    return caller;
 }
 
 bool JNICaller::callStaticVoidMethod(const std::string& method, const std::string& signature,

@@ -3,6 +3,7 @@
 // Usage: JNICaller::getClass("com.vendel.GameCenter")->callStaticVoidMethod("login", "()V");
 // A method that is not there makes the call a no-op. Main thread only: the shared object is not
 // locked.
+#include "engine/base/Singletons.h"
 #include "engine/app/NativeCallRegistry.h"
 
 #include <string>
@@ -26,6 +27,7 @@ public:
 
 private:
     JNICaller() = default;
+    friend class eng::Singletons;
     static JNICaller* _instance;
     std::string _className;
 };

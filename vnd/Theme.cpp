@@ -1,4 +1,5 @@
 #include "vnd/Theme.h"
+#include "engine/base/Singletons.h"
 
 namespace vnd {
 
@@ -31,8 +32,7 @@ Theme::Color::Color(const std::string& text) {
 Theme* Theme::_sharedInstance = nullptr;
 
 Theme* Theme::getSharedTheme() {
-    if (_sharedInstance == nullptr) _sharedInstance = new Theme();
-    return _sharedInstance;
+    return eng::Singletons::get(_sharedInstance);
 }
 
 Theme::Color Theme::getColorForKey(const std::string& key) const {

@@ -1,4 +1,5 @@
 #include "Classes/Data/EventCollector.h"
+#include "engine/base/Singletons.h"
 
 #include "engine/app/Director.h"
 #include "engine/app/UserDefault.h"
@@ -16,14 +17,10 @@
 EventCollector* EventCollector::_instance = nullptr;
 
 EventCollector* EventCollector::getInstance() {
-    if (!_instance) _instance = new EventCollector();
-    return _instance;
+    return eng::Singletons::get(_instance);
 }
 
-void EventCollector::destroyInstance() {
-    delete _instance;
-    _instance = nullptr;
-}
+void EventCollector::destroyInstance() { eng::Singletons::destroy(_instance); }
 
 void EventCollector::init() {
     _eventPoints = 0;

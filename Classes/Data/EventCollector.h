@@ -2,6 +2,7 @@
 // The cosmic events: twelve rewards bought in a fixed, repeating order with event points (one per
 // score point). A bought event stays active for a number of games. Balance, next event and the
 // active events persist in the settings store.
+#include "engine/base/Singletons.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ public:
     };
 
     static EventCollector* getInstance();
-    // Forgets the singleton so that the next getInstance starts empty; for tests.
+    // Forgets the singleton so that the next getInstance loads it afresh; for tests.
     static void destroyInstance();
 
     // Builds the event list and loads the saved state.
@@ -60,6 +61,7 @@ public:
 
 private:
     EventCollector() = default;
+    friend class eng::Singletons;
     void activateOnce();
     static EventCollector* _instance;
 };

@@ -1,4 +1,5 @@
 #include "Classes/Data/ObjectsCollector.h"
+#include "engine/base/Singletons.h"
 
 #include "engine/app/UserDefault.h"
 
@@ -20,14 +21,10 @@ float ObjectsCollector::SObject::getProbailityFactorForPhase(int phase) {
 }
 
 ObjectsCollector* ObjectsCollector::getInstance() {
-    if (!_instance) _instance = new ObjectsCollector();
-    return _instance;
+    return eng::Singletons::get(_instance);
 }
 
-void ObjectsCollector::destroyInstance() {
-    delete _instance;
-    _instance = nullptr;
-}
+void ObjectsCollector::destroyInstance() { eng::Singletons::destroy(_instance); }
 
 void ObjectsCollector::init() {
     struct Entry {

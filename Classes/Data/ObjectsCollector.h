@@ -1,6 +1,7 @@
 #pragma once
 // The nine man-made space objects found at random when the player collects a hand; the draw is
 // weighted by the current phase. Found flags live in the settings store.
+#include "engine/base/Singletons.h"
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ public:
     static constexpr int kMaxTicketsPerObject = 1000;
 
     static ObjectsCollector* getInstance();
-    // Forgets the singleton so that the next getInstance starts empty; for tests.
+    // Forgets the singleton so that the next getInstance loads it afresh; for tests.
     static void destroyInstance();
 
     // Builds the nine objects and reads their found flags.
@@ -43,5 +44,6 @@ public:
 
 private:
     ObjectsCollector() = default;
+    friend class eng::Singletons;
     static ObjectsCollector* _instance;
 };

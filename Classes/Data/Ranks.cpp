@@ -1,4 +1,5 @@
 #include "Classes/Data/Ranks.h"
+#include "engine/base/Singletons.h"
 
 #include "engine/app/FileUtils.h"
 
@@ -10,13 +11,11 @@
 Ranks* Ranks::_instance = nullptr;
 
 Ranks* Ranks::getInstance() {
-    if (!_instance) _instance = new Ranks();
-    return _instance;
+    return eng::Singletons::get(_instance);
 }
 
 void Ranks::destroyInstance() {
-    delete _instance;
-    _instance = nullptr;
+    eng::Singletons::destroy(_instance);
 }
 
 void Ranks::init() {

@@ -1,6 +1,7 @@
 #pragma once
 // Turns a score into a "top X percent" rank from the ascending score thresholds of
 // "assets/ranks.txt" (one integer per line).
+#include "engine/base/Singletons.h"
 #include <string>
 #include <vector>
 
@@ -22,5 +23,6 @@ public:
 
 private:
     Ranks() = default;
+    friend class eng::Singletons;
     static Ranks* _instance;
 };

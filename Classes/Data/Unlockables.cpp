@@ -1,4 +1,5 @@
 #include "Classes/Data/Unlockables.h"
+#include "engine/base/Singletons.h"
 
 #include "engine/app/UserDefault.h"
 
@@ -10,14 +11,10 @@
 Unlockables* Unlockables::_instance = nullptr;
 
 Unlockables* Unlockables::getInstance() {
-    if (!_instance) _instance = new Unlockables();
-    return _instance;
+    return eng::Singletons::get(_instance);
 }
 
-void Unlockables::destroyInstance() {
-    delete _instance;
-    _instance = nullptr;
-}
+void Unlockables::destroyInstance() { eng::Singletons::destroy(_instance); }
 
 void Unlockables::init() {
     struct Entry {

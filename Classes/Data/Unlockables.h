@@ -1,6 +1,7 @@
 #pragma once
 // The six celestial objects the player unlocks by score or by one large combination; each gives a
 // lasting bonus. Holds their fixed texts and pictures; the unlocked flags live in the settings.
+#include "engine/base/Singletons.h"
 #include <string>
 
 class Unlockables {
@@ -8,7 +9,7 @@ public:
     static constexpr int kItemCount = 6;
 
     static Unlockables* getInstance();
-    // Forgets the singleton so that the next getInstance starts empty; for tests.
+    // Forgets the singleton so that the next getInstance loads it afresh; for tests.
     static void destroyInstance();
 
     void init();
@@ -36,5 +37,6 @@ public:
 
 private:
     Unlockables() = default;
+    friend class eng::Singletons;
     static Unlockables* _instance;
 };

@@ -14,7 +14,7 @@ lumora_add_test(data_tests
     tests/unit/data/EventCollectorTest.cpp
     tests/unit/data/ObjectsCollectorTest.cpp
     tests/unit/data/RanksTest.cpp
-  LIBS lumora_data)
+  LIBS lumora_data lumora_test_support)
 
 lumora_add_fuzzer(event_string_fuzz SOURCES tests/fuzz/event_string_fuzz.cpp LIBS lumora_data)
 lumora_add_fuzzer(ranks_fuzz SOURCES tests/fuzz/ranks_fuzz.cpp LIBS lumora_data)

@@ -6,13 +6,7 @@ const char* const kSpiralPicture = "assets/effects/blackholeSpiral.png";
 }
 
 BlackholeEffect* BlackholeEffect::create() {
-    auto* effect = new BlackholeEffect();
-    if (effect->init()) {
-        effect->autorelease();
-        return effect;
-    }
-    delete effect;
-    return nullptr;
+    return eng::createInitialized<BlackholeEffect>();
 }
 
 bool BlackholeEffect::init() {
@@ -42,6 +36,6 @@ void BlackholeEffect::setContentSize(eng::Size size) {
 }
 
 void BlackholeEffect::update(float dt) {
-    spirals[0]->setRotation(spirals[0]->getRotation() + SPIRAL0_SPEED * dt);
-    spirals[1]->setRotation(spirals[1]->getRotation() + SPIRAL1_SPEED * dt);
+    spirals[0]->setRotation(spirals[0]->getRotation() + kSpiral0Speed * dt);
+    spirals[1]->setRotation(spirals[1]->getRotation() + kSpiral1Speed * dt);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Effect under a black hole: two spirals turning at different speeds.
+#include "engine/base/HiddenVirtual.h"
 #include "engine/base/Math.h"
 #include "engine/scene/Node.h"
 #include <array>
@@ -14,23 +15,19 @@ public:
     bool init() override;
     ~BlackholeEffect() override;
 
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Woverloaded-virtual"
-#endif
+    LUMORA_HIDES_VIRTUAL_BEGIN
     // Scales the spirals to the item's size; the node's own content size stays as it is.
     void setContentSize(eng::Size size);
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
+    LUMORA_HIDES_VIRTUAL_END
 
     void update(float dt) override;
 
     std::array<eng::Sprite*, 2> spirals{}; // children
 
-    static constexpr float SPIRAL0_SPEED = 50.f;  // degrees per second
-    static constexpr float SPIRAL1_SPEED = 170.f; // degrees per second
+    static constexpr float kSpiral0Speed = 50.f;  // degrees per second
+    static constexpr float kSpiral1Speed = 170.f; // degrees per second
 
 protected:
     BlackholeEffect() = default;
+    friend struct eng::Creator;
 };

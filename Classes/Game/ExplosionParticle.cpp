@@ -3,19 +3,14 @@
 #include "engine/render/TextureCache.h"
 
 ExplosionParticle* ExplosionParticle::create(int particleCount) {
-    auto* particle = new ExplosionParticle(particleCount);
-    particle->autorelease();
-    return particle;
-}
-
-ExplosionParticle::ExplosionParticle(int particleCount) {
-    setUp(particleCount);
+    return eng::createInitializedWith<ExplosionParticle>(
+        [&](ExplosionParticle& particle) { return particle.initWithTotalParticles(particleCount); });
 }
 
 ExplosionParticle::~ExplosionParticle() = default;
 
-void ExplosionParticle::setUp(int particleCount) {
-    initWithTotalParticles(particleCount);
+bool ExplosionParticle::initWithTotalParticles(int particleCount) {
+    if (!ParticleExplosion::initWithTotalParticles(particleCount)) return false;
     // Sizes and speeds follow the screen so that a burst looks the same on every phone.
     const float s = eng::Director::getInstance()->getVisibleSize().height / 2500.f;
     setStartSize(4.f * s);
@@ -26,8 +21,9 @@ void ExplosionParticle::setUp(int particleCount) {
     setLifeVar(0.5f);
     setStartSpin(100.f);
     setStartSpinVar(233.f);
-    setTexture(eng::TextureCache::getInstance()->addImage(TEXTURE));
+    setTexture(eng::TextureCache::getInstance()->addImage(kTexture));
     setAutoRemoveOnFinish(true);
+    return true;
 }
 
 void ExplosionParticle::setColor(const eng::Color3B& colour) {

@@ -7,18 +7,18 @@
 class ExplosionParticle : public eng::ParticleExplosion {
 public:
     static ExplosionParticle* create(int particleCount);
-    // For callers that construct directly: the object starts with one reference, like create()
-    // before autorelease.
-    explicit ExplosionParticle(int particleCount);
     ~ExplosionParticle() override;
+    // The engine's burst set up with the sizes, speeds, life and picture of the game's bursts.
+    bool initWithTotalParticles(int particleCount);
 
     // Particle colour: starts opaque in `colour`, ends transparent with a little variance.
     void setColor(const eng::Color3B& colour) override;
     // Particle life in seconds (variance 0.5 s).
     void setLifeTime(float seconds);
 
-    static constexpr const char* TEXTURE = "assets/effects/particle.png";
+    static constexpr const char* kTexture = "assets/effects/particle.png";
 
-private:
-    void setUp(int particleCount);
+protected:
+    ExplosionParticle() = default;
+    friend struct eng::Creator;
 };

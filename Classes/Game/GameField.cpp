@@ -32,13 +32,7 @@ float scaleForWidth(const eng::Node* picture, float targetWidth) {
 } // namespace
 
 GameField* GameField::create() {
-    auto* field = new GameField();
-    if (field->init()) {
-        field->autorelease();
-        return field;
-    }
-    delete field;
-    return nullptr;
+    return eng::createInitialized<GameField>();
 }
 
 bool GameField::init() {
@@ -216,7 +210,7 @@ GameItem* GameField::addGameItem(const eng::Vec2& cell, bool occupy) {
     const eng::Vec2 centre = getPointForGridPosCentered(cell);
     item->setPosition(centre);
     contentNode->addChild(item, 100 - static_cast<int>(cell.y));
-    item->setTag(ITEM_TAG);
+    item->setTag(kItemTag);
     item->gridPos = cell;
     item->lastGridPos = cell;
     item->stepStartPoint = centre;
@@ -319,7 +313,7 @@ void GameField::clear() {
     stoppedItems.clear();
     const std::vector<eng::Node*> children = contentNode->getChildren();
     for (eng::Node* child : children) {
-        if (child->getTag() == ITEM_TAG) child->removeFromParent();
+        if (child->getTag() == kItemTag) child->removeFromParent();
     }
     if (hand) hand->removeFromParent();
     hand = nullptr;
@@ -339,7 +333,7 @@ void GameField::spawnScoreLabel(int points, const eng::Vec2& point, const eng::C
     const float height = eng::Director::getInstance()->getWinSize().height;
     eng::Label* label = LabelHeader::create(std::to_string(points), 0.02f * height, false);
     label->setColor(colour);
-    contentNode->addChild(label, LABEL_Z);
+    contentNode->addChild(label, kLabelZ);
     label->setPosition(point);
     label->runAction(
         eng::Sequence::create({eng::Spawn::create({eng::MoveBy::create(2.f, eng::Vec2(0, 0.1f * height)),

@@ -2,6 +2,7 @@
 // The board: a square grid on which items rest, orbit the rim and fly. It keeps the score, lives,
 // gravity waves and phase, moves the items step by step, lets the specials act and scores the
 // same-coloured groups at every turn end, and spawns the next pattern.
+#include "engine/base/HiddenVirtual.h"
 #include "Classes/Game/GameItem.h"
 #include "Classes/Game/Phases.h"
 #include "engine/base/Math.h"
@@ -31,9 +32,9 @@ enum GameState : int {
 class GameField : public eng::Node {
 public:
     // Node tag of every item on the board; `clear` sweeps items that are in no list by it.
-    static constexpr int ITEM_TAG = 55;
+    static constexpr int kItemTag = 55;
     // Local z-order of score labels and the hand inside `contentNode`.
-    static constexpr int LABEL_Z = 200;
+    static constexpr int kLabelZ = 200;
 
     static GameField* create();
     bool init() override;
@@ -44,14 +45,9 @@ public:
     void setResolution(int n);
     // Sizes the board and its content node, rescales the grid picture and appends another
     // outline lap. Takes the size by value and is deliberately not the node's own setter.
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Woverloaded-virtual"
-#endif
+    LUMORA_HIDES_VIRTUAL_BEGIN
     void setContentSize(eng::Size size);
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
+    LUMORA_HIDES_VIRTUAL_END
     // Side of one cell in points (content node width ÷ columns).
     float getCellSize() const;
     eng::Vec2 getPointForGridPosCentered(const eng::Vec2& cell) const;
@@ -189,6 +185,7 @@ public:
 
 protected:
     GameField() = default;
+    friend struct eng::Creator;
 
 private:
     bool canFlyingItemMoveRecursive(GameItem* item, std::vector<const GameItem*>& visited);

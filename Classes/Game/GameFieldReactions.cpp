@@ -294,5 +294,5 @@ void GameField::spawnHand() {
     const float cs = getCellSize();
     sprite->runAction(eng::ScaleTo::create(2.f, height > 0 ? cs / height * 0.6f : 1.f));
     sprite->setPosition(picked->getPosition() + eng::Vec2(0, 0.1f * cs));
-    contentNode->addChild(sprite, LABEL_Z);
+    contentNode->addChild(sprite, kLabelZ);
 }

@@ -12,19 +12,13 @@ const char* const kPlanetFrames[4] = {"tile_1.png", "tile_2.png", "tile_3.png", 
 } // namespace
 
 GameItem* GameItem::create() {
-    auto* item = new GameItem();
-    if (item->init()) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return eng::createInitialized<GameItem>();
 }
 
 bool GameItem::init() {
     if (!Node::init()) return false;
     tileSprite = eng::Sprite::createWithSpriteFrameName(kPlanetFrames[0]);
-    addChild(tileSprite, TILE_Z);
+    addChild(tileSprite, kTileZ);
     setColorID(0);
     setType(ItemType::Planet);
     setCascadeOpacityEnabled(true);
@@ -55,7 +49,7 @@ void GameItem::setContentSize(eng::Size size) {
         // A picture that failed to load has no width: scale 0 instead of dividing by it.
         tileSprite->setScale(spriteWidth > 0 ? size.width / spriteWidth * 1.25f : 0.f);
     }
-    if (Node* effect = getChildByTag(EFFECT_TAG)) effect->eng::Node::setContentSize(size);
+    if (Node* effect = getChildByTag(kEffectTag)) effect->eng::Node::setContentSize(size);
 }
 
 void GameItem::setColorID(int id) {
@@ -73,7 +67,7 @@ void GameItem::setType(int t) {
     case ItemType::Supernova: {
         setSpriteFrame("supernova.png", tileSprite);
         auto* nova = SuperNovaEffect::create();
-        nova->setTag(EFFECT_TAG);
+        nova->setTag(kEffectTag);
         nova->setContentSize(getContentSize());
         effect = nova;
         break;
@@ -81,7 +75,7 @@ void GameItem::setType(int t) {
     case ItemType::BlackHole: {
         setSpriteFrame("black.png", tileSprite);
         auto* hole = BlackholeEffect::create();
-        hole->setTag(EFFECT_TAG);
+        hole->setTag(kEffectTag);
         hole->setContentSize(getContentSize());
         effect = hole;
         break;
@@ -89,7 +83,7 @@ void GameItem::setType(int t) {
     case ItemType::GammaRayBurst: {
         setSpriteFrame("gammaray.png", tileSprite);
         auto* ray = GammaRayEffect::create();
-        ray->setTag(EFFECT_TAG);
+        ray->setTag(kEffectTag);
         ray->setContentSize(getContentSize());
         effect = ray;
         break;
@@ -98,7 +92,7 @@ void GameItem::setType(int t) {
         // A planet's picture follows its colour (setColorID).
         return;
     }
-    addChild(effect, EFFECT_Z);
+    addChild(effect, kEffectZ);
 }
 
 void GameItem::setSpriteFrame(const std::string& frameName, eng::Sprite* sprite) {

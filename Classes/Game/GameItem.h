@@ -2,6 +2,7 @@
 // One object on the board: a coloured planet, a grey asteroid or one of the three specials
 // (supernova, black hole, gamma-ray burst). It only chooses its pictures; the board's rules keep
 // their per-item bookkeeping in the public fields below.
+#include "engine/base/HiddenVirtual.h"
 #include "engine/base/Math.h"
 #include "engine/scene/Node.h"
 #include <string>
@@ -17,9 +18,9 @@ enum ItemState : int { Orbiting = 0, Flying = 1, Resting = 2 };
 class GameItem : public eng::Node {
 public:
     // Tag and local z-order of a special's effect node (below the picture at z 3).
-    static constexpr int EFFECT_TAG = 25;
-    static constexpr int EFFECT_Z = 2;
-    static constexpr int TILE_Z = 3;
+    static constexpr int kEffectTag = 25;
+    static constexpr int kEffectZ = 2;
+    static constexpr int kTileZ = 3;
 
     static GameItem* create();
     bool init() override;
@@ -30,14 +31,9 @@ public:
 
     // Sizes the item and scales its picture to 1.25 × the width; a special's effect node gets
     // the plain node size. Deliberately not an override of the node's own setter.
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Woverloaded-virtual"
-#endif
+    LUMORA_HIDES_VIRTUAL_BEGIN
     void setContentSize(eng::Size size);
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
+    LUMORA_HIDES_VIRTUAL_END
 
     // A planet shows the picture of its colour (ids outside 0 … 3 keep the picture); other types
     // only remember the number.
@@ -88,4 +84,5 @@ public:
 
 protected:
     GameItem() = default;
+    friend struct eng::Creator;
 };

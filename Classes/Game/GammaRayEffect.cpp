@@ -10,13 +10,7 @@ const char* const kRayPicture = "assets/effects/gammaRay.png";
 } // namespace
 
 GammaRayEffect* GammaRayEffect::create() {
-    auto* effect = new GammaRayEffect();
-    if (effect->init()) {
-        effect->autorelease();
-        return effect;
-    }
-    delete effect;
-    return nullptr;
+    return eng::createInitialized<GammaRayEffect>();
 }
 
 bool GammaRayEffect::init() {
@@ -63,7 +57,7 @@ void GammaRayEffect::update(float dt) {
         if (lifeTimers[i] < 0) reroll(static_cast<int>(i));
     }
     burstTimer += dt;
-    if (burstTimer > BURST_INTERVAL) {
+    if (burstTimer > kBurstInterval) {
         burstTimer = 0;
         makeBurst(static_cast<float>(lrand48() % 360));
     }

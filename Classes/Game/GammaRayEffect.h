@@ -1,6 +1,7 @@
 #pragma once
 // Effect under a gamma-ray burst: four flickering glow sprites and, every two seconds, a pair of
 // rays shot in opposite directions out of the item.
+#include "engine/base/HiddenVirtual.h"
 #include "engine/base/Math.h"
 #include "engine/scene/Node.h"
 #include <array>
@@ -15,15 +16,10 @@ public:
     bool init() override;
     ~GammaRayEffect() override;
 
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Woverloaded-virtual"
-#endif
+    LUMORA_HIDES_VIRTUAL_BEGIN
     // Sized once by the item with its own content size; hides every glow until its first roll.
     void setContentSize(eng::Size size);
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
+    LUMORA_HIDES_VIRTUAL_END
 
     void update(float dt) override;
     // Two rays from the item's centre: one at `angle` degrees, one at angle + 180.
@@ -34,9 +30,10 @@ public:
     std::array<float, 4> lifeTimers{};
     float burstTimer = 0;
 
-    static constexpr float BURST_INTERVAL = 2.f;
+    static constexpr float kBurstInterval = 2.f;
 
 protected:
     GammaRayEffect() = default;
+    friend struct eng::Creator;
     void reroll(int i);
 };

@@ -1,4 +1,5 @@
 #include "Classes/Game/Phases.h"
+#include "engine/base/Singletons.h"
 #include "engine/app/FileUtils.h"
 #include "engine/base/Log.h"
 #include <cerrno>
@@ -40,7 +41,7 @@ float elementNumber(const tinyxml2::XMLElement* parent, const char* name) {
 // Appends `pattern` once for every whole number 0, 1, 2 … below `weight`.
 void appendWeighted(std::vector<Phases::Pattern>& pool, const Phases::Pattern& pattern, float weight) {
     for (int k = 0; static_cast<float>(k) < weight; ++k) {
-        if (pool.size() >= Phases::MAX_POOL_SIZE) return;
+        if (pool.size() >= Phases::kMaxPoolSize) return;
         pool.push_back(pattern);
     }
 }
@@ -62,7 +63,7 @@ void Phases::Phase::initPool() {
     appendWeighted(pool, Pattern(BlackHoleCode), blackholeProbability);
     appendWeighted(pool, Pattern(SupernovaCode), supernovaProbability);
     appendWeighted(pool, Pattern(GammaRayCode), gammarayburstProbability);
-    if (pool.size() >= MAX_POOL_SIZE) ENG_WARN("phase %d: spawn pool cut at %zu entries", index, pool.size());
+    if (pool.size() >= kMaxPoolSize) ENG_WARN("phase %d: spawn pool cut at %zu entries", index, pool.size());
 }
 
 Phases::Pattern Phases::Phase::getRandomPattern() const {
@@ -72,8 +73,8 @@ Phases::Pattern Phases::Phase::getRandomPattern() const {
 }
 
 Phases* Phases::getInstance() {
-    static Phases instance;
-    return &instance;
+    static Phases* instance = nullptr;
+    return eng::Singletons::get(instance);
 }
 
 void Phases::init() {

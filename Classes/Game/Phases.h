@@ -52,7 +52,7 @@ public:
     };
 
     // No pool grows beyond this many entries, whatever weights a broken file gives.
-    static constexpr size_t MAX_POOL_SIZE = 10000;
+    static constexpr size_t kMaxPoolSize = 10000;
 
     static Phases* getInstance();
     Phases() = default;

@@ -7,13 +7,7 @@ const char* const kShinePicture = "assets/effects/supernovaShine.png";
 } // namespace
 
 SuperNovaEffect* SuperNovaEffect::create() {
-    auto* effect = new SuperNovaEffect();
-    if (effect->init()) {
-        effect->autorelease();
-        return effect;
-    }
-    delete effect;
-    return nullptr;
+    return eng::createInitialized<SuperNovaEffect>();
 }
 
 bool SuperNovaEffect::init() {

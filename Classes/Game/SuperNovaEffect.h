@@ -1,6 +1,7 @@
 #pragma once
 // Effect under a supernova: two counter-rotating distortions and two shines that expand and fade
 // in an endless cycle.
+#include "engine/base/HiddenVirtual.h"
 #include "engine/base/Math.h"
 #include "engine/scene/Node.h"
 #include <array>
@@ -15,15 +16,10 @@ public:
     bool init() override;
     ~SuperNovaEffect() override;
 
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Woverloaded-virtual"
-#endif
+    LUMORA_HIDES_VIRTUAL_BEGIN
     // Scales the sprites to the item's size; the node's own content size stays as it is.
     void setContentSize(eng::Size size);
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
+    LUMORA_HIDES_VIRTUAL_END
 
     void update(float dt) override;
 
@@ -33,4 +29,5 @@ public:
 
 protected:
     SuperNovaEffect() = default;
+    friend struct eng::Creator;
 };

@@ -11,17 +11,15 @@ target_link_libraries(lumora_board PUBLIC lumora_items lumora_data lumora_ui lum
 
 lumora_add_test(board_tests
   SOURCES
-    tests/unit/board/BoardWorld.cpp
     tests/unit/board/GridTest.cpp
     tests/unit/board/PlacementTest.cpp
     tests/unit/board/MovementTest.cpp
     tests/unit/board/ReactionsTest.cpp
     tests/unit/board/SpawnTest.cpp
     tests/unit/board/SimulationTest.cpp
-  LIBS lumora_board)
+  LIBS lumora_board lumora_test_board)
 
 if(LUMORA_BENCH AND benchmark_FOUND)
-  add_executable(bench_board bench/board_bench.cpp tests/unit/board/BoardWorld.cpp)
-  target_include_directories(bench_board PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(bench_board PRIVATE lumora_board benchmark::benchmark)
+  add_executable(bench_board bench/board_bench.cpp)
+  target_link_libraries(bench_board PRIVATE lumora_test_board benchmark::benchmark)
 endif()

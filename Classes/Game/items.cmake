@@ -16,7 +16,7 @@ lumora_add_test(items_tests
     tests/unit/items/GameItemTest.cpp
     tests/unit/items/PhasesTest.cpp
     tests/unit/items/EffectsTest.cpp
-  LIBS lumora_items)
+  LIBS lumora_items lumora_test_support)
 
 lumora_add_fuzzer(phases_fuzz
   SOURCES tests/fuzz/phases_fuzz.cpp

@@ -1,7 +1,7 @@
 // Contact sheet of the game's art: every picture and every sprite-sheet frame, drawn by the engine
 // into one off-screen target in a labelled grid, written as a PNG (default docs/art.png).
 //   lumora_contact_sheet [out.png]      (SDL_VIDEODRIVER=offscreen works headless)
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 #include "assets-src/AssetList.h"
 
 #include "engine/render/ImageIO.h"

@@ -2,7 +2,7 @@
 // game-over screen with a notice banner, and the title menu, each laid out on a 540 x 960 window
 // with the same placement and scaling rules the game uses, drawn by the engine side by side.
 //   lumora_screen_mock [out.png]      (default docs/screens.png; SDL_VIDEODRIVER=offscreen headless)
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 #include "engine/render/ImageIO.h"
 
 #include <cstdio>

@@ -14,4 +14,4 @@ lumora_add_test(services_tests
   SOURCES
     tests/unit/services/DesktopServicesTest.cpp
     tests/unit/services/TestMain.cpp
-  LIBS lumora_desktop_services PkgConfig::SQLITE3)
+  LIBS lumora_desktop_services lumora_test_support PkgConfig::SQLITE3)

@@ -9,11 +9,6 @@
 namespace eng {
 
 namespace {
-template <class T>
-T* finish(T* action) {
-    action->autorelease();
-    return action;
-}
 uint8_t lerpByte(uint8_t from, uint8_t to, float t) {
     float v = from + (float(to) - float(from)) * t;
     return (uint8_t)std::lround(clampf(v, 0.f, 255.f));
@@ -75,10 +70,10 @@ void ActionInstant::step(float dt) {
 
 // --- Move ---------------------------------------------------------------------------------------
 MoveBy* MoveBy::create(float duration, const Vec2& delta) {
-    auto* a = new MoveBy();
-    a->initWithDuration(duration);
-    a->_delta = delta;
-    return finish(a);
+    return createInitializedWith<MoveBy>([&](MoveBy& a) {
+        a._delta = delta;
+        return a.initWithDuration(duration);
+    });
 }
 
 void MoveBy::startWithTarget(Node* target) {
@@ -93,10 +88,10 @@ void MoveBy::update(float t) {
 }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    auto* a = new MoveTo();
-    a->initWithDuration(duration);
-    a->_target = position;
-    return finish(a);
+    return createInitializedWith<MoveTo>([&](MoveTo& a) {
+        a._target = position;
+        return a.initWithDuration(duration);
+    });
 }
 
 void MoveTo::startWithTarget(Node* target) {
@@ -110,11 +105,11 @@ void MoveTo::startWithTarget(Node* target) {
 ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
 
 ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
-    auto* a = new ScaleTo();
-    a->initWithDuration(duration);
-    a->_endX = sx;
-    a->_endY = sy;
-    return finish(a);
+    return createInitializedWith<ScaleTo>([&](ScaleTo& a) {
+        a._endX = sx;
+        a._endY = sy;
+        return a.initWithDuration(duration);
+    });
 }
 
 void ScaleTo::startWithTarget(Node* target) {
@@ -136,11 +131,11 @@ void ScaleTo::update(float t) {
 ScaleBy* ScaleBy::create(float duration, float scale) { return create(duration, scale, scale); }
 
 ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
-    auto* a = new ScaleBy();
-    a->initWithDuration(duration);
-    a->_byX = sx;
-    a->_byY = sy;
-    return finish(a);
+    return createInitializedWith<ScaleBy>([&](ScaleBy& a) {
+        a._byX = sx;
+        a._byY = sy;
+        return a.initWithDuration(duration);
+    });
 }
 
 void ScaleBy::startWithTarget(Node* target) {
@@ -155,10 +150,10 @@ void ScaleBy::startWithTarget(Node* target) {
 
 // --- Rotate -------------------------------------------------------------------------------------
 RotateTo* RotateTo::create(float duration, float degrees) {
-    auto* a = new RotateTo();
-    a->initWithDuration(duration);
-    a->_end = degrees;
-    return finish(a);
+    return createInitializedWith<RotateTo>([&](RotateTo& a) {
+        a._end = degrees;
+        return a.initWithDuration(duration);
+    });
 }
 
 void RotateTo::startWithTarget(Node* target) {
@@ -175,10 +170,10 @@ void RotateTo::update(float t) {
 }
 
 RotateBy* RotateBy::create(float duration, float deltaDegrees) {
-    auto* a = new RotateBy();
-    a->initWithDuration(duration);
-    a->_delta = deltaDegrees;
-    return finish(a);
+    return createInitializedWith<RotateBy>([&](RotateBy& a) {
+        a._delta = deltaDegrees;
+        return a.initWithDuration(duration);
+    });
 }
 
 void RotateBy::startWithTarget(Node* target) {
@@ -192,10 +187,10 @@ void RotateBy::update(float t) {
 
 // --- Fade and tint ------------------------------------------------------------------------------
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
-    auto* a = new FadeTo();
-    a->initWithDuration(duration);
-    a->_to = opacity;
-    return finish(a);
+    return createInitializedWith<FadeTo>([&](FadeTo& a) {
+        a._to = opacity;
+        return a.initWithDuration(duration);
+    });
 }
 
 void FadeTo::startWithTarget(Node* target) {
@@ -208,17 +203,17 @@ void FadeTo::update(float t) {
 }
 
 FadeIn* FadeIn::create(float duration) {
-    auto* a = new FadeIn();
-    a->initWithDuration(duration);
-    a->_to = 255;
-    return finish(a);
+    return createInitializedWith<FadeIn>([&](FadeIn& a) {
+        a._to = 255;
+        return a.initWithDuration(duration);
+    });
 }
 
 FadeOut* FadeOut::create(float duration) {
-    auto* a = new FadeOut();
-    a->initWithDuration(duration);
-    a->_to = 0;
-    return finish(a);
+    return createInitializedWith<FadeOut>([&](FadeOut& a) {
+        a._to = 0;
+        return a.initWithDuration(duration);
+    });
 }
 
 TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
@@ -226,10 +221,10 @@ TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
 }
 
 TintTo* TintTo::create(float duration, const Color3B& color) {
-    auto* a = new TintTo();
-    a->initWithDuration(duration);
-    a->_to = color;
-    return finish(a);
+    return createInitializedWith<TintTo>([&](TintTo& a) {
+        a._to = color;
+        return a.initWithDuration(duration);
+    });
 }
 
 void TintTo::startWithTarget(Node* target) {
@@ -247,12 +242,12 @@ void TintTo::update(float t) {
 }
 
 ActionFloat* ActionFloat::create(float duration, float from, float to, std::function<void(float)> callback) {
-    auto* a = new ActionFloat();
-    a->initWithDuration(duration);
-    a->_from = from;
-    a->_to = to;
-    a->_callback = std::move(callback);
-    return finish(a);
+    return createInitializedWith<ActionFloat>([&](ActionFloat& a) {
+        a._from = from;
+        a._to = to;
+        a._callback = std::move(callback);
+        return a.initWithDuration(duration);
+    });
 }
 
 void ActionFloat::update(float t) {
@@ -260,16 +255,15 @@ void ActionFloat::update(float t) {
 }
 
 DelayTime* DelayTime::create(float duration) {
-    auto* a = new DelayTime();
-    a->initWithDuration(duration);
-    return finish(a);
+    return createInitializedWith<DelayTime>([&](DelayTime& a) { return a.initWithDuration(duration); });
 }
 
 // --- Instant ------------------------------------------------------------------------------------
 CallFunc* CallFunc::create(std::function<void()> function) {
-    auto* a = new CallFunc();
-    a->_function = std::move(function);
-    return finish(a);
+    return createInitializedWith<CallFunc>([&](CallFunc& a) {
+        a._function = std::move(function);
+        return true;
+    });
 }
 
 void CallFunc::update(float) {
@@ -277,29 +271,35 @@ void CallFunc::update(float) {
 }
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
-    auto* a = new RemoveSelf();
-    a->_cleanup = cleanup;
-    return finish(a);
+    return createInitializedWith<RemoveSelf>([&](RemoveSelf& a) {
+        a._cleanup = cleanup;
+        return true;
+    });
 }
 
 void RemoveSelf::update(float) {
     if (_target) _target->removeFromParentAndCleanup(_cleanup);
 }
 
-Show* Show::create() { return finish(new Show()); }
+Show* Show::create() {
+    return createInitializedWith<Show>([](Show&) { return true; });
+}
 void Show::update(float) {
     if (_target) _target->setVisible(true);
 }
 
-Hide* Hide::create() { return finish(new Hide()); }
+Hide* Hide::create() {
+    return createInitializedWith<Hide>([](Hide&) { return true; });
+}
 void Hide::update(float) {
     if (_target) _target->setVisible(false);
 }
 
 Place* Place::create(const Vec2& position) {
-    auto* a = new Place();
-    a->_position = position;
-    return finish(a);
+    return createInitializedWith<Place>([&](Place& a) {
+        a._position = position;
+        return true;
+    });
 }
 void Place::update(float) {
     if (_target) _target->setPosition(_position);
@@ -314,18 +314,18 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
 }
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    auto* a = new Sequence();
-    double t = 0;
-    for (FiniteTimeAction* child : actions) {
-        if (!child) continue;
-        child->retain();
-        a->_actions.push_back(child);
-        a->_starts.push_back(t);
-        t += std::max(0.f, child->getDuration());
-        a->_ends.push_back(t);
-    }
-    a->initWithDuration((float)t);
-    return finish(a);
+    return createInitializedWith<Sequence>([&](Sequence& a) {
+        double t = 0;
+        for (FiniteTimeAction* child : actions) {
+            if (!child) continue;
+            child->retain();
+            a._actions.push_back(child);
+            a._starts.push_back(t);
+            t += std::max(0.f, child->getDuration());
+            a._ends.push_back(t);
+        }
+        return a.initWithDuration((float)t);
+    });
 }
 
 Sequence::~Sequence() {
@@ -373,16 +373,16 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
 }
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    auto* a = new Spawn();
-    float d = 0;
-    for (FiniteTimeAction* child : actions) {
-        if (!child) continue;
-        child->retain();
-        a->_actions.push_back(child);
-        d = std::max(d, child->getDuration());
-    }
-    a->initWithDuration(d);
-    return finish(a);
+    return createInitializedWith<Spawn>([&](Spawn& a) {
+        float d = 0;
+        for (FiniteTimeAction* child : actions) {
+            if (!child) continue;
+            child->retain();
+            a._actions.push_back(child);
+            d = std::max(d, child->getDuration());
+        }
+        return a.initWithDuration(d);
+    });
 }
 
 Spawn::~Spawn() {
@@ -418,12 +418,12 @@ void Spawn::stop() {
 
 // --- Repeat -------------------------------------------------------------------------------------
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
-    auto* a = new Repeat();
-    a->_inner = action;
-    action->retain();
-    a->_times = times;
-    a->initWithDuration(std::max(0.f, action->getDuration()) * (float)times);
-    return finish(a);
+    return createInitializedWith<Repeat>([&](Repeat& a) {
+        a._inner = action;
+        action->retain();
+        a._times = times;
+        return a.initWithDuration(std::max(0.f, action->getDuration()) * (float)times);
+    });
 }
 
 Repeat::~Repeat() { _inner->release(); }
@@ -462,10 +462,11 @@ void Repeat::stop() {
 
 // --- RepeatForever ------------------------------------------------------------------------------
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
-    auto* a = new RepeatForever();
-    a->_inner = action;
-    action->retain();
-    return finish(a);
+    return createInitializedWith<RepeatForever>([&](RepeatForever& a) {
+        a._inner = action;
+        action->retain();
+        return true;
+    });
 }
 
 RepeatForever::~RepeatForever() { _inner->release(); }
@@ -494,12 +495,15 @@ void RepeatForever::stop() {
 
 // --- Easing -------------------------------------------------------------------------------------
 ActionEase* ActionEase::create(ActionInterval* action, std::function<float(float)> curve) {
-    auto* a = new ActionEase();
-    a->_inner = action;
+    return createInitializedWith<ActionEase>(
+        [&](ActionEase& a) { return a.initWithAction(action, std::move(curve)); });
+}
+
+bool ActionEase::initWithAction(ActionInterval* action, std::function<float(float)> curve) {
+    _inner = action;
     action->retain();
-    a->_curve = std::move(curve);
-    a->initWithDuration(action->getDuration());
-    return finish(a);
+    _curve = std::move(curve);
+    return initWithDuration(action->getDuration());
 }
 
 ActionEase::~ActionEase() {
@@ -518,23 +522,15 @@ void ActionEase::stop() {
 
 void ActionEase::update(float t) { _inner->update(t >= 1.f ? 1.f : _curve(t)); }
 
-#define LUMORA_EASE_FACTORY(Class, curveExpr)                                                             \
-    Class* Class::create(ActionInterval* action) {                                                       \
-        auto* a = new Class();                                                                           \
-        a->_inner = action;                                                                              \
-        action->retain();                                                                                \
-        a->_curve = curveExpr;                                                                           \
-        a->initWithDuration(action->getDuration());                                                      \
-        return finish(a);                                                                                \
+#define LUMORA_EASE_FACTORY(Class, curveExpr)                                                                \
+    Class* Class::create(ActionInterval* action) {                                                           \
+        return createInitializedWith<Class>([&](Class& a) { return a.initWithAction(action, curveExpr); });  \
     }
-#define LUMORA_RATE_EASE_FACTORY(Class, fn)                                                               \
-    Class* Class::create(ActionInterval* action, float rate) {                                           \
-        auto* a = new Class();                                                                           \
-        a->_inner = action;                                                                              \
-        action->retain();                                                                                \
-        a->_curve = [rate](float t) { return easing::fn(t, rate); };                                    \
-        a->initWithDuration(action->getDuration());                                                      \
-        return finish(a);                                                                                \
+#define LUMORA_RATE_EASE_FACTORY(Class, fn)                                                                  \
+    Class* Class::create(ActionInterval* action, float rate) {                                               \
+        return createInitializedWith<Class>([&](Class& a) {                                                  \
+            return a.initWithAction(action, [rate](float t) { return easing::fn(t, rate); });                \
+        });                                                                                                  \
     }
 
 LUMORA_RATE_EASE_FACTORY(EaseIn, easeIn)

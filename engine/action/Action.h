@@ -14,7 +14,7 @@ class Node;
 
 class Action : public Ref {
 public:
-    static constexpr int INVALID_TAG = -1;
+    static constexpr int kInvalidTag = -1;
 
     virtual void startWithTarget(Node* target);
     virtual void stop();
@@ -33,7 +33,7 @@ protected:
     Action() = default;
     Node* _target = nullptr;
     Node* _originalTarget = nullptr;
-    int _tag = INVALID_TAG;
+    int _tag = kInvalidTag;
 };
 
 class FiniteTimeAction : public Action {
@@ -297,6 +297,7 @@ public:
     ActionInterval* getInnerAction() const { return _inner; }
 
 protected:
+    bool initWithAction(ActionInterval* action, std::function<float(float)> curve);
     ActionInterval* _inner = nullptr;
     std::function<float(float)> _curve;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
+#include "engine/base/Singletons.h"
 #include "engine/app/FileUtils.h"
 #include "engine/app/GLView.h"
 #include "engine/app/Platform.h"
@@ -408,9 +409,9 @@ void AppCore::shutDown() {
         _view->release();
         _view = nullptr;
     }
-    AudioEngine::destroyInstance();
-    // Close the settings store (what the game flushed is committed; nothing else is written).
-    UserDefault::destroyInstance();
+    // Every other singleton, newest first: the game's managers, the audio engine, and last the
+    // settings store (what the game flushed is committed; nothing else is written).
+    Singletons::resetAll();
     _platform.shutDown();
 }
 

@@ -1,4 +1,5 @@
 #include "engine/app/Director.h"
+#include "engine/base/Singletons.h"
 
 #include "engine/action/ActionManager.h"
 #include "engine/app/GLView.h"
@@ -12,8 +13,8 @@ namespace eng {
 
 Director* Director::getInstance() {
     // Never destroyed: nodes released during static destruction still reach it.
-    static Director* director = new Director();
-    return director;
+    static Director* director = nullptr;
+    return Singletons::getKept(director, &Director::reset);
 }
 
 Director::Director()

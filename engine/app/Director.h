@@ -68,6 +68,7 @@ public:
 private:
     Director();
     ~Director();
+    friend class Singletons;
     Scheduler* _scheduler;
     ActionManager* _actionManager;
     EventDispatcher* _eventDispatcher;

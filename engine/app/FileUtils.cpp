@@ -1,4 +1,5 @@
 #include "engine/app/FileUtils.h"
+#include "engine/base/Singletons.h"
 
 #include "engine/base/Log.h"
 
@@ -130,8 +131,8 @@ bool makeDirectories(const std::string& path, mode_t mode) {
 } // namespace
 
 FileUtils* FileUtils::getInstance() {
-    static FileUtils instance;
-    return &instance;
+    static FileUtils* instance = nullptr;
+    return Singletons::get(instance);
 }
 
 FileUtils::FileUtils() {

@@ -37,6 +37,7 @@ public:
 
 private:
     FileUtils();
+    friend class Singletons;
     std::string _assetsRoot;
     mutable std::string _writablePath;
 };

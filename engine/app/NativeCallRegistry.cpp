@@ -1,4 +1,5 @@
 #include "engine/app/NativeCallRegistry.h"
+#include "engine/base/Singletons.h"
 
 #include <map>
 #include <tuple>
@@ -17,8 +18,8 @@ std::map<MethodKey, NativeMethod>& methods() {
 } // namespace
 
 NativeCallRegistry* NativeCallRegistry::getInstance() {
-    static NativeCallRegistry instance;
-    return &instance;
+    static NativeCallRegistry* instance = nullptr;
+    return Singletons::getKept(instance, [] { instance->unregisterAll(); });
 }
 
 void NativeCallRegistry::registerStaticMethod(const std::string& className, const std::string& methodName,

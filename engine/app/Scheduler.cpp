@@ -136,7 +136,7 @@ void Scheduler::update(float dt) {
             double passed = everyFrame ? t.elapsed : due;
             t.elapsed = everyFrame ? 0.0 : t.elapsed - due;
             t.delayDone = true;
-            bool last = t.repeat != REPEAT_FOREVER && t.timesExecuted >= t.repeat;
+            bool last = t.repeat != kRepeatForever && t.timesExecuted >= t.repeat;
             ++t.timesExecuted;
             if (last) t.removed = true;
             t.callback((float)passed);

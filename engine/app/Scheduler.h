@@ -11,7 +11,7 @@
 
 namespace eng {
 
-constexpr unsigned REPEAT_FOREVER = 0xfffffffeu;
+constexpr unsigned kRepeatForever = 0xfffffffeu;
 
 class Scheduler {
 public:
@@ -24,7 +24,7 @@ public:
     void schedule(Callback callback, void* target, float interval, unsigned repeat, float delay, bool paused,
                   const std::string& key);
     void schedule(Callback callback, void* target, float interval, bool paused, const std::string& key) {
-        schedule(std::move(callback), target, interval, REPEAT_FOREVER, 0.f, paused, key);
+        schedule(std::move(callback), target, interval, kRepeatForever, 0.f, paused, key);
     }
     void scheduleOnce(Callback callback, void* target, float delay, const std::string& key) {
         schedule(std::move(callback), target, 0.f, 0, delay, false, key);

@@ -1,4 +1,5 @@
 #include "engine/app/UserDefault.h"
+#include "engine/base/Singletons.h"
 
 #include "engine/app/FileUtils.h"
 #include "engine/base/Log.h"
@@ -187,13 +188,11 @@ struct UserDefault::Impl {
 };
 
 UserDefault* UserDefault::getInstance() {
-    if (!s_instance) s_instance = new UserDefault();
-    return s_instance;
+    return Singletons::get(s_instance);
 }
 
 void UserDefault::destroyInstance() {
-    delete s_instance;
-    s_instance = nullptr;
+    Singletons::destroy(s_instance);
 }
 
 void UserDefault::setStorePath(const std::string& path) {

@@ -35,6 +35,7 @@ public:
 private:
     UserDefault();
     ~UserDefault();
+    friend class Singletons;
     struct Impl;
     Impl* _impl;
 };

@@ -1,4 +1,5 @@
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Singletons.h"
 
 #include "engine/app/FileUtils.h"
 #include "engine/base/Log.h"
@@ -165,13 +166,11 @@ struct AudioEngine::Impl {
 static AudioEngine* s_audioEngine = nullptr;
 
 AudioEngine* AudioEngine::getInstance() {
-    if (!s_audioEngine) s_audioEngine = new AudioEngine();
-    return s_audioEngine;
+    return Singletons::get(s_audioEngine);
 }
 
 void AudioEngine::destroyInstance() {
-    delete s_audioEngine;
-    s_audioEngine = nullptr;
+    Singletons::destroy(s_audioEngine);
 }
 
 AudioEngine::AudioEngine() : _impl(new Impl) {

@@ -39,6 +39,7 @@ public:
 private:
     AudioEngine();
     ~AudioEngine();
+    friend class Singletons;
     struct Impl;
     Impl* _impl;
     float _effectsVolume = 1.f;

@@ -1,4 +1,5 @@
 #include "engine/base/Ref.h"
+#include "engine/base/Singletons.h"
 
 #include <algorithm>
 #include <cassert>
@@ -29,8 +30,9 @@ Ref* Ref::autorelease() {
 }
 
 AutoreleasePool* AutoreleasePool::getInstance() {
-    static AutoreleasePool pool;
-    return &pool;
+    // Never destroyed: objects released during static destruction may still autorelease.
+    static AutoreleasePool* pool = nullptr;
+    return Singletons::getKept(pool, [] { pool->clear(); });
 }
 
 void AutoreleasePool::addObject(Ref* object) { _objects.push_back(object); }

@@ -1,6 +1,8 @@
 #pragma once
 // Intrusive reference counting for every engine object, plus the autorelease pool
 // that keeps freshly created objects alive until the end of the frame.
+#include "engine/base/Create.h"
+
 #include <cstddef>
 #include <vector>
 

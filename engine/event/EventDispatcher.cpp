@@ -212,136 +212,156 @@ struct CallGuard {
         listener->release();
     }
 };
+
+// Keeps every listener of one round alive until the round is over, whatever the callbacks remove.
+struct RoundGuard {
+    const std::vector<EventListener*>& list;
+    explicit RoundGuard(const std::vector<EventListener*>& l) : list(l) {
+        for (EventListener* listener : list)
+            listener->retain();
+    }
+    ~RoundGuard() {
+        for (EventListener* listener : list)
+            listener->release();
+    }
+};
+
+// Asks the listeners in order until the event is stopped or `ask` returns false (the listener
+// swallowed it); listeners that stopped being eligible during the round are skipped.
+template <class L, class Ask>
+void askInOrder(const std::vector<EventListener*>& list, Event* event, Ask ask) {
+    for (EventListener* l : list) {
+        if (event->isStopped()) break;
+        if (!eligible(l)) continue;
+        CallGuard guard(l, event);
+        if (!ask(static_cast<L*>(l))) break;
+    }
+}
 } // namespace
 
 void EventDispatcher::dispatchEvent(Event* event) {
     if (!_enabled || !event) return;
     ++_impl->dispatching;
     switch (event->getType()) {
-    case Event::Type::Custom: {
-        auto* custom = static_cast<EventCustom*>(event);
-        auto list = sortedListeners(_impl->listeners, EventListener::Type::Custom, &custom->getEventName());
-        for (EventListener* l : list) l->retain();
-        for (EventListener* l : list) {
-            if (event->isStopped()) break;
-            if (!eligible(l)) continue;
-            auto* cl = static_cast<EventListenerCustom*>(l);
-            if (!cl->_callback) continue;
-            CallGuard guard(l, event);
-            cl->_callback(custom);
-        }
-        for (EventListener* l : list) l->release();
+    case Event::Type::Custom:
+        dispatchCustom(static_cast<EventCustom*>(event));
         break;
-    }
-    case Event::Type::Keyboard: {
-        auto* key = static_cast<EventKeyboard*>(event);
-        auto list = sortedListeners(_impl->listeners, EventListener::Type::Keyboard, nullptr);
-        for (EventListener* l : list) l->retain();
-        for (EventListener* l : list) {
-            if (event->isStopped()) break;
-            if (!eligible(l)) continue;
-            auto* kl = static_cast<EventListenerKeyboard*>(l);
-            CallGuard guard(l, event);
-            if (key->isPressed()) {
-                if (kl->onKeyPressed) kl->onKeyPressed(key->getKeyCode(), event);
-            } else {
-                if (kl->onKeyReleased) kl->onKeyReleased(key->getKeyCode(), event);
-            }
-        }
-        for (EventListener* l : list) l->release();
+    case Event::Type::Keyboard:
+        dispatchKeyboard(static_cast<EventKeyboard*>(event));
         break;
-    }
-    case Event::Type::Touch: {
-        auto* touchEvent = static_cast<EventTouch*>(event);
-        const auto code = touchEvent->getEventCode();
-        std::vector<Touch*> touches = touchEvent->getTouches();
-        for (Touch* t : touches) t->retain();
-        std::vector<Touch*> unswallowed;
-
-        auto oneByOne = sortedListeners(_impl->listeners, EventListener::Type::TouchOneByOne, nullptr);
-        for (EventListener* l : oneByOne) l->retain();
-        for (Touch* touch : touches) {
-            bool swallowed = false;
-            if (code == EventTouch::EventCode::BEGAN) {
-                // A new touch is nobody's yet, whatever a lost end left behind.
-                for (EventListener* l : _impl->listeners) {
-                    if (l->getType() != EventListener::Type::TouchOneByOne) continue;
-                    auto& claimed = static_cast<EventListenerTouchOneByOne*>(l)->claimedTouches;
-                    claimed.erase(std::remove(claimed.begin(), claimed.end(), touch), claimed.end());
-                }
-            }
-            for (EventListener* l : oneByOne) {
-                if (touchEvent->isStopped()) break;
-                if (!eligible(l)) continue;
-                auto* tl = static_cast<EventListenerTouchOneByOne*>(l);
-                CallGuard guard(l, event);
-                if (code == EventTouch::EventCode::BEGAN) {
-                    bool claimed = tl->onTouchBegan ? tl->onTouchBegan(touch, event) : false;
-                    if (claimed && tl->isRegistered()) {
-                        tl->claimedTouches.push_back(touch);
-                        if (tl->isSwallowTouches()) {
-                            swallowed = true;
-                            break;
-                        }
-                    }
-                } else {
-                    auto it = std::find(tl->claimedTouches.begin(), tl->claimedTouches.end(), touch);
-                    if (it == tl->claimedTouches.end()) continue;
-                    if (code != EventTouch::EventCode::MOVED) tl->claimedTouches.erase(it);
-                    switch (code) {
-                    case EventTouch::EventCode::MOVED:
-                        if (tl->onTouchMoved) tl->onTouchMoved(touch, event);
-                        break;
-                    case EventTouch::EventCode::ENDED:
-                        if (tl->onTouchEnded) tl->onTouchEnded(touch, event);
-                        break;
-                    case EventTouch::EventCode::CANCELLED:
-                        if (tl->onTouchCancelled) tl->onTouchCancelled(touch, event);
-                        break;
-                    default:
-                        break;
-                    }
-                    if (tl->isSwallowTouches()) {
-                        swallowed = true;
-                        break;
-                    }
-                }
-            }
-            if (!swallowed) unswallowed.push_back(touch);
-        }
-        for (EventListener* l : oneByOne) l->release();
-
-        if (!unswallowed.empty() && !touchEvent->isStopped()) {
-            auto allAtOnce = sortedListeners(_impl->listeners, EventListener::Type::TouchAllAtOnce, nullptr);
-            for (EventListener* l : allAtOnce) l->retain();
-            for (EventListener* l : allAtOnce) {
-                if (touchEvent->isStopped()) break;
-                if (!eligible(l)) continue;
-                auto* al = static_cast<EventListenerTouchAllAtOnce*>(l);
-                CallGuard guard(l, event);
-                switch (code) {
-                case EventTouch::EventCode::BEGAN:
-                    if (al->onTouchesBegan) al->onTouchesBegan(unswallowed, event);
-                    break;
-                case EventTouch::EventCode::MOVED:
-                    if (al->onTouchesMoved) al->onTouchesMoved(unswallowed, event);
-                    break;
-                case EventTouch::EventCode::ENDED:
-                    if (al->onTouchesEnded) al->onTouchesEnded(unswallowed, event);
-                    break;
-                case EventTouch::EventCode::CANCELLED:
-                    if (al->onTouchesCancelled) al->onTouchesCancelled(unswallowed, event);
-                    break;
-                }
-            }
-            for (EventListener* l : allAtOnce) l->release();
-        }
-        for (Touch* t : touches) t->release();
+    case Event::Type::Touch:
+        dispatchTouches(static_cast<EventTouch*>(event));
         break;
-    }
     }
     --_impl->dispatching;
     _impl->purge();
+}
+
+void EventDispatcher::dispatchCustom(EventCustom* event) {
+    auto list = sortedListeners(_impl->listeners, EventListener::Type::Custom, &event->getEventName());
+    // A listener without a callback is passed over, as if it were not there.
+    list.erase(
+        std::remove_if(list.begin(), list.end(),
+                       [](EventListener* l) { return !static_cast<EventListenerCustom*>(l)->_callback; }),
+        list.end());
+    RoundGuard round(list);
+    askInOrder<EventListenerCustom>(list, event, [event](EventListenerCustom* l) {
+        l->_callback(event);
+        return true;
+    });
+}
+
+void EventDispatcher::dispatchKeyboard(EventKeyboard* event) {
+    const auto list = sortedListeners(_impl->listeners, EventListener::Type::Keyboard, nullptr);
+    RoundGuard round(list);
+    askInOrder<EventListenerKeyboard>(list, event, [event](EventListenerKeyboard* l) {
+        if (event->isPressed()) {
+            if (l->onKeyPressed) l->onKeyPressed(event->getKeyCode(), event);
+        } else {
+            if (l->onKeyReleased) l->onKeyReleased(event->getKeyCode(), event);
+        }
+        return true;
+    });
+}
+
+void EventDispatcher::dispatchTouches(EventTouch* event) {
+    const std::vector<Touch*> touches = event->getTouches();
+    for (Touch* t : touches)
+        t->retain();
+    const std::vector<Touch*> unswallowed = dispatchOneByOne(event, touches);
+    if (!unswallowed.empty() && !event->isStopped()) dispatchAllAtOnce(event, unswallowed);
+    for (Touch* t : touches)
+        t->release();
+}
+
+std::vector<Touch*> EventDispatcher::dispatchOneByOne(EventTouch* event, const std::vector<Touch*>& touches) {
+    const auto code = event->getEventCode();
+    const auto list = sortedListeners(_impl->listeners, EventListener::Type::TouchOneByOne, nullptr);
+    RoundGuard round(list);
+    std::vector<Touch*> unswallowed;
+    for (Touch* touch : touches) {
+        if (code == EventTouch::EventCode::BEGAN) {
+            // A new touch is nobody's yet, whatever a lost end left behind.
+            for (EventListener* l : _impl->listeners) {
+                if (l->getType() != EventListener::Type::TouchOneByOne) continue;
+                auto& claimed = static_cast<EventListenerTouchOneByOne*>(l)->claimedTouches;
+                claimed.erase(std::remove(claimed.begin(), claimed.end(), touch), claimed.end());
+            }
+        }
+        bool swallowed = false;
+        askInOrder<EventListenerTouchOneByOne>(list, event, [&](EventListenerTouchOneByOne* l) {
+            if (code == EventTouch::EventCode::BEGAN) {
+                const bool claimed = l->onTouchBegan ? l->onTouchBegan(touch, event) : false;
+                if (!claimed || !l->isRegistered()) return true;
+                l->claimedTouches.push_back(touch);
+                swallowed = l->isSwallowTouches();
+                return !swallowed;
+            }
+            // Moves and ends go only to the listener that claimed the touch at its start.
+            auto it = std::find(l->claimedTouches.begin(), l->claimedTouches.end(), touch);
+            if (it == l->claimedTouches.end()) return true;
+            if (code != EventTouch::EventCode::MOVED) l->claimedTouches.erase(it);
+            switch (code) {
+            case EventTouch::EventCode::MOVED:
+                if (l->onTouchMoved) l->onTouchMoved(touch, event);
+                break;
+            case EventTouch::EventCode::ENDED:
+                if (l->onTouchEnded) l->onTouchEnded(touch, event);
+                break;
+            case EventTouch::EventCode::CANCELLED:
+                if (l->onTouchCancelled) l->onTouchCancelled(touch, event);
+                break;
+            default:
+                break;
+            }
+            swallowed = l->isSwallowTouches();
+            return !swallowed;
+        });
+        if (!swallowed) unswallowed.push_back(touch);
+    }
+    return unswallowed;
+}
+
+void EventDispatcher::dispatchAllAtOnce(EventTouch* event, const std::vector<Touch*>& touches) {
+    const auto list = sortedListeners(_impl->listeners, EventListener::Type::TouchAllAtOnce, nullptr);
+    RoundGuard round(list);
+    askInOrder<EventListenerTouchAllAtOnce>(list, event, [&](EventListenerTouchAllAtOnce* l) {
+        switch (event->getEventCode()) {
+        case EventTouch::EventCode::BEGAN:
+            if (l->onTouchesBegan) l->onTouchesBegan(touches, event);
+            break;
+        case EventTouch::EventCode::MOVED:
+            if (l->onTouchesMoved) l->onTouchesMoved(touches, event);
+            break;
+        case EventTouch::EventCode::ENDED:
+            if (l->onTouchesEnded) l->onTouchesEnded(touches, event);
+            break;
+        case EventTouch::EventCode::CANCELLED:
+            if (l->onTouchesCancelled) l->onTouchesCancelled(touches, event);
+            break;
+        }
+        return true;
+    });
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData) {

@@ -45,6 +45,14 @@ public:
     size_t getListenerCount() const;
 
 private:
+    // One dispatch per kind of event; the touch one asks the one-by-one listeners touch by touch
+    // and hands what none of them swallowed to the all-at-once listeners.
+    void dispatchCustom(EventCustom* event);
+    void dispatchKeyboard(EventKeyboard* event);
+    void dispatchTouches(EventTouch* event);
+    std::vector<Touch*> dispatchOneByOne(EventTouch* event, const std::vector<Touch*>& touches);
+    void dispatchAllAtOnce(EventTouch* event, const std::vector<Touch*>& touches);
+
     struct Impl;
     Impl* _impl;
     bool _enabled = true;

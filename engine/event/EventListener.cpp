@@ -3,28 +3,23 @@
 namespace eng {
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
-    auto* l = new EventListenerTouchOneByOne();
-    l->autorelease();
-    return l;
+    return createInitializedWith<EventListenerTouchOneByOne>(
+        [](EventListenerTouchOneByOne&) { return true; });
 }
 
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
-    auto* l = new EventListenerTouchAllAtOnce();
-    l->autorelease();
-    return l;
+    return createInitializedWith<EventListenerTouchAllAtOnce>(
+        [](EventListenerTouchAllAtOnce&) { return true; });
 }
 
 EventListenerKeyboard* EventListenerKeyboard::create() {
-    auto* l = new EventListenerKeyboard();
-    l->autorelease();
-    return l;
+    return createInitializedWith<EventListenerKeyboard>([](EventListenerKeyboard&) { return true; });
 }
 
 EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
                                                  std::function<void(EventCustom*)> callback) {
-    auto* l = new EventListenerCustom(eventName, std::move(callback));
-    l->autorelease();
-    return l;
+    return createInitializedWith<EventListenerCustom>([](EventListenerCustom&) { return true; }, eventName,
+                                                      std::move(callback));
 }
 
 } // namespace eng

@@ -57,6 +57,7 @@ public:
     std::vector<Touch*> claimedTouches;
 
 private:
+    friend struct Creator;
     EventListenerTouchOneByOne() : EventListener(Type::TouchOneByOne, "__touch_one_by_one") {}
     bool _swallow = false;
 };
@@ -71,6 +72,7 @@ public:
     std::function<void(const std::vector<Touch*>&, Event*)> onTouchesCancelled;
 
 private:
+    friend struct Creator;
     EventListenerTouchAllAtOnce() : EventListener(Type::TouchAllAtOnce, "__touch_all_at_once") {}
 };
 
@@ -81,6 +83,7 @@ public:
     std::function<void(EventKeyboard::KeyCode, Event*)> onKeyReleased;
 
 private:
+    friend struct Creator;
     EventListenerKeyboard() : EventListener(Type::Keyboard, "__keyboard") {}
 };
 
@@ -90,6 +93,7 @@ public:
     const std::string& getEventName() const { return getListenerID(); }
 
 private:
+    friend struct Creator;
     EventListenerCustom(const std::string& name, std::function<void(EventCustom*)> cb)
         : EventListener(Type::Custom, name), _callback(std::move(cb)) {}
     friend class EventDispatcher;

@@ -3,10 +3,10 @@
 namespace eng {
 
 Touch* Touch::create(int id, const Vec2& location) {
-    auto* t = new Touch();
-    t->setTouchInfo(id, location);
-    t->autorelease();
-    return t;
+    return createInitializedWith<Touch>([&](Touch& touch) {
+        touch.setTouchInfo(id, location);
+        return true;
+    });
 }
 
 void Touch::setTouchInfo(int id, const Vec2& location) {

@@ -79,24 +79,24 @@ GLProgram* GLProgram::createWithByteArrays(const char* vertexSource, const char*
         ENG_ERROR("shader '%s': missing source", name.c_str());
         return nullptr;
     }
-    auto* p = new GLProgram();
-    p->_name = name;
-    p->_vertSource = vertexSource;
-    p->_fragSource = prepareFragmentSource(fragmentSource);
-    if (gl::isReady()) {
-        p->_glGeneration = gl::generation();
-        p->_vertShader = compile(GL_VERTEX_SHADER, p->_vertSource, name);
-        p->_fragShader = p->_vertShader ? compile(GL_FRAGMENT_SHADER, p->_fragSource, name) : 0;
-        if (!p->_vertShader || !p->_fragShader) {
-            delete p;
-            return nullptr;
-        }
-        p->_program = glCreateProgram();
-        glAttachShader(p->_program, p->_vertShader);
-        glAttachShader(p->_program, p->_fragShader);
-    }
-    p->autorelease();
-    return p;
+    return createInitializedWith<GLProgram>(
+        [&](GLProgram& p) { return p.initWithSources(vertexSource, fragmentSource, name); });
+}
+
+bool GLProgram::initWithSources(const char* vertexSource, const char* fragmentSource,
+                                const std::string& name) {
+    _name = name;
+    _vertSource = vertexSource;
+    _fragSource = prepareFragmentSource(fragmentSource);
+    if (!gl::isReady()) return true;
+    _glGeneration = gl::generation();
+    _vertShader = compile(GL_VERTEX_SHADER, _vertSource, name);
+    _fragShader = _vertShader ? compile(GL_FRAGMENT_SHADER, _fragSource, name) : 0;
+    if (!_vertShader || !_fragShader) return false;
+    _program = glCreateProgram();
+    glAttachShader(_program, _vertShader);
+    glAttachShader(_program, _fragShader);
+    return true;
 }
 
 GLProgram::~GLProgram() {
@@ -185,12 +185,12 @@ void GLProgram::setUniformLocationWith1f(int location, float value) {
 }
 
 GLProgramState* GLProgramState::create(GLProgram* program) {
-    if (!program) return nullptr;
-    auto* s = new GLProgramState();
-    s->_program = program;
-    program->retain();
-    s->autorelease();
-    return s;
+    return createInitializedWith<GLProgramState>([&](GLProgramState& state) {
+        if (!program) return false;
+        state._program = program;
+        program->retain();
+        return true;
+    });
 }
 
 GLProgramState::~GLProgramState() {

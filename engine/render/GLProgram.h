@@ -11,10 +11,10 @@ namespace eng {
 
 class GLProgram : public Ref {
 public:
-    static constexpr int VERTEX_ATTRIB_POSITION = 0, VERTEX_ATTRIB_COLOR = 1, VERTEX_ATTRIB_TEX_COORD = 2;
-    static constexpr const char* ATTRIBUTE_NAME_POSITION = "a_position";
-    static constexpr const char* ATTRIBUTE_NAME_COLOR = "a_color";
-    static constexpr const char* ATTRIBUTE_NAME_TEX_COORD = "a_texCoord";
+    static constexpr int kVertexAttribPosition = 0, kVertexAttribColor = 1, kVertexAttribTexCoord = 2;
+    static constexpr const char* kAttributeNamePosition = "a_position";
+    static constexpr const char* kAttributeNameColor = "a_color";
+    static constexpr const char* kAttributeNameTexCoord = "a_texCoord";
 
     // The standard vertex shader source (positions already in clip space: no model-view-projection
     // uniform is needed). It passes v_fragmentColor and v_texCoord to the fragment shader; the
@@ -41,6 +41,8 @@ public:
 
 private:
     GLProgram() = default;
+    friend struct Creator;
+    bool initWithSources(const char* vertexSource, const char* fragmentSource, const std::string& name);
     // Compiles and links for the current context (again after a context change).
     bool build();
     std::string _vertSource, _fragSource;
@@ -67,6 +69,7 @@ public:
 
 private:
     GLProgramState() = default;
+    friend struct Creator;
     GLProgram* _program = nullptr; // retained
     std::map<std::string, float> _floats;
 };

@@ -1,4 +1,5 @@
 #include "engine/render/Renderer.h"
+#include "engine/base/Singletons.h"
 
 #include "engine/base/Log.h"
 #include "engine/render/GLProgram.h"
@@ -25,7 +26,7 @@ Renderer* s_instance = nullptr;
 
 // 16-bit indices address at most 65536 vertices; this is a multiple of both 4 and 3 so that
 // neither a quad nor a triangle is ever split across two buffer loads.
-constexpr size_t MAX_VERTICES = 65532;
+constexpr size_t kMaxVertices = 65532;
 
 bool sameUniforms(GLProgramState* a, GLProgramState* b) {
     if (a == b) return true;
@@ -111,14 +112,14 @@ struct Renderer::Impl {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(indices.size() * sizeof(uint16_t)), indices.data(),
                      GL_STREAM_DRAW);
         const GLsizei stride = sizeof(V2F_C4B_T2F);
-        glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
-        glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
-        glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
+        glEnableVertexAttribArray(GLProgram::kVertexAttribPosition);
+        glEnableVertexAttribArray(GLProgram::kVertexAttribColor);
+        glEnableVertexAttribArray(GLProgram::kVertexAttribTexCoord);
+        glVertexAttribPointer(GLProgram::kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, stride,
                               (const void*)offsetof(V2F_C4B_T2F, vertices));
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+        glVertexAttribPointer(GLProgram::kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               (const void*)offsetof(V2F_C4B_T2F, colors));
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+        glVertexAttribPointer(GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
                               (const void*)offsetof(V2F_C4B_T2F, u));
         for (const Batch& b : batches) {
             GLProgram* program = b.state ? b.state->getGLProgram() : standard;
@@ -222,8 +223,8 @@ struct Renderer::Impl {
             size_t remaining = c.count;
             const size_t unit = c.kind == Kind::Quads ? 4 : 3;
             while (remaining > 0) {
-                if (staging.size() + unit > MAX_VERTICES) drawPending();
-                size_t take = std::min(remaining, (MAX_VERTICES - staging.size()) / unit * unit);
+                if (staging.size() + unit > kMaxVertices) drawPending();
+                size_t take = std::min(remaining, (kMaxVertices - staging.size()) / unit * unit);
                 const uint32_t base = (uint32_t)staging.size();
                 const uint32_t firstIndex = (uint32_t)indices.size();
                 for (size_t i = 0; i < take; ++i) {
@@ -279,8 +280,7 @@ struct Renderer::Impl {
 };
 
 Renderer* Renderer::getInstance() {
-    if (!s_instance) s_instance = new Renderer();
-    return s_instance;
+    return Singletons::get(s_instance, &Renderer::destroyInstance);
 }
 
 void Renderer::destroyInstance() {
@@ -299,9 +299,9 @@ Renderer::Renderer() : _impl(new Impl()) {
     GLProgram* p = GLProgram::createWithByteArrays(GLProgram::getStandardVertexShader(),
                                                    GLProgram::getStandardFragmentShader(), "standard");
     if (p) {
-        p->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_POSITION, GLProgram::VERTEX_ATTRIB_POSITION);
-        p->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_COLOR, GLProgram::VERTEX_ATTRIB_COLOR);
-        p->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_TEX_COORD, GLProgram::VERTEX_ATTRIB_TEX_COORD);
+        p->bindAttribLocation(GLProgram::kAttributeNamePosition, GLProgram::kVertexAttribPosition);
+        p->bindAttribLocation(GLProgram::kAttributeNameColor, GLProgram::kVertexAttribColor);
+        p->bindAttribLocation(GLProgram::kAttributeNameTexCoord, GLProgram::kVertexAttribTexCoord);
         p->link();
         p->retain();
         _impl->standard = p;

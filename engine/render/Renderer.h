@@ -75,6 +75,7 @@ public:
 
 private:
     Renderer();
+    friend class Singletons;
     ~Renderer() override;
     struct Impl;
     Impl* _impl;

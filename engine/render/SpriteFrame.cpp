@@ -6,15 +6,15 @@ namespace eng {
 
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rectInPixels, bool rotated,
                                  const Vec2& offset, const Size& originalSize) {
-    auto* f = new SpriteFrame();
-    f->_texture = texture;
-    if (texture) texture->retain();
-    f->_rect = rectInPixels;
-    f->_rotated = rotated;
-    f->_offset = offset;
-    f->_originalSize = originalSize;
-    f->autorelease();
-    return f;
+    return createInitializedWith<SpriteFrame>([&](SpriteFrame& f) {
+        f._texture = texture;
+        if (texture) texture->retain();
+        f._rect = rectInPixels;
+        f._rotated = rotated;
+        f._offset = offset;
+        f._originalSize = originalSize;
+        return true;
+    });
 }
 
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rectInPixels) {

@@ -24,6 +24,7 @@ public:
 
 private:
     SpriteFrame() = default;
+    friend struct Creator;
     Texture2D* _texture = nullptr; // retained
     Rect _rect;
     bool _rotated = false;

@@ -1,4 +1,5 @@
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/base/Singletons.h"
 
 #include "engine/app/FileUtils.h"
 #include "engine/base/Log.h"
@@ -17,8 +18,8 @@ namespace eng {
 SpriteFrameCache* SpriteFrameCache::getInstance() {
     // Never destroyed: what it holds stays reachable to the end of the process instead of being
     // cut loose by static destruction.
-    static SpriteFrameCache* instance = new SpriteFrameCache();
-    return instance;
+    static SpriteFrameCache* instance = nullptr;
+    return Singletons::getKept(instance, [] { instance->removeSpriteFrames(); });
 }
 
 namespace {

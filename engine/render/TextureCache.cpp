@@ -1,4 +1,5 @@
 #include "engine/render/TextureCache.h"
+#include "engine/base/Singletons.h"
 
 #include "engine/app/FileUtils.h"
 #include "engine/base/Log.h"
@@ -9,8 +10,8 @@ namespace eng {
 TextureCache* TextureCache::getInstance() {
     // Never destroyed: what it holds stays reachable to the end of the process instead of being
     // cut loose by static destruction.
-    static TextureCache* instance = new TextureCache();
-    return instance;
+    static TextureCache* instance = nullptr;
+    return Singletons::getKept(instance, [] { instance->removeAllTextures(); });
 }
 
 namespace {

@@ -7,14 +7,11 @@
 namespace eng {
 
 DrawNode* DrawNode::create() {
-    auto* d = new DrawNode();
-    d->init();
-    d->autorelease();
-    return d;
+    return createInitialized<DrawNode>();
 }
 
 namespace {
-constexpr float PI = 3.14159265358979f;
+constexpr float kPi = 3.14159265358979f;
 }
 
 void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
@@ -56,7 +53,7 @@ void DrawNode::drawSolidCircle(const Vec2& center, float radius, unsigned segmen
     std::vector<Vec2> pts;
     pts.reserve(segments);
     for (unsigned i = 0; i < segments; ++i) {
-        float a = 2 * PI * (float)i / (float)segments;
+        float a = 2 * kPi * (float)i / (float)segments;
         pts.emplace_back(center.x + radius * std::cos(a), center.y + radius * std::sin(a));
     }
     drawSolidPoly(pts, color);

@@ -27,6 +27,7 @@ public:
 
 protected:
     DrawNode() = default;
+    friend struct Creator;
     // Triangles in node space, colours not premultiplied.
     struct Vertex {
         Vec2 p;

@@ -74,54 +74,49 @@ Label::~Label() {
 }
 
 Label* Label::create() {
-    auto* l = new Label();
-    l->init();
-    l->updateContent();
-    l->autorelease();
-    return l;
+    return createInitializedWith<Label>([](Label& l) {
+        return l.initWithFont(TTFConfig(), "", "", Size::ZERO, TextHAlignment::LEFT, TextVAlignment::TOP, 0);
+    });
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    auto* l = new Label();
-    l->init();
-    l->_config = TTFConfig(fontFilePath, fontSize);
-    l->_text = text;
-    l->_dimensions = dimensions;
-    l->_hAlignment = hAlignment;
-    l->_vAlignment = vAlignment;
-    l->updateContent();
-    l->autorelease();
-    return l;
+    return createInitializedWith<Label>([&](Label& l) {
+        return l.initWithFont(TTFConfig(fontFilePath, fontSize), "", text, dimensions, hAlignment, vAlignment,
+                              0);
+    });
 }
 
 Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment hAlignment,
                             int maxLineWidth) {
-    auto* l = new Label();
-    l->init();
-    l->_config = config;
-    l->_text = text;
-    l->_hAlignment = hAlignment;
-    l->_maxLineWidth = (float)std::max(0, maxLineWidth);
-    l->updateContent();
-    l->autorelease();
-    return l;
+    return createInitializedWith<Label>([&](Label& l) {
+        return l.initWithFont(config, "", text, Size::ZERO, hAlignment, TextVAlignment::TOP,
+                              (float)std::max(0, maxLineWidth));
+    });
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlignment,
                                    TextVAlignment vAlignment) {
-    auto* l = new Label();
-    l->init();
-    l->_systemFontName = fontName.empty() ? std::string("sans") : fontName;
-    l->_config = TTFConfig("", fontSize);
-    l->_text = text;
-    l->_dimensions = dimensions;
-    l->_hAlignment = hAlignment;
-    l->_vAlignment = vAlignment;
-    l->updateContent();
-    l->autorelease();
-    return l;
+    return createInitializedWith<Label>([&](Label& l) {
+        return l.initWithFont(TTFConfig("", fontSize), fontName.empty() ? std::string("sans") : fontName,
+                              text, dimensions, hAlignment, vAlignment, 0);
+    });
+}
+
+bool Label::initWithFont(const TTFConfig& config, const std::string& systemFontName, const std::string& text,
+                         const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment,
+                         float maxLineWidth) {
+    if (!init()) return false;
+    _config = config;
+    _systemFontName = systemFontName;
+    _text = text;
+    _dimensions = dimensions;
+    _hAlignment = hAlignment;
+    _vAlignment = vAlignment;
+    _maxLineWidth = maxLineWidth;
+    updateContent();
+    return true;
 }
 
 bool Label::setTTFConfig(const TTFConfig& config) {
@@ -189,41 +184,45 @@ int Label::getStringNumLines() const {
 
 void Label::updateContent() {
     _dirty = false;
-    Layout& L = *_layout;
-    L.quads.clear();
-    L.lines = 0;
-
-    // Font: a system family by name, else the TrueType file; the fallback keeps text visible.
-    std::string path = _config.fontFilePath;
-    bool wantSystem = !_systemFontName.empty();
-    if (wantSystem) path = FontAtlas::systemFontFile(_systemFontName);
-    bool fallback = false;
-    L.atlas = FontAtlas::get(path, _config.fontSize, contentScale(), &fallback);
-    _fallback = fallback;
-    FontAtlas* atlas = L.atlas;
+    _layout->quads.clear();
+    _layout->lines = 0;
+    FontAtlas* atlas = loadFont();
     if (!atlas) {
         setContentSize(_dimensions);
         return;
     }
-
-    const float lineSpacing = getLineHeight();
-    const float fontHeight = atlas->ascent() - atlas->descent();
-    const float wrapWidth = _dimensions.width > 0 ? _dimensions.width : _maxLineWidth;
     const std::vector<uint32_t> text = decodeUtf8(_text);
+    const Lines lines = breakLines(atlas, text);
+    _layout->lines = text.empty() ? 0 : (int)lines.size();
+    setContentSize(placeGlyphs(atlas, lines));
+}
 
-    // Break into lines: "\n" always, and at the last space before the wrapping width.
-    std::vector<std::vector<uint32_t>> lines(1);
-    auto widthOf = [&](const std::vector<uint32_t>& line) {
-        size_t end = line.size();
-        while (end > 0 && line[end - 1] == ' ')
-            --end;
-        float w = 0;
-        for (size_t i = 0; i < end; ++i) {
-            w += atlas->glyph(line[i]).advance;
-            if (i + 1 < end) w += atlas->kerning(line[i], line[i + 1]) + _kerning;
-        }
-        return w;
-    };
+FontAtlas* Label::loadFont() {
+    // A system family by name, else the TrueType file; the fallback keeps text visible.
+    const std::string path =
+        _systemFontName.empty() ? _config.fontFilePath : FontAtlas::systemFontFile(_systemFontName);
+    bool fallback = false;
+    _layout->atlas = FontAtlas::get(path, _config.fontSize, contentScale(), &fallback);
+    _fallback = fallback;
+    return _layout->atlas;
+}
+
+float Label::lineWidth(FontAtlas* atlas, const std::vector<uint32_t>& line) const {
+    size_t end = line.size();
+    while (end > 0 && line[end - 1] == ' ')
+        --end;
+    float w = 0;
+    for (size_t i = 0; i < end; ++i) {
+        w += atlas->glyph(line[i]).advance;
+        if (i + 1 < end) w += atlas->kerning(line[i], line[i + 1]) + _kerning;
+    }
+    return w;
+}
+
+Label::Lines Label::breakLines(FontAtlas* atlas, const std::vector<uint32_t>& text) const {
+    // "\n" always breaks; a line wider than the wrapping width breaks at its last space.
+    const float wrapWidth = _dimensions.width > 0 ? _dimensions.width : _maxLineWidth;
+    Lines lines(1);
     for (uint32_t cp : text) {
         if (cp == '\n') {
             lines.emplace_back();
@@ -232,7 +231,7 @@ void Label::updateContent() {
         if (cp == '\r') continue;
         std::vector<uint32_t>& line = lines.back();
         line.push_back(cp);
-        if (wrapWidth <= 0 || cp == ' ' || line.size() == 1 || widthOf(line) <= wrapWidth) continue;
+        if (wrapWidth <= 0 || cp == ' ' || line.size() == 1 || lineWidth(atlas, line) <= wrapWidth) continue;
         // Too wide: move the last word to a new line, or split a word longer than the line.
         size_t space = line.size();
         while (space > 0 && line[space - 1] != ' ')
@@ -249,12 +248,16 @@ void Label::updateContent() {
             line.pop_back();
         lines.push_back(std::move(rest));
     }
-    L.lines = text.empty() ? 0 : (int)lines.size();
+    return lines;
+}
 
+Size Label::placeGlyphs(FontAtlas* atlas, const Lines& lines) {
+    const float lineSpacing = getLineHeight();
+    const float fontHeight = atlas->ascent() - atlas->descent();
     std::vector<float> widths;
     float maxWidth = 0;
-    for (auto& line : lines) {
-        widths.push_back(widthOf(line));
+    for (const auto& line : lines) {
+        widths.push_back(lineWidth(atlas, line));
         maxWidth = std::max(maxWidth, widths.back());
     }
     // An empty label still stands one line tall, so callers can size things by it.
@@ -279,13 +282,13 @@ void Label::updateContent() {
         for (size_t i = 0; i < line.size(); ++i) {
             const Glyph& g = atlas->glyph(line[i]);
             if (g.aw > 0)
-                L.quads.push_back(
+                _layout->quads.push_back(
                     {x + g.x0, baseline + g.y0, x + g.x1, baseline + g.y1, g.ax, g.ay, g.aw, g.ah});
             x += g.advance;
             if (i + 1 < line.size()) x += atlas->kerning(line[i], line[i + 1]) + _kerning;
         }
     }
-    setContentSize(Size(boxWidth, boxHeight));
+    return Size(boxWidth, boxHeight);
 }
 
 void Label::draw(Renderer* renderer, const AffineTransform& transform, uint32_t) {

@@ -9,6 +9,8 @@
 
 namespace eng {
 
+class FontAtlas;
+
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
@@ -75,6 +77,17 @@ public:
 
 protected:
     Label();
+    friend struct Creator;
+    bool initWithFont(const TTFConfig& config, const std::string& systemFontName, const std::string& text,
+                      const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment,
+                      float maxLineWidth);
+    // The steps of updateContent: the font's atlas, the text broken into lines of code points, and
+    // the glyph quads placed in the box (which it returns as the content size).
+    using Lines = std::vector<std::vector<uint32_t>>;
+    FontAtlas* loadFont();
+    float lineWidth(FontAtlas* atlas, const std::vector<uint32_t>& line) const;
+    Lines breakLines(FontAtlas* atlas, const std::vector<uint32_t>& text) const;
+    Size placeGlyphs(FontAtlas* atlas, const Lines& lines);
     struct Layout;
     Layout* _layout = nullptr;
     TTFConfig _config;

@@ -5,10 +5,7 @@
 namespace eng {
 
 Layer* Layer::create() {
-    auto* l = new Layer();
-    l->init();
-    l->autorelease();
-    return l;
+    return createInitialized<Layer>();
 }
 
 bool Layer::init() {

@@ -18,10 +18,7 @@ static uint64_t s_globalOrderOfArrival = 1;
 Node::Node() = default;
 
 Node* Node::create() {
-    auto* n = new Node();
-    n->init();
-    n->autorelease();
-    return n;
+    return createInitialized<Node>();
 }
 
 bool Node::init() { return true; }
@@ -223,7 +220,7 @@ void Node::insertChild(Node* child, int z) {
 }
 
 Node* Node::getChildByTag(int tag) const {
-    if (tag == INVALID_TAG) return nullptr;
+    if (tag == kInvalidTag) return nullptr;
     for (Node* child : _children)
         if (child->_tag == tag) return child;
     return nullptr;
@@ -402,7 +399,7 @@ void Node::unscheduleUpdate() {
 void Node::update(float) {}
 
 void Node::schedule(const std::function<void(float)>& callback, float interval, const std::string& key) {
-    schedule(callback, interval, REPEAT_FOREVER, 0.f, key);
+    schedule(callback, interval, kRepeatForever, 0.f, key);
 }
 
 void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned repeat, float delay,

@@ -17,7 +17,7 @@ class Touch;
 
 class Node : public Ref {
 public:
-    static constexpr int INVALID_TAG = -1;
+    static constexpr int kInvalidTag = -1;
 
     static Node* create();
     virtual bool init();
@@ -148,7 +148,7 @@ public:
     void unscheduleUpdate();
     // The per-frame step, called after scheduleUpdate().
     virtual void update(float dt);
-    // interval 0 means every frame; repeat counts extra calls after the first (REPEAT_FOREVER for endless).
+    // interval 0 means every frame; repeat counts extra calls after the first (kRepeatForever for endless).
     void schedule(const std::function<void(float)>& callback, float interval, const std::string& key);
     void schedule(const std::function<void(float)>& callback, float interval, unsigned repeat, float delay,
                   const std::string& key);
@@ -171,6 +171,7 @@ public:
 
 protected:
     Node();
+    friend struct Creator;
     void markTransformDirty();
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
@@ -188,7 +189,7 @@ protected:
     int _localZOrder = 0;
     float _globalZOrder = 0;
     uint64_t _orderOfArrival = 0;
-    int _tag = INVALID_TAG;
+    int _tag = kInvalidTag;
     std::string _name;
     Node* _parent = nullptr;
     std::vector<Node*> _children;  // retained

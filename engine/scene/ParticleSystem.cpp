@@ -24,10 +24,8 @@ Color4F clampColor(const Color4F& c) {
 } // namespace
 
 ParticleSystem* ParticleSystem::createWithTotalParticles(int numberOfParticles) {
-    auto* p = new ParticleSystem();
-    p->initWithTotalParticles(numberOfParticles);
-    p->autorelease();
-    return p;
+    return createInitializedWith<ParticleSystem>(
+        [&](ParticleSystem& system) { return system.initWithTotalParticles(numberOfParticles); });
 }
 
 ParticleSystem::~ParticleSystem() {
@@ -122,7 +120,7 @@ void ParticleSystem::addParticle() {
                            (end.a - start.a) * inv);
 
     p.size = std::max(0.f, _startSize + _startSizeVar * randomMinus1To1());
-    if (_endSize == START_SIZE_EQUAL_TO_END_SIZE) {
+    if (_endSize == kStartSizeEqualToEndSize) {
         p.deltaSize = 0;
     } else {
         float endSize = std::max(0.f, _endSize + _endSizeVar * randomMinus1To1());
@@ -144,7 +142,7 @@ void ParticleSystem::addParticle() {
 void ParticleSystem::update(float dt) {
     if (!(dt > 0)) dt = 0;
     if (_active) {
-        if (_emitAllAtOnce && _duration != DURATION_INFINITY) {
+        if (_emitAllAtOnce && _duration != kDurationInfinity) {
             if (!_burstDone) {
                 _burstDone = true;
                 while ((int)_particles.size() < _totalParticles) {
@@ -162,7 +160,7 @@ void ParticleSystem::update(float dt) {
             }
         }
         _elapsed += dt;
-        if (_duration != DURATION_INFINITY && _elapsed > _duration) stopSystem();
+        if (_duration != kDurationInfinity && _elapsed > _duration) stopSystem();
     }
 
     for (size_t i = 0; i < _particles.size();) {
@@ -234,10 +232,8 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform, 
 }
 
 ParticleExplosion* ParticleExplosion::createWithTotalParticles(int numberOfParticles) {
-    auto* p = new ParticleExplosion();
-    p->initWithTotalParticles(numberOfParticles);
-    p->autorelease();
-    return p;
+    return createInitializedWith<ParticleExplosion>(
+        [&](ParticleExplosion& system) { return system.initWithTotalParticles(numberOfParticles); });
 }
 
 bool ParticleExplosion::initWithTotalParticles(int numberOfParticles) {
@@ -256,7 +252,7 @@ bool ParticleExplosion::initWithTotalParticles(int numberOfParticles) {
     _lifeVar = 2;
     _startSize = 15;
     _startSizeVar = 10;
-    _endSize = START_SIZE_EQUAL_TO_END_SIZE;
+    _endSize = kStartSizeEqualToEndSize;
     _endSizeVar = 0;
     _startSpin = _startSpinVar = _endSpin = _endSpinVar = 0;
     _startColor = Color4F(0.7f, 0.1f, 0.2f, 1);

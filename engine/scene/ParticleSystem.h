@@ -14,7 +14,7 @@ class Texture2D;
 class ParticleSystem : public Node {
 public:
     enum class PositionType { FREE, RELATIVE, GROUPED };
-    static constexpr float DURATION_INFINITY = -1.f;
+    static constexpr float kDurationInfinity = -1.f;
 
     static ParticleSystem* createWithTotalParticles(int numberOfParticles);
     ~ParticleSystem() override;
@@ -28,7 +28,7 @@ public:
     void setBlendFunc(const BlendFunc& blend) { _blendFunc = blend; }
     void setBlendAdditive(bool additive);
 
-    void setDuration(float seconds) { _duration = seconds; }  // DURATION_INFINITY = endless
+    void setDuration(float seconds) { _duration = seconds; } // kDurationInfinity = endless
     float getDuration() const { return _duration; }
     void setEmissionRate(float perSecond) { _emissionRate = perSecond; }
     float getEmissionRate() const { return _emissionRate; }
@@ -38,7 +38,7 @@ public:
     float getLifeVar() const { return _lifeVar; }
     void setStartSize(float s) { _startSize = s; }
     void setStartSizeVar(float s) { _startSizeVar = s; }
-    void setEndSize(float s) { _endSize = s; }  // START_SIZE_EQUAL_TO_END_SIZE (-1) keeps the size
+    void setEndSize(float s) { _endSize = s; } // kStartSizeEqualToEndSize (-1) keeps the size
     void setEndSizeVar(float s) { _endSizeVar = s; }
     float getStartSize() const { return _startSize; }
     float getEndSize() const { return _endSize; }
@@ -82,10 +82,11 @@ public:
     void update(float dt) override;
     void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;
 
-    static constexpr float START_SIZE_EQUAL_TO_END_SIZE = -1.f;
+    static constexpr float kStartSizeEqualToEndSize = -1.f;
 
 protected:
     ParticleSystem() = default;
+    friend struct Creator;
     float random01();
     float randomMinus1To1();
     void addParticle();
@@ -99,7 +100,7 @@ protected:
     int _totalParticles = 0;
     Texture2D* _texture = nullptr;  // retained
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-    float _duration = DURATION_INFINITY, _elapsed = 0, _emitCounter = 0, _emissionRate = 0;
+    float _duration = kDurationInfinity, _elapsed = 0, _emitCounter = 0, _emissionRate = 0;
     float _life = 1, _lifeVar = 0, _startSize = 10, _startSizeVar = 0, _endSize = 10, _endSizeVar = 0;
     float _speed = 0, _speedVar = 0, _angle = 90, _angleVar = 360;
     float _startSpin = 0, _startSpinVar = 0, _endSpin = 0, _endSpinVar = 0;

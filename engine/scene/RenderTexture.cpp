@@ -32,13 +32,8 @@ struct RenderTexture::Impl {
 };
 
 RenderTexture* RenderTexture::create(int pixelsWide, int pixelsHigh) {
-    auto* rt = new RenderTexture();
-    if (!rt->initWithSize(pixelsWide, pixelsHigh)) {
-        delete rt;
-        return nullptr;
-    }
-    rt->autorelease();
-    return rt;
+    return createInitializedWith<RenderTexture>(
+        [&](RenderTexture& target) { return target.initWithSize(pixelsWide, pixelsHigh); });
 }
 
 bool RenderTexture::initWithSize(int w, int h) {

@@ -38,6 +38,7 @@ public:
 
 protected:
     RenderTexture() = default;
+    friend struct Creator;
     bool initWithSize(int w, int h);
     void writePendingSaves();
     int _pixelsWide = 0, _pixelsHigh = 0;

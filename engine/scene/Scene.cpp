@@ -5,10 +5,7 @@
 namespace eng {
 
 Scene* Scene::create() {
-    auto* s = new Scene();
-    s->init();
-    s->autorelease();
-    return s;
+    return createInitialized<Scene>();
 }
 
 bool Scene::init() {

@@ -22,13 +22,7 @@ constexpr float kMinSpeed = 5.f;
 } // namespace
 
 ScrollView* ScrollView::create() {
-    auto* view = new ScrollView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createInitialized<ScrollView>();
 }
 
 ScrollView::~ScrollView() {
@@ -42,7 +36,7 @@ bool ScrollView::init() {
     if (!Node::init()) return false;
     _inner = Node::create();
     _inner->setAnchorPoint(Vec2::ZERO);
-    Node::addChild(_inner, 0, INVALID_TAG);
+    Node::addChild(_inner, 0, kInvalidTag);
 
     _listener = EventListenerTouchOneByOne::create();
     _listener->retain();
@@ -111,7 +105,7 @@ void ScrollView::updateBackground() {
     if (!_hasBackground) return;
     if (!_background) {
         _background = LayerColor::create(Color4B(_bgColor, 255), _contentSize.width, _contentSize.height);
-        Node::addChild(_background, INT_MIN, INVALID_TAG);
+        Node::addChild(_background, INT_MIN, kInvalidTag);
     }
     _background->setContentSize(_contentSize);
     _background->setColor(_bgColor);

@@ -51,6 +51,7 @@ public:
 
 protected:
     ScrollView() = default;
+    friend struct Creator;
     void clampInner();
     float scrollRangeY() const;
     float scrollRangeX() const;

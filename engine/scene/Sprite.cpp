@@ -40,47 +40,29 @@ Sprite::~Sprite() {
 }
 
 Sprite* Sprite::create() {
-    auto* s = new Sprite();
-    s->init();
-    s->autorelease();
-    return s;
+    return createInitialized<Sprite>();
 }
 
 Sprite* Sprite::create(const std::string& filePath) {
-    auto* s = new Sprite();
-    s->initWithFile(filePath); // a missing picture leaves an empty sprite
-    s->autorelease();
-    return s;
+    return createInitializedWith<Sprite>([&](Sprite& s) { return s.initWithFile(filePath); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
-    auto* s = new Sprite();
-    s->initWithSpriteFrameName(frameName);
-    s->autorelease();
-    return s;
+    return createInitializedWith<Sprite>([&](Sprite& s) { return s.initWithSpriteFrameName(frameName); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    auto* s = new Sprite();
-    s->initWithSpriteFrame(frame);
-    s->autorelease();
-    return s;
+    return createInitializedWith<Sprite>([&](Sprite& s) { return s.initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    auto* s = new Sprite();
-    Rect r =
+    const Rect whole =
         texture ? Rect(0, 0, (float)texture->getPixelsWide(), (float)texture->getPixelsHigh()) : Rect::ZERO;
-    s->initWithTexture(texture, r);
-    s->autorelease();
-    return s;
+    return createWithTexture(texture, whole);
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rectInPixels) {
-    auto* s = new Sprite();
-    s->initWithTexture(texture, rectInPixels);
-    s->autorelease();
-    return s;
+    return createInitializedWith<Sprite>([&](Sprite& s) { return s.initWithTexture(texture, rectInPixels); });
 }
 
 bool Sprite::init() {
@@ -89,10 +71,7 @@ bool Sprite::init() {
 
 bool Sprite::initWithFile(const std::string& filePath) {
     Texture2D* tex = TextureCache::getInstance()->addImage(filePath);
-    if (!tex) {
-        init();
-        return false;
-    }
+    if (!tex) return Sprite::init();
     return initWithTexture(tex, Rect(0, 0, (float)tex->getPixelsWide(), (float)tex->getPixelsHigh()));
 }
 
@@ -100,20 +79,16 @@ bool Sprite::initWithSpriteFrameName(const std::string& frameName) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
     if (!frame) {
         warnMissingFrame(frameName);
-        init();
-        return false;
+        return Sprite::init();
     }
     return initWithSpriteFrame(frame);
 }
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
-    if (!frame) {
-        init();
-        return false;
-    }
-    bool ok = initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated());
+    if (!frame) return Sprite::init();
+    initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated());
     setSpriteFrame(frame);
-    return ok;
+    return true;
 }
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rectInPixels, bool rotated) {
@@ -126,7 +101,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rectInPixels, bool 
     assignRetained(_texture, texture);
     updateBlendFunc();
     setTextureRect(rectInPixels, rotated, rectInPixels.size);
-    return texture != nullptr;
+    return true;
 }
 
 void Sprite::setTexture(const std::string& filePath) {

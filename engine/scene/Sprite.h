@@ -21,6 +21,8 @@ public:
     static Sprite* createWithTexture(Texture2D* texture, const Rect& rectInPixels);
     ~Sprite() override;
 
+    // Each init step gives a usable sprite: a missing picture, frame or texture leaves it empty
+    // (nothing drawn, zero size) rather than failing, so a lost asset never takes a screen down.
     bool initWithFile(const std::string& filePath);
     bool initWithSpriteFrameName(const std::string& frameName);
     bool initWithSpriteFrame(SpriteFrame* frame);
@@ -54,6 +56,7 @@ public:
 
 protected:
     Sprite();
+    friend struct Creator;
     void updateBlendFunc();
     Texture2D* _texture = nullptr;          // retained
     SpriteFrame* _spriteFrame = nullptr;    // retained

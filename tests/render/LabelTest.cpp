@@ -1,13 +1,13 @@
 // Labels: layout and content size (no GL needed), ink on screen inside the box only, alignment,
 // colour, and the fallback font that keeps a label visible.
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 using namespace eng;
 using namespace lumora_test;
 
 namespace {
 
-const char* FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class LabelRender : public GLTest {};
 
@@ -25,14 +25,14 @@ std::pair<int, int> inkColumns(GLTestContext* gl, int y0, int y1) {
 } // namespace
 
 TEST(LabelLayout, ContentSizeFollowsLinesWrappingSpacingAndKerning) {
-    Label* one = Label::createWithTTF("Hello", FONT, 20);
+    Label* one = Label::createWithTTF("Hello", kFont, 20);
     const Size base = one->getContentSize();
     ASSERT_GT(base.width, 20);
     ASSERT_GT(base.height, 15);
     EXPECT_EQ(one->getStringNumLines(), 1);
     EXPECT_FALSE(one->isUsingFallbackFont());
 
-    Label* two = Label::createWithTTF("Hello\nHello", FONT, 20);
+    Label* two = Label::createWithTTF("Hello\nHello", kFont, 20);
     EXPECT_EQ(two->getStringNumLines(), 2);
     EXPECT_NEAR(two->getContentSize().height, base.height + two->getLineHeight(), 1.5f);
     EXPECT_EQ(two->getContentSize().width, base.width);
@@ -40,30 +40,30 @@ TEST(LabelLayout, ContentSizeFollowsLinesWrappingSpacingAndKerning) {
     two->setLineHeight(50);
     EXPECT_NEAR(two->getContentSize().height, base.height + 50, 1.5f);
 
-    Label* wrapped = Label::createWithTTF("aaa bbb ccc ddd", FONT, 20, Size(70, 0));
+    Label* wrapped = Label::createWithTTF("aaa bbb ccc ddd", kFont, 20, Size(70, 0));
     EXPECT_GE(wrapped->getStringNumLines(), 2);
     EXPECT_EQ(wrapped->getContentSize().width, 70);
-    Label* unwrapped = Label::createWithTTF("aaa bbb ccc ddd", FONT, 20);
+    Label* unwrapped = Label::createWithTTF("aaa bbb ccc ddd", kFont, 20);
     unwrapped->setMaxLineWidth(70);
     EXPECT_EQ(unwrapped->getStringNumLines(), wrapped->getStringNumLines());
     EXPECT_LE(unwrapped->getContentSize().width, 70);
 
     // A word longer than the line is split rather than overflowing.
-    Label* longWord = Label::createWithTTF("abcdefghijklmnop", FONT, 20, Size(40, 0));
+    Label* longWord = Label::createWithTTF("abcdefghijklmnop", kFont, 20, Size(40, 0));
     EXPECT_GT(longWord->getStringNumLines(), 2);
 
-    Label* kerned = Label::createWithTTF("Hello", FONT, 20);
+    Label* kerned = Label::createWithTTF("Hello", kFont, 20);
     kerned->setAdditionalKerning(2);
     EXPECT_NEAR(kerned->getContentSize().width - base.width, 8, 1.01f); // four gaps between five letters
 
     // Two bytes of UTF-8 are one letter; broken bytes do not stop the rest of the text.
-    Label* accented = Label::createWithTTF("\xC3\xA9", FONT, 20);
-    Label* broken = Label::createWithTTF("\xC3 x \xFF", FONT, 20);
+    Label* accented = Label::createWithTTF("\xC3\xA9", kFont, 20);
+    Label* broken = Label::createWithTTF("\xC3 x \xFF", kFont, 20);
     EXPECT_GT(accented->getContentSize().width, 0);
     EXPECT_LT(accented->getContentSize().width, 20);
     EXPECT_GT(broken->getContentSize().width, 0);
 
-    Label* empty = Label::createWithTTF("", FONT, 20);
+    Label* empty = Label::createWithTTF("", kFont, 20);
     EXPECT_EQ(empty->getContentSize().width, 0);
     EXPECT_EQ(empty->getStringNumLines(), 0);
     AutoreleasePool::getInstance()->clear();
@@ -80,7 +80,7 @@ TEST(LabelLayout, UnreadableFontFallsBackToASystemFont) {
 
 TEST_F(LabelRender, InkInsideTheBoxOnlyInTheTextColour) {
     Scene* scene = makeScene();
-    Label* label = Label::createWithTTF("Hello", FONT, 32);
+    Label* label = Label::createWithTTF("Hello", kFont, 32);
     label->setPosition(100, 100);
     label->setTextColor(Color4B(255, 0, 0, 255));
     scene->addChild(label);
@@ -117,7 +117,7 @@ TEST_F(LabelRender, AlignmentMovesLinesInsideTheBox) {
     for (const auto& c : cases) {
         SCOPED_TRACE((int)c.h);
         Scene* scene = makeScene();
-        Label* label = Label::createWithTTF("ab", FONT, 20, Size(180, 100), c.h, TextVAlignment::TOP);
+        Label* label = Label::createWithTTF("ab", kFont, 20, Size(180, 100), c.h, TextVAlignment::TOP);
         label->setAnchorPoint(Vec2::ZERO);
         label->setPosition(10, 50);
         scene->addChild(label);
@@ -136,7 +136,7 @@ TEST_F(LabelRender, AlignmentMovesLinesInsideTheBox) {
 TEST_F(LabelRender, AtlasGrowthKeepsEarlierLabelsIntact) {
     // A short label first, then enough new glyphs of the same font and size to make the atlas grow.
     Scene* scene = makeScene();
-    Label* early = Label::createWithTTF("Hi", FONT, 37);
+    Label* early = Label::createWithTTF("Hi", kFont, 37);
     early->setPosition(100, 150);
     scene->addChild(early);
     gl->render(scene);
@@ -150,7 +150,7 @@ TEST_F(LabelRender, AtlasGrowthKeepsEarlierLabelsIntact) {
         many += (char)(0xC0 | (cp >> 6));
         many += (char)(0x80 | (cp & 0x3F));
     }
-    Label* big = Label::createWithTTF(many, FONT, 37, Size(2000, 0));
+    Label* big = Label::createWithTTF(many, kFont, 37, Size(2000, 0));
     big->setPosition(100, 40);
     big->setScale(0.05f);
     scene->addChild(big);
@@ -170,7 +170,7 @@ TEST_F(LabelRender, VerticalAlignmentPlacesTheTextInTheBox) {
     for (const auto& c : cases) {
         SCOPED_TRACE((int)c.v);
         Scene* scene = makeScene();
-        Label* label = Label::createWithTTF("Hag", FONT, 20, Size(180, 100), TextHAlignment::LEFT, c.v);
+        Label* label = Label::createWithTTF("Hag", kFont, 20, Size(180, 100), TextHAlignment::LEFT, c.v);
         label->setAnchorPoint(Vec2::ZERO);
         label->setPosition(10, 50);
         scene->addChild(label);

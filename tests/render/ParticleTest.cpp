@@ -1,6 +1,6 @@
 // Particle systems: emission, life and death, the explosion burst, auto-removal, their private
 // random sequence, position types on screen, and one batch per system.
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 #include <cstdlib>
 
@@ -9,7 +9,7 @@ using namespace lumora_test;
 
 namespace {
 
-constexpr float DT = 1.f / 60;
+constexpr float kDt = 1.f / 60;
 
 struct Probe : ParticleSystem {
     using ParticleSystem::_particles;
@@ -23,7 +23,7 @@ struct Probe : ParticleSystem {
 
 void steps(int n) {
     for (int i = 0; i < n; ++i)
-        Director::getInstance()->stepLogic(DT);
+        Director::getInstance()->stepLogic(kDt);
 }
 
 class Particles : public ::testing::Test {
@@ -83,7 +83,7 @@ TEST_F(Particles, ExplosionEmitsEverythingAtOnceAndRemovesItselfWhenDone) {
 
     // The same preset made endless emits at its rate instead (the menus' dust).
     ParticleExplosion* dust = ParticleExplosion::createWithTotalParticles(30);
-    dust->setDuration(ParticleSystem::DURATION_INFINITY);
+    dust->setDuration(ParticleSystem::kDurationInfinity);
     dust->setEmissionRate(20);
     scene->addChild(dust);
     steps(30);

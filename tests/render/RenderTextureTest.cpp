@@ -1,5 +1,5 @@
 // Render textures: drawing into a target, showing it, and saving it as a PNG after the next frame.
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 #include "engine/render/ImageIO.h"
 

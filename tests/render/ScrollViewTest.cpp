@@ -1,6 +1,6 @@
 // The scroll view: what lies outside its rectangle is clipped (in pixels, also with more than one
 // pixel per point), and dragging moves the inner container within its bounds, with a short glide.
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 #include <gtest/gtest.h>
 

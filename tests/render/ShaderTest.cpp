@@ -1,6 +1,6 @@
 // Shader programs from a fragment source: uniforms reach the output, distinct uniform values are
 // distinct batches, and a broken shader is logged with its name.
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 using namespace eng;
 using namespace lumora_test;
@@ -8,7 +8,7 @@ using namespace lumora_test;
 namespace {
 
 // Written like a game asset: no precision line, sampler not declared.
-const char* PERCENT_SHADER = "varying vec4 v_fragmentColor;\n"
+const char* kPercentShader = "varying vec4 v_fragmentColor;\n"
                              "varying vec2 v_texCoord;\n"
                              "uniform float percent;\n"
                              "void main() {\n"
@@ -18,11 +18,11 @@ const char* PERCENT_SHADER = "varying vec4 v_fragmentColor;\n"
 
 GLProgram* percentProgram() {
     GLProgram* p =
-        GLProgram::createWithByteArrays(GLProgram::getStandardVertexShader(), PERCENT_SHADER, "percent");
+        GLProgram::createWithByteArrays(GLProgram::getStandardVertexShader(), kPercentShader, "percent");
     if (!p) return nullptr;
-    p->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_POSITION, GLProgram::VERTEX_ATTRIB_POSITION);
-    p->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_COLOR, GLProgram::VERTEX_ATTRIB_COLOR);
-    p->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_TEX_COORD, GLProgram::VERTEX_ATTRIB_TEX_COORD);
+    p->bindAttribLocation(GLProgram::kAttributeNamePosition, GLProgram::kVertexAttribPosition);
+    p->bindAttribLocation(GLProgram::kAttributeNameColor, GLProgram::kVertexAttribColor);
+    p->bindAttribLocation(GLProgram::kAttributeNameTexCoord, GLProgram::kVertexAttribTexCoord);
     if (!p->link()) return nullptr;
     p->use();
     return p;

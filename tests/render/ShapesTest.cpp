@@ -1,5 +1,5 @@
 // Untextured drawing: draw nodes and colour layers, with opacity, in the shared batch.
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 using namespace eng;
 using namespace lumora_test;

@@ -1,6 +1,6 @@
 // Sprite sheets: the plist layouts in use, frames that are trimmed or packed rotated, and sheets
 // that are missing or broken.
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 #include "engine/render/ImageIO.h"
 

@@ -1,6 +1,6 @@
 // Sprites on a real GL context: placement, colour, ordering, opacity cascade, batching, and the
 // empty sprite a missing picture leaves.
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 #include "engine/render/ImageIO.h"
 

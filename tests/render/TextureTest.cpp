@@ -1,6 +1,6 @@
 // Textures: the cache, filtering, changing a sprite's picture, and life without a GL context
 // (sizes and layout known, drawing a no-op) followed by a new renderer that rebuilds what it needs.
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 #include "engine/render/ImageIO.h"
 
@@ -26,8 +26,8 @@ protected:
     }
 };
 
-const char* SHADER = "varying vec2 v_texCoord;\nuniform float percent;\n"
-                     "void main() { gl_FragColor = vec4(0.0, percent, 0.0, 1.0); }\n";
+const char* kShader = "varying vec2 v_texCoord;\nuniform float percent;\n"
+                      "void main() { gl_FragColor = vec4(0.0, percent, 0.0, 1.0); }\n";
 
 } // namespace
 
@@ -129,11 +129,11 @@ TEST_F(Textures, HeadlessMeansSizesWithoutDrawingAndANewRendererRebuilds) {
     Label* label = Label::createWithTTF("Lumora", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 20);
     EXPECT_GT(label->getContentSize().width, 30);
     GLProgram* program =
-        GLProgram::createWithByteArrays(GLProgram::getStandardVertexShader(), SHADER, "green");
+        GLProgram::createWithByteArrays(GLProgram::getStandardVertexShader(), kShader, "green");
     ASSERT_NE(program, nullptr);
-    program->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_POSITION, GLProgram::VERTEX_ATTRIB_POSITION);
-    program->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_COLOR, GLProgram::VERTEX_ATTRIB_COLOR);
-    program->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_TEX_COORD, GLProgram::VERTEX_ATTRIB_TEX_COORD);
+    program->bindAttribLocation(GLProgram::kAttributeNamePosition, GLProgram::kVertexAttribPosition);
+    program->bindAttribLocation(GLProgram::kAttributeNameColor, GLProgram::kVertexAttribColor);
+    program->bindAttribLocation(GLProgram::kAttributeNameTexCoord, GLProgram::kVertexAttribTexCoord);
     EXPECT_TRUE(program->link());
     GLProgramState* state = GLProgramState::create(program);
     state->setUniformFloat("percent", 1.f);

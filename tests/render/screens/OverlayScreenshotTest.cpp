@@ -1,7 +1,7 @@
 // The menu overlays on a real GL context, on two portrait phones and a landscape window: every
 // element inside the window and no two texts on top of each other, at most 12 draw calls a frame,
 // the objects list drawing nothing outside its clip, and a picture of each for the docs.
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/ObjectsCollector.h"

@@ -1,6 +1,6 @@
 // The rate prompt on a real GL context, portrait and landscape: where the panel, its text and its
 // buttons land, and a picture of each for the docs.
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 #include "engine/render/ImageIO.h"
 #include "ui/LabelHeader.h"

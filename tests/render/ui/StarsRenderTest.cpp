@@ -1,6 +1,6 @@
 // The percentile stars on a real GL context: the shader builds from its asset, and the part of the
 // strip past the value is drawn dimmed.
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 #include "ui/StarsUI.h"
 

@@ -1,7 +1,7 @@
 // Loads every asset the game names the way the game loads it: pictures decode, sheets hold their
 // frames, sounds are mono 16-bit PCM WAVs at sane levels, fonts render without the fallback, the
 // star shader compiles and lights the right stars, and the text files parse into usable tables.
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 #include "assets-src/AssetList.h"
 
 #include <tinyxml2.h>
@@ -394,9 +394,9 @@ TEST_F(StarShader, CompilesAndLightsStarsUpToPercent) {
     GLProgram* p =
         GLProgram::createWithByteArrays(GLProgram::getStandardVertexShader(), src.c_str(), "stars");
     ASSERT_NE(p, nullptr);
-    p->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_POSITION, GLProgram::VERTEX_ATTRIB_POSITION);
-    p->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_COLOR, GLProgram::VERTEX_ATTRIB_COLOR);
-    p->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_TEX_COORD, GLProgram::VERTEX_ATTRIB_TEX_COORD);
+    p->bindAttribLocation(GLProgram::kAttributeNamePosition, GLProgram::kVertexAttribPosition);
+    p->bindAttribLocation(GLProgram::kAttributeNameColor, GLProgram::kVertexAttribColor);
+    p->bindAttribLocation(GLProgram::kAttributeNameTexCoord, GLProgram::kVertexAttribTexCoord);
     ASSERT_TRUE(p->link());
     p->use();
     ASSERT_TRUE(p->isLinked());

@@ -1,6 +1,6 @@
 #pragma once
 // The board test fixture: a fresh world with one 520-point board (cells of 40 points).
-#include "tests/unit/board/BoardWorld.h"
+#include "tests/support/BoardWorld.h"
 #include <gtest/gtest.h>
 #include <string>
 

@@ -30,7 +30,7 @@ protected:
     int trails(int z) const {
         int n = 0;
         for (eng::Node* child : board->contentNode->getChildren())
-            if (child->getTag() != GameField::ITEM_TAG && child->getLocalZOrder() == z &&
+            if (child->getTag() != GameField::kItemTag && child->getLocalZOrder() == z &&
                 child != board->linesSprite)
                 ++n;
         return n;
@@ -487,7 +487,7 @@ TEST_F(MovementTest, TrailsOfOrbitAndFlightDifferInOpacityAndDepth) {
             ASSERT_EQ(trails(c.z), before + 1) << c.state;
             eng::Node* trail = nullptr;
             for (eng::Node* child : board->contentNode->getChildren())
-                if (child->getTag() != GameField::ITEM_TAG && child->getLocalZOrder() == c.z &&
+                if (child->getTag() != GameField::kItemTag && child->getLocalZOrder() == c.z &&
                     child != board->linesSprite)
                     trail = child;
             ASSERT_NE(trail, nullptr);

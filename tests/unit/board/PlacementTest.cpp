@@ -11,7 +11,7 @@ protected:
     int itemChildren() const {
         int n = 0;
         for (eng::Node* child : board->contentNode->getChildren())
-            if (child->getTag() == GameField::ITEM_TAG) ++n;
+            if (child->getTag() == GameField::kItemTag) ++n;
         return n;
     }
     // The one death line on the board (the only picture anchored at (0.5, 0.17)).

@@ -102,7 +102,7 @@ TEST(BoardSimulation, LongRandomPlayKeepsTheBoardConsistent) {
     world.step(600);
     size_t transient = 0;
     for (eng::Node* child : board->contentNode->getChildren()) {
-        const bool item = child->getTag() == GameField::ITEM_TAG;
+        const bool item = child->getTag() == GameField::kItemTag;
         const bool indicator = std::find(board->deadIndicators.begin(), board->deadIndicators.end(), child) !=
                                board->deadIndicators.end();
         if (!item && !indicator && child != board->linesSprite && child != board->hand.get()) ++transient;

@@ -3,22 +3,22 @@
 #include "engine/app/Director.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace enginetest {
 
-constexpr float kFrame = 1.f / 60.f;
+using lumora_test::kFrame;
 
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::reset();
+        lumora_test::resetProcessState();
         baseline = eng::Ref::getLiveCount();
     }
     void TearDown() override {
-        eng::Director::reset();
-        eng::AutoreleasePool::getInstance()->clear();
+        lumora_test::resetProcessState();
         EXPECT_EQ(eng::Ref::getLiveCount(), baseline) << "objects leaked by the test";
     }
     eng::Scene* runScene() {
@@ -26,9 +26,7 @@ protected:
         eng::Director::getInstance()->runWithScene(scene);
         return scene;
     }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) eng::Director::getInstance()->stepLogic(kFrame);
-    }
+    static void frames(int n) { lumora_test::stepFrames(n); }
     long baseline = 0;
 };
 

@@ -9,11 +9,12 @@ using enginetest::EngineTest;
 namespace {
 class Probe : public Node {
 public:
-    static Probe* create(int* destroyed) {
-        auto* p = new Probe();
-        p->_destroyed = destroyed;
-        p->autorelease();
-        return p;
+    // A probe whose init step reports `ok`; it counts its destruction in `destroyed`.
+    static Probe* create(int* destroyed, bool ok = true) {
+        return createInitializedWith<Probe>([&](Probe& p) {
+            p._destroyed = destroyed;
+            return ok;
+        });
     }
     ~Probe() override { ++*_destroyed; }
 
@@ -23,6 +24,20 @@ private:
 } // namespace
 
 class RefTest : public EngineTest {};
+
+TEST_F(RefTest, CreateAutoreleasesWhatInitAcceptsAndDestroysWhatItRejects) {
+    int destroyed = 0;
+    Probe* accepted = Probe::create(&destroyed, true);
+    ASSERT_NE(accepted, nullptr);
+    EXPECT_TRUE(AutoreleasePool::getInstance()->contains(accepted));
+    EXPECT_EQ(accepted->getReferenceCount(), 1u);
+
+    EXPECT_EQ(Probe::create(&destroyed, false), nullptr);
+    EXPECT_EQ(destroyed, 1) << "a rejected object is destroyed at once, not left to the pool";
+    EXPECT_EQ(AutoreleasePool::getInstance()->size(), 1u);
+    AutoreleasePool::getInstance()->clear();
+    EXPECT_EQ(destroyed, 2);
+}
 
 TEST_F(RefTest, AutoreleasedObjectDiesAtDrainUnlessRetained) {
     int destroyed = 0;

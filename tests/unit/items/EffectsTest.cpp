@@ -20,14 +20,14 @@ protected:
         item->setContentSize(eng::Size(kItemSide, kItemSide));
         scene->addChild(item);
         item->setType(type);
-        return static_cast<Effect*>(item->getChildByTag(GameItem::EFFECT_TAG));
+        return static_cast<Effect*>(item->getChildByTag(GameItem::kEffectTag));
     }
 
     // Rays hang on the item beside its picture and its effect node.
     std::vector<eng::Node*> rays() const {
         std::vector<eng::Node*> result;
         for (eng::Node* child : item->getChildren())
-            if (child != item->tileSprite && child->getTag() != GameItem::EFFECT_TAG) result.push_back(child);
+            if (child != item->tileSprite && child->getTag() != GameItem::kEffectTag) result.push_back(child);
         return result;
     }
 
@@ -261,7 +261,7 @@ TEST_F(EffectsTest, ExplosionParticleParameters) {
     EXPECT_FLOAT_EQ(burst->getLifeVar(), 0.5f);
     EXPECT_TRUE(burst->isAutoRemoveOnFinish());
     EXPECT_EQ(burst->getTexture(), eng::TextureCache::getInstance()->getTextureForKey(
-                                       items_test::textureKey(ExplosionParticle::TEXTURE)));
+                                       items_test::textureKey(ExplosionParticle::kTexture)));
 
     burst->setColor({151, 134, 237});
     EXPECT_EQ(burst->getStartColor(), eng::Color4F(151 / 255.f, 134 / 255.f, 237 / 255.f, 1.f));

@@ -11,7 +11,7 @@ namespace {
 int countEffectChildren(const GameItem* item) {
     int n = 0;
     for (const eng::Node* child : item->getChildren())
-        if (child->getTag() == GameItem::EFFECT_TAG) ++n;
+        if (child->getTag() == GameItem::kEffectTag) ++n;
     return n;
 }
 
@@ -27,7 +27,7 @@ TEST_F(GameItemTest, NewItemIsAColourZeroPlanetWithTheFirstTile) {
     EXPECT_EQ(item->tileSprite->getParent(), item);
     EXPECT_EQ(item->tileSprite->getLocalZOrder(), 3);
     EXPECT_TRUE(item->isCascadeOpacityEnabled());
-    EXPECT_EQ(item->getChildByTag(GameItem::EFFECT_TAG), nullptr);
+    EXPECT_EQ(item->getChildByTag(GameItem::kEffectTag), nullptr);
 }
 
 TEST_F(GameItemTest, PlanetPictureFollowsItsColour) {
@@ -85,7 +85,7 @@ TEST_F(GameItemTest, EachSpecialShowsItsPictureAndGetsOneEffect) {
         EXPECT_EQ(item->getType(), c.type);
         EXPECT_EQ(item->tileSprite->getSpriteFrame(), frame(c.picture)) << c.type;
         EXPECT_EQ(countEffectChildren(item), 1) << c.type;
-        eng::Node* effect = item->getChildByTag(GameItem::EFFECT_TAG);
+        eng::Node* effect = item->getChildByTag(GameItem::kEffectTag);
         ASSERT_NE(effect, nullptr);
         EXPECT_EQ(effect->getLocalZOrder(), 2);
         EXPECT_TRUE(c.isRightEffect(effect)) << c.type;
@@ -138,7 +138,7 @@ TEST_F(GameItemTest, ContentSizeScalesThePictureAndSizesTheEffectNode) {
     GameItem* item = GameItem::create();
     item->setContentSize(eng::Size(50, 50));
     item->setType(ItemType::BlackHole);
-    auto* hole = static_cast<BlackholeEffect*>(item->getChildByTag(GameItem::EFFECT_TAG));
+    auto* hole = static_cast<BlackholeEffect*>(item->getChildByTag(GameItem::kEffectTag));
     // The effect is sized by its own operation when it is made: spiral width 25.
     EXPECT_FLOAT_EQ(hole->spirals[0]->getScale(), 50.f / 25.f * 4.4f);
 
@@ -154,7 +154,7 @@ TEST_F(GameItemTest, FadingTheItemFadesPictureAndEffect) {
     GameItem* item = GameItem::create();
     item->setType(ItemType::Supernova);
     scene->addChild(item);
-    auto* nova = static_cast<SuperNovaEffect*>(item->getChildByTag(GameItem::EFFECT_TAG));
+    auto* nova = static_cast<SuperNovaEffect*>(item->getChildByTag(GameItem::kEffectTag));
     item->setOpacity(0);
     EXPECT_EQ(item->tileSprite->getDisplayedOpacity(), 0);
     EXPECT_EQ(nova->getDisplayedOpacity(), 0);

@@ -2,6 +2,7 @@
 // Headless set-up shared by the item tests: tiny textures and sprite frames of known sizes under
 // the names the items and effects use, a running scene and a fixed 1/60 s frame.
 #include "engine/Engine.h"
+#include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <string>
@@ -9,7 +10,7 @@
 
 namespace items_test {
 
-constexpr float kFrame = 1.f / 60.f;
+using lumora_test::kFrame;
 
 inline const std::vector<std::string>& tileFrameNames() {
     static const std::vector<std::string> names = {"tile_1.png",    "tile_2.png",     "tile_3.png",
@@ -31,52 +32,29 @@ inline const std::vector<Picture>& effectPictures() {
     return pictures;
 }
 
-inline eng::Texture2D* makeTexture(int w, int h) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4, 255);
-    return eng::Texture2D::createWithPixels(pixels.data(), w, h, true);
-}
-
-// The cache key a picture path is stored under (its full path when the file exists).
-inline std::string textureKey(const std::string& path) {
-    const std::string full = eng::FileUtils::getInstance()->fullPathForFilename(path);
-    return full.empty() ? path : full;
-}
+using lumora_test::textureKey;
 
 class ItemsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::reset();
+        lumora_test::resetProcessState();
         srand48(20261223);
-        auto* frames = eng::SpriteFrameCache::getInstance();
-        frames->removeSpriteFrames();
         // Each name gets its own frame (all 64 × 64) so the shown picture can be told apart.
-        for (const auto& name : tileFrameNames()) {
-            frames->addSpriteFrame(eng::SpriteFrame::create(makeTexture(1, 1), eng::Rect(0, 0, 64, 64), false,
-                                                            eng::Vec2::ZERO, eng::Size(64, 64)),
-                                   name);
-        }
-        auto* textures = eng::TextureCache::getInstance();
+        for (const auto& name : tileFrameNames())
+            lumora_test::addFrame(name, 64, 64, 1, 1);
         for (const auto& picture : effectPictures())
-            textures->addTexture(makeTexture(picture.width, picture.width), textureKey(picture.path));
+            lumora_test::addPicture(picture.path, picture.width, picture.width);
         scene = eng::Scene::create();
         eng::Director::getInstance()->runWithScene(scene);
     }
 
-    void TearDown() override {
-        eng::Director::reset();
-        eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        eng::TextureCache::getInstance()->removeAllTextures();
-        eng::AutoreleasePool::getInstance()->clear();
-    }
+    void TearDown() override { lumora_test::resetProcessState(); }
 
     static eng::SpriteFrame* frame(const std::string& name) {
         return eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     }
 
-    static void step(int frames) {
-        for (int i = 0; i < frames; ++i)
-            eng::Director::getInstance()->stepLogic(kFrame);
-    }
+    static void step(int frames) { lumora_test::stepFrames(frames); }
 
     eng::Scene* scene = nullptr;
 };

@@ -115,7 +115,7 @@ TEST(PhasesPool, AbsurdWeightsAreBounded) {
                       weighted(std::numeric_limits<float>::quiet_NaN(), "0:c3")};
     phase.asteroidProbability = 1e9f;
     phase.initPool();
-    EXPECT_EQ(phase.pool.size(), Phases::MAX_POOL_SIZE);
+    EXPECT_EQ(phase.pool.size(), Phases::kMaxPoolSize);
 }
 
 TEST(PhasesPool, DrawsAPoolEntryWithTheNextRandomNumber) {

@@ -34,10 +34,10 @@ protected:
         char tmpl[] = "/tmp/lumora-screens-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
+        UITest::SetUp();
         eng::UserDefault::destroyInstance();
         eng::UserDefault::setStorePath(dir + "/settings.sqlite");
         resetTables();
-        UITest::SetUp();
         vnd::Config::getInstance()->parseString(
             eng::FileUtils::getInstance()->getStringFromFile("assets/config/config.ini"));
         eng::NativeCallRegistry::getInstance()->unregisterAll();

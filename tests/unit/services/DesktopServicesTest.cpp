@@ -6,6 +6,7 @@
 #include "desktop/services/LocalGameService.h"
 #include "desktop/services/ProcessLauncher.h"
 #include "desktop/services/WebAddress.h"
+#include "tests/support/TestSupport.h"
 #include "vnd/GameCenter.h"
 #include "vnd/Links.h"
 #include "vnd/Share.h"
@@ -35,9 +36,8 @@ std::string readAll(const fs::path& path) {
 class DesktopServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/lumora-services-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_FALSE(folder.path().empty());
+        dir = folder.path();
         pictures = dir / "Pictures";
         eng::setLogSink([this](eng::LogLevel, const std::string& line) { logged.push_back(line); });
         desktop::ServicesOptions options;
@@ -51,8 +51,8 @@ protected:
     void TearDown() override {
         eng::NativeCallRegistry::getInstance()->unregisterAll();
         eng::setLogSink(nullptr);
-        fs::remove_all(dir);
     }
+    lumora_test::TempDir folder{"lumora-services"};
 
     bool loggedContains(const std::string& text) const {
         for (const auto& line : logged)

@@ -133,7 +133,7 @@ TEST_F(MessageTest, DialogWithoutOptionsClosesOnlyByItsIcon) {
 
 TEST_F(MessageTest, BusyDialogSpinsItsWheelInSteps) {
     Message m("Busy", "");
-    m.setType(Message::TYPE_BUSY);
+    m.setType(Message::kTypeBusy);
     MessageOverlay* dialog = MessageOverlay::create();
     dialog->setMessage(&m);
     OverlayManager::getInstance()->pushBack(dialog);

@@ -54,6 +54,7 @@ class OverlayTest : public UITest {
 protected:
     void SetUp() override {
         UITest::SetUp();
+        manager = OverlayManager::getInstance();
         g_log.clear();
         TestOverlay::alive = 0;
         presenter = OverlayManagerView::create();
@@ -72,7 +73,7 @@ protected:
         EXPECT_EQ(eng::Ref::getLiveCount(), baselineRefs);
     }
 
-    OverlayManager* manager = OverlayManager::getInstance();
+    OverlayManager* manager = nullptr;
     OverlayManagerView* presenter = nullptr;
     RecordingPresenterDelegate delegate;
     long baselineRefs = 0;

@@ -5,6 +5,7 @@
 #include "vnd/Theme.h"
 #include "ui/OverlayManager.h"
 #include "ui/OverlayManagerView.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -12,37 +13,20 @@
 
 namespace uitest {
 
-inline eng::Texture2D* solidTexture(int w, int h) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4, 255);
-    return eng::Texture2D::createWithPixels(pixels.data(), w, h, true);
-}
-
-inline void addFrame(const std::string& name, int w, int h) {
-    eng::Texture2D* texture = solidTexture(w, h);
-    eng::SpriteFrameCache::getInstance()->addSpriteFrame(
-        eng::SpriteFrame::create(texture, eng::Rect(0, 0, static_cast<float>(w), static_cast<float>(h))),
-        name);
-}
-
-inline void addPicture(const std::string& path, int w, int h) {
-    const std::string full = eng::FileUtils::getInstance()->fullPathForFilename(path);
-    eng::TextureCache::getInstance()->addTexture(solidTexture(w, h), full.empty() ? path : full);
-}
+using lumora_test::addFrame;
+using lumora_test::addPicture;
+using lumora_test::solidTexture;
 
 class UITest : public ::testing::Test {
 protected:
     void SetUp() override { start(eng::Size(540, 960)); }
 
     void start(const eng::Size& window) {
-        static bool themeLoaded = false;
-        if (!themeLoaded) {
-            eng::FileUtils::getInstance()->setAssetsRoot(LUMORA_TEST_ASSETS_ROOT);
-            vnd::Theme::getSharedTheme()->loadFromIni(
-                eng::FileUtils::getInstance()->getStringFromFile("assets/config/theme.ini"));
-            vnd::Theme::getSharedTheme()->setActiveTheme("default");
-            themeLoaded = true;
-        }
-        eng::Director::reset();
+        lumora_test::resetProcessState();
+        eng::FileUtils::getInstance()->setAssetsRoot(LUMORA_TEST_ASSETS_ROOT);
+        vnd::Theme::getSharedTheme()->loadFromIni(
+            eng::FileUtils::getInstance()->getStringFromFile("assets/config/theme.ini"));
+        vnd::Theme::getSharedTheme()->setActiveTheme("default");
         eng::Director::getInstance()->setWinSize(window);
         addFrame("white2x2.png", 2, 2);
         addFrame("close.png", 64, 64);
@@ -58,22 +42,11 @@ protected:
     }
 
     void TearDown() override {
-        OverlayManager* manager = OverlayManager::getInstance();
-        manager->setOverlayManagerView(nullptr);
-        while (OverlayView* top = manager->getTopOverlay())
-            manager->closeOverlay(top);
         OverlayManagerView::isGlobalZ = true;
-        eng::Director::reset();
-        eng::AutoreleasePool::getInstance()->clear();
-        eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        eng::TextureCache::getInstance()->removeAllTextures();
+        lumora_test::resetProcessState();
     }
 
-    static void step(float seconds) {
-        const int frames = static_cast<int>(seconds * 60.f + 0.5f);
-        for (int i = 0; i < frames; ++i)
-            eng::Director::getInstance()->stepLogic(1.f / 60);
-    }
+    static void step(float seconds) { lumora_test::stepFrames(static_cast<int>(seconds * 60.f + 0.5f)); }
 
     static void dispatch(eng::EventTouch::EventCode code, eng::Touch* touch) {
         eng::Director::getInstance()->getEventDispatcher()->dispatchTouchEvent(code, {touch});

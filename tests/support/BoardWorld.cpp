@@ -1,4 +1,4 @@
-#include "tests/unit/board/BoardWorld.h"
+#include "tests/support/BoardWorld.h"
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/Unlockables.h"
 #include "Classes/Game/Phases.h"
@@ -12,17 +12,6 @@
 namespace board_test {
 
 namespace {
-
-eng::Texture2D* makeTexture(int w, int h) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4, 255);
-    return eng::Texture2D::createWithPixels(pixels.data(), w, h, true);
-}
-
-// The cache key a picture path is stored under (its full path when the file exists).
-std::string textureKey(const std::string& path) {
-    const std::string full = eng::FileUtils::getInstance()->fullPathForFilename(path);
-    return full.empty() ? path : full;
-}
 
 struct Picture {
     const char* path;
@@ -43,13 +32,6 @@ const char* const kRecordedEvents[] = {
     "game_score_changed", "game_life_changed", "game_gravityWaves_changed", "game_phase_changed", "roundEnd",
     "planetCombination",  "handCollected",     "unlockablesChanges",        "cosmicEventStarted"};
 
-std::string uniqueStorePath() {
-    static int counter = 0;
-    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return std::string(dir) + "/lumora_board_test_" + std::to_string(getpid()) + "_" +
-           std::to_string(++counter) + ".sqlite";
-}
-
 } // namespace
 
 std::string testPhasesXml() {
@@ -67,28 +49,19 @@ std::string testPhasesXml() {
     return xml.str();
 }
 
-BoardWorld::BoardWorld() {
-    eng::Director::reset();
+BoardWorld::BoardWorld() : _folder("lumora-board", true) {
+    lumora_test::resetProcessState();
     srand48(20261223);
-    storePath = uniqueStorePath();
-    eng::UserDefault::destroyInstance();
+    storePath = _folder.file("settings.sqlite");
     eng::UserDefault::setStorePath(storePath);
-    Unlockables::destroyInstance();
     Unlockables::getInstance()->init();
-    EventCollector::destroyInstance();
     EventCollector::getInstance()->init();
     Phases::getInstance()->loadFromString(testPhasesXml());
 
-    auto* frames = eng::SpriteFrameCache::getInstance();
-    frames->removeSpriteFrames();
-    for (const char* name : kFrames) {
-        frames->addSpriteFrame(eng::SpriteFrame::create(makeTexture(1, 1), eng::Rect(0, 0, 64, 64), false,
-                                                        eng::Vec2::ZERO, eng::Size(64, 64)),
-                               name);
-    }
-    auto* textures = eng::TextureCache::getInstance();
+    for (const char* name : kFrames)
+        lumora_test::addFrame(name, 64, 64, 1, 1);
     for (const Picture& picture : kPictures)
-        textures->addTexture(makeTexture(picture.width, picture.height), textureKey(picture.path));
+        lumora_test::addPicture(picture.path, picture.width, picture.height);
 
     scene = eng::Scene::create();
     eng::Director::getInstance()->runWithScene(scene);
@@ -101,15 +74,7 @@ BoardWorld::BoardWorld() {
 }
 
 BoardWorld::~BoardWorld() {
-    eng::Director::reset();
-    eng::AutoreleasePool::getInstance()->clear();
-    eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
-    eng::TextureCache::getInstance()->removeAllTextures();
-    Unlockables::destroyInstance();
-    EventCollector::destroyInstance();
-    eng::UserDefault::destroyInstance();
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        std::remove((storePath + suffix).c_str());
+    lumora_test::resetProcessState();
 }
 
 GameField* BoardWorld::makeBoard(float side) {
@@ -120,8 +85,7 @@ GameField* BoardWorld::makeBoard(float side) {
 }
 
 void BoardWorld::step(int frames) {
-    for (int i = 0; i < frames; ++i)
-        eng::Director::getInstance()->stepLogic(kFrame);
+    lumora_test::stepFrames(frames);
 }
 
 int BoardWorld::runUntilTurnEnd(int maxFrames) {

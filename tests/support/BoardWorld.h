@@ -4,12 +4,13 @@
 // recorder of custom events and a 1/60 s manual clock; and the scripted player's moves.
 #include "Classes/Game/GameField.h"
 #include "engine/Engine.h"
+#include "tests/support/TestSupport.h"
 #include <string>
 #include <vector>
 
 namespace board_test {
 
-constexpr float kFrame = 1.f / 60.f;
+using lumora_test::kFrame;
 constexpr float kSide = 520.f;
 
 // Phases with starts at 0, 300 and 1000, step lengths 0.25, 0.2 and 0.15 s, one simple pattern
@@ -36,6 +37,9 @@ public:
 
     eng::Scene* scene = nullptr;
     std::string storePath;
+
+private:
+    lumora_test::TempDir _folder;
 };
 
 // An orbiting item on the outline cell `outlineIndex` (type and colour set), as spawning leaves it.

@@ -8,6 +8,7 @@
 //   gl->render(scene);                         // Renderer::renderScene
 //   eng::Color4B c = gl->pixel(10, 20);        // from the bottom-left corner
 #include "engine/Engine.h"
+#include "tests/support/TestSupport.h"
 
 #include <cstdint>
 #include <string>
@@ -58,10 +59,6 @@ std::vector<uint8_t> quadrantPixels(int w, int h, eng::Color4B tl, eng::Color4B 
 #if !defined(LUMORA_NO_GTEST) && __has_include(<gtest/gtest.h>)
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
-
 namespace lumora_test {
 
 // Fixture: a clean director and caches around each test, the GL context ready (the test is skipped
@@ -69,18 +66,12 @@ namespace lumora_test {
 class GLTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::reset();
+        lumora_test::resetProcessState();
         gl = GLTestContext::get();
         if (!gl) GTEST_SKIP() << "no GLES 2 context (set SDL_VIDEODRIVER=offscreen)";
         gl->setSize(200, 200);
     }
-    void TearDown() override {
-        eng::Director::reset();
-        eng::Director::getInstance()->setRenderBackend(nullptr);
-        eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        eng::TextureCache::getInstance()->removeAllTextures();
-        eng::AutoreleasePool::getInstance()->clear();
-    }
+    void TearDown() override { lumora_test::resetProcessState(); }
     // A scene of the current size, not run by the director.
     eng::Scene* makeScene() {
         eng::Scene* s = eng::Scene::create();
@@ -95,15 +86,10 @@ class GLTestWithFolder : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        char tmpl[] = "/tmp/lumora-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_FALSE(folder.path().empty());
+        dir = folder.path();
     }
-    void TearDown() override {
-        GLTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
+    TempDir folder;
     std::string dir;
 };
 

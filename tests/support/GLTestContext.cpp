@@ -1,4 +1,4 @@
-#include "tests/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 #include <SDL.h>
 #include <GLES2/gl2.h>
