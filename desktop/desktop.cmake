@@ -1,5 +1,5 @@
 # The `lumora` executable: the game on the desktop, and the harness of the end-to-end tests.
-add_executable(lumora desktop/main.cpp desktop/BoardPreviewScene.cpp)
+add_executable(lumora desktop/main.cpp)
 target_include_directories(lumora PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(lumora PRIVATE lumora_scene lumora_board lumora_desktop_services lumora_engine_platform)
 

@@ -3,7 +3,6 @@
 // "Running and testing from the command line" in the README.
 #include "engine/Engine.h"
 #include "engine/app/sdl/AppRunner.h"
-#include "desktop/BoardPreviewScene.h"
 #include "desktop/services/DesktopServices.h"
 #include "scene/AppDelegate.h"
 #include "scene/GameManager.h"
@@ -19,9 +18,6 @@ public:
         registerDesktopServices(eng::FileUtils::getInstance()->getWritablePath());
         return AppDelegate::applicationDidFinishLaunching();
     }
-
-protected:
-    eng::Scene* createMainScene() override { return BoardPreviewScene::create(); }
 };
 
 } // namespace
@@ -29,7 +25,8 @@ protected:
 int main(int argc, char** argv) {
     eng::RunOptions options = eng::parseRunOptions(argc, argv);
     if (!options.isValid()) {
-        std::fprintf(stderr, "lumora: %s\n%s", options.error.c_str(), eng::RunOptions::usage("lumora").c_str());
+        std::fprintf(stderr, "lumora: %s\n%s", options.error.c_str(),
+                     eng::RunOptions::usage("lumora").c_str());
         return 2;
     }
     if (options.showHelp) {

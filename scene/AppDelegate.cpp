@@ -13,8 +13,9 @@
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "scene/GameManager.h"
 #include "engine/scene/Scene.h"
+#include "scene/GameManager.h"
+#include "scene/GameScene.h"
 #include "ui/LabelHeader.h"
 #include "ui/OverlayManagerView.h"
 
@@ -34,7 +35,7 @@ eng::GLView* AppDelegate::createGLView(const std::string& name) {
 }
 
 eng::Scene* AppDelegate::createMainScene() {
-    return eng::Scene::create();
+    return GameScene::createScene();
 }
 
 void AppDelegate::initSingleton(const char*, const std::function<void()>& init) {

@@ -9,9 +9,17 @@ target_link_libraries(lumora_managers PUBLIC lumora_vnd lumora_engine_platform l
 
 add_library(lumora_scene STATIC
   scene/AppDelegate.cpp
+  scene/GameScene.cpp
+  scene/GameSceneInput.cpp
+  scene/GameSceneHud.cpp
+  scene/GameSceneSave.cpp
+  scene/GameSceneRoundEnd.cpp
+  scene/GameSceneTutorial.cpp
+  scene/SavedGame.cpp
+  scene/ShareImage.cpp
 )
 target_include_directories(lumora_scene PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(lumora_scene PUBLIC lumora_ui lumora_data lumora_items lumora_managers lumora_vnd
+target_link_libraries(lumora_scene PUBLIC lumora_screens lumora_board lumora_ui lumora_data lumora_items lumora_managers lumora_vnd
                                           lumora_engine_platform lumora_engine_gfx lumora_engine_store
                                           lumora_engine_core)
 
@@ -20,4 +28,5 @@ lumora_add_test(scene_tests
     tests/unit/scene/GameManagerTest.cpp
     tests/unit/scene/SoundManagerTest.cpp
     tests/unit/scene/AppDelegateTest.cpp
+    tests/unit/scene/SavedGameTextTest.cpp
   LIBS lumora_scene)

@@ -115,11 +115,16 @@ TEST_F(RunTest, ScreenshotFolderIsMadeAndTheFileIsReadable) {
 }
 
 TEST_F(RunTest, SameSeedAndScriptGiveTheSamePictures) {
-    for (const char* name : {"a.png", "b.png"})
+    for (const char* name : {"a.png", "b.png"}) {
+        // Each run starts from a fresh installation: the first one leaves a saved round and
+        // first-start keys behind that the second would otherwise pick up.
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
         ASSERT_EQ(run({"--frames", "60", "--seed", "1", "--script", script("drag.txt"), "--screenshot",
                        file(name)}),
                   0)
             << errors();
+    }
     Picture a, b;
     ASSERT_TRUE(loadPicture(dir / "a.png", a));
     ASSERT_TRUE(loadPicture(dir / "b.png", b));
