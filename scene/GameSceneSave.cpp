@@ -39,10 +39,8 @@ void GameScene::save() {
 
     // The file is replaced whole (temporary file, rename), and only a complete file raises the
     // flag: a kill in between leaves the previous round or none, never a torn one.
-    if (!eng::FileUtils::getInstance()->writeStringToFile(g.encode(), savedGamePath())) {
-        ENG_ERROR("saved game: could not write %s", savedGamePath().c_str());
-        return;
-    }
+    // A failed write is logged by the file layer and leaves the flag as it was.
+    if (!eng::FileUtils::getInstance()->writeStringToFile(g.encode(), savedGamePath())) return;
     auto* settings = eng::UserDefault::getInstance();
     settings->setBoolForKey("has_unfinished_game", true);
     settings->flush();

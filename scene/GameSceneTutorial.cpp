@@ -67,6 +67,10 @@ eng::CallFunc* showFrame(eng::Sprite* hand, const eng::Rect& frame) {
 void GameScene::showTutorialStep(int step) {
     _tutorialStep = step;
     clearTutorial();
+    // A round restarted in the middle of a lesson would otherwise keep that lesson's listeners
+    // beside the new ones and count every stop twice.
+    dispatcher()->removeCustomEventListeners("stoppedPlanets");
+    dispatcher()->removeCustomEventListeners("planetCombination");
     const eng::Size pad = _trackpad->getContentSize();
     const float tw = pad.width, th = pad.height;
     auto listenForStops = [this] {
