@@ -29,4 +29,10 @@ lumora_add_test(scene_tests
     tests/unit/scene/SoundManagerTest.cpp
     tests/unit/scene/AppDelegateTest.cpp
     tests/unit/scene/SavedGameTextTest.cpp
+    tests/unit/scene/GameSceneInputTest.cpp
+    tests/unit/scene/GameSceneFlowTest.cpp
+    tests/unit/scene/GameSceneHudTest.cpp
+    tests/unit/scene/RoundEndTest.cpp
+    tests/unit/scene/SavedGameTest.cpp
+    tests/unit/scene/TutorialTest.cpp
   LIBS lumora_scene)
