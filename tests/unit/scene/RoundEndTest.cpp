@@ -4,6 +4,7 @@
 
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/Unlockables.h"
+#include "vnd/Share.h"
 
 namespace {
 
@@ -268,6 +269,47 @@ TEST_F(RoundEndTest, ScoreAlwaysPostedAchievementsOnceInOrderWhileLoggedIn) {
     for (const char* key : {"d_a_lumora_score_300", "d_a_lumora_score_600", "d_a_lumora_score_1000",
                             "d_a_lumora_score_2000", "d_a_lumora_score_4000"})
         EXPECT_TRUE(settings()->getBoolForKey(key)) << key;
+}
+
+} // namespace
+
+namespace {
+
+using namespace round_test;
+
+class ShareHandOverTest : public RoundTest {};
+
+TEST_F(ShareHandOverTest, TheShareGetsTheExactTextLinkAndPicture) {
+    std::vector<std::vector<eng::NativeValue>> shares;
+    eng::NativeCallRegistry::getInstance()->registerStaticMethod(
+        vnd::Share::kClassName, "shareDefault", vnd::Share::kShareSignature,
+        [&](const std::vector<eng::NativeValue>& args) {
+            shares.push_back(args);
+            return eng::NativeValue{};
+        });
+    ASSERT_NE(startRound(), nullptr);
+    board->setScore(1233.6f, true);
+    scene->_bonusPoints = 10;
+    send("shareImageReady");
+    board->setScore(0, true);
+    scene->_bonusPoints = 0;
+    send("shareImageReady");
+    ASSERT_EQ(shares.size(), 2u);
+    const std::string link = vnd::Config::getInstance()->getValueForKey("webUrl");
+    EXPECT_FALSE(link.empty());
+    const std::string picture = dir + "/shareImage.png";
+    EXPECT_EQ(shares[0], (std::vector<eng::NativeValue>{
+                             "I scored 1243 Points in Lumora. No one can beat me! ", link, picture}));
+    EXPECT_EQ(std::get<std::string>(shares[1].at(0)), "I scored 0 Points in Lumora. No one can beat me! ");
+}
+
+TEST_F(ShareHandOverTest, WithoutAGraphicsContextTheRequestIsRefusedAndLogged) {
+    ASSERT_NE(startRound(), nullptr);
+    int* ready = count("shareImageReady");
+    ShareImage::getInstance()->renderWithScoreAndGameField(5, board);
+    step(3);
+    EXPECT_EQ(*ready, 0);
+    EXPECT_EQ(warnings, std::vector<std::string>{"ERROR SAVING DATA"});
 }
 
 } // namespace
