@@ -36,3 +36,9 @@ lumora_add_test(scene_tests
     tests/unit/scene/SavedGameTest.cpp
     tests/unit/scene/TutorialTest.cpp
   LIBS lumora_scene)
+
+lumora_add_test(scene_render_tests
+  SOURCES
+    tests/render/GLTestContext.cpp
+    tests/render/scene/ShareImageTest.cpp
+  LIBS lumora_scene PkgConfig::SDL2)
