@@ -42,3 +42,5 @@ lumora_add_test(scene_render_tests
     tests/render/GLTestContext.cpp
     tests/render/scene/ShareImageTest.cpp
   LIBS lumora_scene PkgConfig::SDL2)
+
+lumora_add_fuzzer(saved_game_fuzz SOURCES tests/fuzz/saved_game_fuzz.cpp LIBS lumora_scene)
