@@ -37,6 +37,11 @@ lumora_add_test(scene_tests
     tests/unit/scene/TutorialTest.cpp
   LIBS lumora_scene)
 
+# Kills a saving process hundreds of times; a binary of its own so that it runs beside the rest.
+lumora_add_test(saved_game_crash_tests
+  SOURCES tests/unit/scene/SavedGameCrashTest.cpp
+  LIBS lumora_scene)
+
 lumora_add_test(scene_render_tests
   SOURCES
     tests/render/GLTestContext.cpp
