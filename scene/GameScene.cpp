@@ -60,7 +60,7 @@ void antiAlias(eng::Sprite* sprite) {
     if (sprite->getTexture()) sprite->getTexture()->setAntiAliasTexParameters();
 }
 
-eng::Action* slideTo(const eng::Vec2& position) {
+eng::ActionInterval* slideTo(const eng::Vec2& position) {
     return eng::EaseInOut::create(eng::MoveTo::create(kSlideTime, position), kSlideRate);
 }
 
@@ -173,6 +173,7 @@ void GameScene::buildDisplay() {
 
     _gameLayer = eng::Node::create();
     _gameLayer->setPosition(W, 0);
+    _gameLayer->setVisible(false);
     addChild(_gameLayer, 0);
 
     _scoreLabel = eng::Label::createWithTTF("0000", kScoreFont, 0.07f * H);
@@ -429,8 +430,11 @@ void GameScene::floatLabel(eng::Label* label, const eng::Vec2& position, float r
 void GameScene::translateFromMenuToGame() {
     _gameLayer->stopAllActions();
     _titleMenu->stopAllActions();
+    // Whichever side is off-screen is hidden, so that it costs no draw calls.
+    _gameLayer->setVisible(true);
     _gameLayer->runAction(slideTo(eng::Vec2(0, 0)));
-    _titleMenu->runAction(slideTo(eng::Vec2(-_winSize.width, 0)));
+    _titleMenu->runAction(
+        eng::Sequence::create({slideTo(eng::Vec2(-_winSize.width, 0)), eng::Hide::create()}));
     _isInGame = true;
     _gameField->setUserInteractionEnabled(true);
     if (_restartOnStart) {
@@ -442,7 +446,9 @@ void GameScene::translateFromMenuToGame() {
 void GameScene::translateFromGameToMenu() {
     _gameLayer->stopAllActions();
     _titleMenu->stopAllActions();
-    _gameLayer->runAction(slideTo(eng::Vec2(_winSize.width, 0)));
+    _titleMenu->setVisible(true);
+    _gameLayer->runAction(
+        eng::Sequence::create({slideTo(eng::Vec2(_winSize.width, 0)), eng::Hide::create()}));
     _titleMenu->runAction(slideTo(eng::Vec2(0, 0)));
     _titleMenu->willBecomeVisible();
     _isInGame = false;

@@ -54,15 +54,19 @@ TEST_F(GameSceneFlowTest, StartGameSlidesTheGameInAndTheRoundSurvivesAVisitToThe
     EXPECT_FALSE(scene->_isPaused);
     EXPECT_EQ(scene->_gameLayer->getPosition(), eng::Vec2(0, 0));
     EXPECT_EQ(scene->_titleMenu->getPosition(), eng::Vec2(-540, 0));
+    EXPECT_FALSE(scene->_titleMenu->isVisible()) << "off-screen, it draws nothing";
 
     board->setScore(40, true);
     back();
     stepSeconds(0.5f);
     EXPECT_FALSE(scene->_isInGame);
     EXPECT_EQ(scene->_titleMenu->getPosition(), eng::Vec2(0, 0));
+    EXPECT_TRUE(scene->_titleMenu->isVisible());
+    EXPECT_FALSE(scene->_gameLayer->isVisible());
     send("startGame");
     stepSeconds(0.5f);
     EXPECT_FLOAT_EQ(board->getScore(), 40.f) << "entering again shows the round as it was left";
+    EXPECT_TRUE(scene->_gameLayer->isVisible());
     EXPECT_TRUE(scene->_isPaused);
 }
 
