@@ -54,7 +54,7 @@ if [ "${1:-}" = "--no-pictures" ]; then exit 0; fi
 # --- pictures and sprite sheets ---------------------------------------------
 # art/*.py write every picture as SVG (kept in svg/ for review); render.sh turns
 # them into PNGs at twice their on-screen size; pack_sheet.py packs the frames of
-# the two sprite sheets.
+# the sprite sheets.
 step pictures
 rm -rf "$src/svg"
 python3 "$src/art/art.py" "$src/svg"
@@ -70,4 +70,11 @@ done
 step sheets
 python3 "$src/pack_sheet.py" "$stage/frames/sprites/tiles" "$out/sprites/tiles.png" "$out/sprites/tiles.plist"
 python3 "$src/pack_sheet.py" "$stage/frames/menu" "$out/menu.png" "$out/menu.plist"
+# The game's heads-up pictures, also shipped one by one: on one sheet the HUD draws in few calls.
+mkdir -p "$stage/frames/hud"
+for f in gravitywave life_0 life_1 life_2 life_3 life_4 pauseIcon icon_back icon_forward trackpad icon_play \
+         icon_replay icon_replay_white; do
+  cp "$out/sprites/$f.png" "$stage/frames/hud/"
+done
+python3 "$src/pack_sheet.py" "$stage/frames/hud" "$out/sprites/hud.png" "$out/sprites/hud.plist"
 step done

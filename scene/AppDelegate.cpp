@@ -57,6 +57,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
     frames->addSpriteFramesWithFile("assets/menu.plist");
     frames->addSpriteFramesWithFile("assets/sprites/tiles.plist");
+    frames->addSpriteFramesWithFile("assets/sprites/hud.plist");
 
     if (eng::UserDefault::getInstance()->getBoolForKey("_soundDeactivated", false))
         eng::AudioEngine::getInstance()->setEffectsVolume(0.f);

@@ -11,6 +11,8 @@
 #include "engine/app/UserDefault.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
@@ -67,6 +69,29 @@ eng::ActionInterval* slideTo(const eng::Vec2& position) {
 } // namespace
 
 std::function<void()> GameScene::endApplication = [] { eng::Director::getInstance()->end(); };
+
+namespace {
+
+eng::SpriteFrame* hudFrame(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(
+        slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+} // namespace
+
+eng::Sprite* GameScene::createHudSprite(const std::string& path) {
+    if (eng::SpriteFrame* frame = hudFrame(path)) return eng::Sprite::createWithSpriteFrame(frame);
+    return eng::Sprite::create(path);
+}
+
+void GameScene::setHudPicture(eng::Sprite* sprite, const std::string& path) {
+    if (eng::SpriteFrame* frame = hudFrame(path))
+        sprite->setSpriteFrame(frame);
+    else
+        sprite->setTexture(path);
+    antiAlias(sprite);
+}
 
 eng::Scene* GameScene::createScene() {
     eng::Scene* scene = eng::Scene::create();
@@ -183,7 +208,7 @@ void GameScene::buildDisplay() {
 
     _gravityWaveIcons.clear();
     for (int i = 0; i < 5; ++i) {
-        auto* icon = eng::Sprite::create("assets/sprites/gravitywave.png");
+        auto* icon = createHudSprite("assets/sprites/gravitywave.png");
         _waveIconScale = scaleForHeight(icon, 0.02f * H);
         icon->setScale(_waveIconScale);
         const float w = icon->getBoundingBox().size.width;
@@ -202,7 +227,7 @@ void GameScene::buildDisplay() {
     _gameLayer->addChild(_gameField, 0);
     const float bx = _gameField->getPositionX(), by = _gameField->getPositionY();
 
-    _livesSprite = eng::Sprite::create("assets/sprites/life_1.png");
+    _livesSprite = createHudSprite("assets/sprites/life_1.png");
     _livesSprite->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     _livesSprite->setScale(scaleForHeight(_livesSprite, 0.09f * H));
     {
@@ -212,7 +237,7 @@ void GameScene::buildDisplay() {
     antiAlias(_livesSprite);
     _gameLayer->addChild(_livesSprite, 0);
 
-    _pauseButton = eng::Sprite::create("assets/sprites/pauseIcon.png");
+    _pauseButton = createHudSprite("assets/sprites/pauseIcon.png");
     _pauseButton->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     _pauseButton->setScale(scaleForHeight(_pauseButton, 0.075f * H));
     {
@@ -256,7 +281,7 @@ void GameScene::buildDisplay() {
     _shareButton->setScale(scaleForWidth(_shareButton, 0.6f * panel.width));
     _gameOverPanel->addChild(_shareButton);
 
-    _replayButton = eng::Sprite::create("assets/sprites/icon_replay.png");
+    _replayButton = createHudSprite("assets/sprites/icon_replay.png");
     _replayButton->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     _replayButton->setScale(scaleForHeight(_replayButton, 0.075f * H));
     _replayButton->setPosition(bx, by - 0.65f * side);
@@ -269,20 +294,20 @@ void GameScene::buildDisplay() {
     _dimmer->setVisible(false);
     _gameLayer->addChild(_dimmer, 102);
 
-    _playButton = eng::Sprite::create("assets/sprites/icon_play.png");
+    _playButton = createHudSprite("assets/sprites/icon_play.png");
     _playButton->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     _playButton->setScale(scaleForHeight(_playButton, 0.075f * H));
     _playButton->setPosition(bx, by - 0.775f * side);
     _playButton->setVisible(false);
     _gameLayer->addChild(_playButton, 0);
 
-    _forwardButton = eng::Sprite::create("assets/sprites/icon_forward.png");
+    _forwardButton = createHudSprite("assets/sprites/icon_forward.png");
     _forwardScale = scaleForHeight(_forwardButton, 0.05f * H);
     _forwardButton->setScale(_forwardScale);
     _forwardButton->setPosition(bx - 0.45f * side, by - 0.65f * side);
     _gameLayer->addChild(_forwardButton, 0);
 
-    _trackpad = eng::Sprite::create("assets/sprites/trackpad.png");
+    _trackpad = createHudSprite("assets/sprites/trackpad.png");
     _trackpad->setAnchorPoint(eng::Vec2(1, 1));
     _trackpad->setScale(scaleForHeight(_trackpad, 0.16f * H));
     _trackpad->setPosition(bx + 0.5f * side, by - 0.59f * side);
@@ -466,15 +491,15 @@ void GameScene::setPause(bool paused) {
 
     if (paused) {
         _gameField->pause();
-        _pauseButton->setTexture("assets/sprites/icon_back.png");
+        setHudPicture(_pauseButton, "assets/sprites/icon_back.png");
         _replayButton->setPosition(_gameField->getPosition());
-        _replayButton->setTexture("assets/sprites/icon_replay_white.png");
+        setHudPicture(_replayButton, "assets/sprites/icon_replay_white.png");
         _replayButton->setOpacity(0);
         _replayButton->stopAllActions();
         _replayButton->runAction(eng::FadeTo::create(0.5f, 100));
     } else {
         _gameField->resume();
-        _pauseButton->setTexture("assets/sprites/pauseIcon.png");
+        setHudPicture(_pauseButton, "assets/sprites/pauseIcon.png");
     }
     antiAlias(_pauseButton);
 

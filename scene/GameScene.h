@@ -159,6 +159,11 @@ public:
 protected:
     GameScene() = default;
 
+    // The HUD pictures live on one sheet ("assets/sprites/hud.plist", frames named after the
+    // picture's file) so that the HUD draws in few calls; without the sheet, the picture file.
+    static eng::Sprite* createHudSprite(const std::string& path);
+    static void setHudPicture(eng::Sprite* sprite, const std::string& path);
+
 private:
     void buildDisplay();
     void showRatingPromptIfDue();

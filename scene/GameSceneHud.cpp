@@ -52,8 +52,7 @@ void GameScene::lifeChanged() {
     const char* const pictures[] = {"assets/sprites/life_0.png", "assets/sprites/life_1.png",
                                     "assets/sprites/life_2.png", "assets/sprites/life_3.png",
                                     "assets/sprites/life_4.png"};
-    _livesSprite->setTexture(n >= 0 && n <= 4 ? pictures[n] : pictures[0]);
-    if (_livesSprite->getTexture()) _livesSprite->getTexture()->setAntiAliasTexParameters();
+    setHudPicture(_livesSprite, n >= 0 && n <= 4 ? pictures[n] : pictures[0]);
 
     const bool silent = _gameField->getScore() == 0;
     auto floating = [this](const char* text, float rise) {

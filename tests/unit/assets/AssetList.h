@@ -92,6 +92,10 @@ inline const std::vector<Sheet>& sheets() {
         {"assets/sprites/tiles.plist",
          {"tile_1.png", "tile_2.png", "tile_3.png", "tile_4.png", "tile_stone.png", "tile_stone_1.png",
           "supernova.png", "black.png", "gammaray.png"}},
+        {"assets/sprites/hud.plist",
+         {"gravitywave.png", "life_0.png", "life_1.png", "life_2.png", "life_3.png", "life_4.png",
+          "pauseIcon.png", "icon_back.png", "icon_forward.png", "trackpad.png", "icon_play.png",
+          "icon_replay.png", "icon_replay_white.png"}},
     };
     return s;
 }

@@ -65,7 +65,7 @@ TEST_F(GameSceneHudTest, LivesIndicatorPictureSpinAndLabels) {
         scene->_livesSprite->setRotation(0);
         board->score = c.score;
         board->setLives(c.to);
-        EXPECT_EQ(scene->_livesSprite->getTexture(), eng::TextureCache::getInstance()->addImage(c.picture));
+        EXPECT_TRUE(showsPicture(scene->_livesSprite, c.picture));
         const std::vector<std::string> labels = gameLayerLabels();
         EXPECT_EQ(labels, c.label ? std::vector<std::string>{c.label} : std::vector<std::string>{});
         EXPECT_EQ(scene->_shownLives, c.to);

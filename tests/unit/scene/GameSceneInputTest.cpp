@@ -204,10 +204,12 @@ TEST_F(GameSceneInputTest, PausedRoundIgnoresTheSwipeAreaAndResumesWithThePlayBu
     startRound();
     tap(scene->_pauseButton->getPosition());
     ASSERT_TRUE(scene->_isPaused);
+    EXPECT_TRUE(showsPicture(scene->_pauseButton, "assets/sprites/icon_back.png"));
     tap(trackpadCentre());
     EXPECT_EQ(board->gameState, GameState::Orbit);
     tap(scene->_playButton->getPosition());
     EXPECT_FALSE(scene->_isPaused);
+    EXPECT_TRUE(showsPicture(scene->_pauseButton, "assets/sprites/pauseIcon.png"));
     EXPECT_FALSE(settings()->getBoolForKey("has_unfinished_game", true));
     tap(trackpadCentre());
     EXPECT_EQ(board->gameState, GameState::LaunchRequested);

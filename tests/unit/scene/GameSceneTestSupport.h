@@ -4,6 +4,8 @@
 #include "tests/unit/scene/RoundTestSupport.h"
 
 #include "engine/event/Touch.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
 namespace play_test {
@@ -32,6 +34,13 @@ protected:
     static void swipe(const eng::Vec2& from, const eng::Vec2& to) { up(down(from), to); }
     static void tap(const eng::Vec2& at) { swipe(at, at); }
 
+    // The sprite shows the picture: its frame on the HUD sheet, or the picture file itself.
+    static bool showsPicture(const eng::Sprite* sprite, const std::string& path) {
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        if (eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
+            return sprite->getSpriteFrame() == frame;
+        return sprite->getTexture() == eng::TextureCache::getInstance()->addImage(path);
+    }
     eng::Vec2 trackpadCentre() const {
         const eng::Rect box = scene->_trackpad->getBoundingBox();
         return box.origin + eng::Vec2(0.5f * box.size.width, 0.5f * box.size.height);
