@@ -187,6 +187,8 @@ void GameScene::showTutorialStep(int step) {
     default:
         break;
     }
+    // Lessons 0 to 3 empty the board, which sets its score back to 0 without announcing it.
+    if (step >= 0 && step <= 3) scoreChanged();
 }
 
 void GameScene::clearTutorial() {

@@ -60,10 +60,14 @@ TEST_F(TutorialTest, LessonZeroNeedsExactlyThreeStopsThenLessonOneAtTheTurnEnd) 
     stops(3); // no longer counted
     EXPECT_EQ(doneFlashes(), 1);
 
+    board->setScore(6, true);
     send("roundEnd");
     EXPECT_EQ(scene->_tutorialStep, 1);
     EXPECT_FALSE(scene->_tutorialAdvance);
     EXPECT_TRUE(holdsCornerBlocks());
+    // The lesson's fresh board starts from 0, and so does the score shown.
+    EXPECT_EQ(board->getScore(), 0.f);
+    EXPECT_EQ(scene->_scoreLabel->getString(), "0");
     // The lesson's pictures fade out and leave.
     stepSeconds(1.2f);
     EXPECT_EQ(picturesNamed(scene->_trackpad, "tut_0.png"), 0);
