@@ -49,3 +49,13 @@ lumora_add_test(scene_render_tests
   LIBS lumora_scene PkgConfig::SDL2)
 
 lumora_add_fuzzer(saved_game_fuzz SOURCES tests/fuzz/saved_game_fuzz.cpp LIBS lumora_scene)
+
+# The round's ends through the real executable (defined with the desktop build).
+lumora_add_test(e2e_round_tests
+  SOURCES tests/e2e/RoundRunTest.cpp
+  LIBS lumora_engine_platform lumora_engine_store)
+if(TARGET e2e_round_tests)
+  target_compile_definitions(e2e_round_tests PRIVATE LUMORA_EXECUTABLE="$<TARGET_FILE:lumora>"
+                                                     LUMORA_E2E_DIR="${CMAKE_SOURCE_DIR}/tests/e2e")
+  add_dependencies(e2e_round_tests lumora)
+endif()
