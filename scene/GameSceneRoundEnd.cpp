@@ -140,8 +140,8 @@ void GameScene::makeGameOver() {
     const float side = _gameField->getContentSize().width;
     _replayButton->setVisible(true);
     _replayButton->setPosition(eng::Vec2(board.x - 0.42f * side, board.y - 0.775f * side));
-    _replayButton->setTexture("assets/sprites/icon_replay.png");
-    _pauseButton->setTexture("assets/sprites/icon_back.png");
+    setHudPicture(_replayButton, "assets/sprites/icon_replay.png");
+    setHudPicture(_pauseButton, "assets/sprites/icon_back.png");
 
     auto* unlockables = Unlockables::getInstance();
     unlockables->setPreviousScore(s);
