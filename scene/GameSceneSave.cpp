@@ -9,6 +9,7 @@
 #include "scene/SavedGame.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -76,6 +77,13 @@ void GameScene::load() {
     _gameField->setScore(static_cast<float>(g.score), true);
     _bonusPoints = g.bonusPoints;
     _gameField->currentPhase = g.phase;
+    // The board's clear went back to the default pace; the restored phase plays at its own, as
+    // it did before the save (the board only sets it when the phase changes).
+    const Phases::Phase& phase = Phases::getInstance()->getPhases().empty()
+                                     ? Phases::getInstance()->getPhaseForScore(0)
+                                     : Phases::getInstance()->getPhases()[static_cast<size_t>(g.phase)];
+    if (std::isfinite(phase.turnTime) && phase.turnTime > 0)
+        _gameField->baseStepDuration = _gameField->stepDuration = phase.turnTime;
     _gameField->setNumberOfGravityWaves(g.gravityWaves);
     _nextHandScore = g.nextHandScore;
 

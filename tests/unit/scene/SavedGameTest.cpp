@@ -3,6 +3,7 @@
 #include "tests/unit/scene/RoundTestSupport.h"
 
 #include "Classes/Game/GameItem.h"
+#include "Classes/Game/Phases.h"
 
 #include <filesystem>
 
@@ -132,6 +133,17 @@ TEST_F(SavedGameTest, ANonPlanetsColourIsIgnoredOnLoad) {
     // A resting item keeps the number it was written with.
     ASSERT_NE(board->getItemForGridPos(eng::Vec2(6, 6)), nullptr);
     EXPECT_EQ(board->getItemForGridPos(eng::Vec2(6, 6))->getColorID(), 2);
+}
+
+TEST_F(SavedGameTest, ARestoredPhasePlaysAtItsOwnPace) {
+    const auto& phases = Phases::getInstance();
+    writeSavedGame("0,3,2500,0,3,2,400,-1,-1,");
+    settings()->setBoolForKey("has_unfinished_game", true);
+    ASSERT_NE(startRound(), nullptr);
+    ASSERT_GT(phases->getPhases().size(), 3u);
+    ASSERT_NE(phases->getPhases()[3].turnTime, phases->getPhases()[0].turnTime);
+    EXPECT_EQ(board->getCurrentPhase(), 3);
+    EXPECT_FLOAT_EQ(board->baseStepDuration, phases->getPhases()[3].turnTime);
 }
 
 TEST_F(SavedGameTest, TheFlagIsRaisedOnlyForACompleteFile) {
