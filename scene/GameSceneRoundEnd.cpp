@@ -134,7 +134,7 @@ void GameScene::makeGameOver() {
 
     const int p = Ranks::getInstance()->getPercentageForScore(s);
     _percentageLabel->setString("Top " + std::to_string(p) + " %");
-    _stars->setPercentage(1.f - static_cast<float>(p) / 100.f);
+    if (_stars) _stars->setPercentage(1.f - static_cast<float>(p) / 100.f);
 
     const eng::Vec2 board = _gameField->getPosition();
     const float side = _gameField->getContentSize().width;

@@ -54,13 +54,15 @@ bool ShareImage::init() {
     if (_renderTexture) _renderTexture->retain();
 
     _gameField = GameField::create();
-    _gameField->retain();
-    _gameField->setContentSize(eng::Size(320, 320));
-    _gameField->setPosition(eng::Vec2(200, 200));
-    _gameField->setUserInteractionEnabled(false);
-    // The copy only has to be drawn; its own step would move nothing but still run every frame.
-    _gameField->unscheduleUpdate();
-    return _renderTexture != nullptr;
+    if (_gameField) {
+        _gameField->retain();
+        _gameField->setContentSize(eng::Size(320, 320));
+        _gameField->setPosition(eng::Vec2(200, 200));
+        _gameField->setUserInteractionEnabled(false);
+        // The copy only has to be drawn; its own step would move nothing but still run every frame.
+        _gameField->unscheduleUpdate();
+    }
+    return _renderTexture != nullptr && _gameField != nullptr;
 }
 
 std::string ShareImage::getFilePath() const {
@@ -69,7 +71,7 @@ std::string ShareImage::getFilePath() const {
 
 void ShareImage::renderWithScoreAndGameField(unsigned score, GameField* board) {
     _scoreLabel->setString(std::to_string(score));
-    if (board) _gameField->copy(*board);
+    if (board && _gameField) _gameField->copy(*board);
     if (!_renderTexture) {
         ENG_ERROR("ERROR SAVING DATA");
         return;
