@@ -95,6 +95,10 @@ inline const std::vector<Sheet>& sheets() {
         {"assets/unlockables/objects.plist",
          {"o_apollo11.png", "o_spaceshuttle.png", "o_rosetta.png", "o_opportunity.png", "o_sputnik.png",
           "o_iss.png", "o_voyager.png", "o_goldenrecord.png", "o_mir.png", "locked.png"}},
+        {"assets/sprites/hud.plist",
+         {"gravitywave.png", "life_0.png", "life_1.png", "life_2.png", "life_3.png", "life_4.png",
+          "pauseIcon.png", "icon_back.png", "icon_forward.png", "trackpad.png", "icon_play.png",
+          "icon_replay.png", "icon_replay_white.png"}},
     };
     return s;
 }

@@ -75,4 +75,12 @@ python3 "$src/pack_sheet.py" "$stage/frames/menu" "$out/menu.png" "$out/menu.pli
 mkdir -p "$stage/frames/objects"
 cp "$out/unlockables"/o_*.png "$out/unlockables/locked.png" "$stage/frames/objects/"
 python3 "$src/pack_sheet.py" "$stage/frames/objects" "$out/unlockables/objects.png" "$out/unlockables/objects.plist"
+
+# The game's heads-up pictures, also shipped one by one: on one sheet the HUD draws in few calls.
+mkdir -p "$stage/frames/hud"
+for f in gravitywave life_0 life_1 life_2 life_3 life_4 pauseIcon icon_back icon_forward trackpad icon_play \
+         icon_replay icon_replay_white; do
+  cp "$out/sprites/$f.png" "$stage/frames/hud/"
+done
+python3 "$src/pack_sheet.py" "$stage/frames/hud" "$out/sprites/hud.png" "$out/sprites/hud.plist"
 step done

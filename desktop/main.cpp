@@ -5,7 +5,6 @@
 #include "engine/Engine.h"
 #include "engine/app/null/NullBackend.h"
 #include "engine/app/sdl/SdlBackend.h"
-#include "desktop/BoardPreviewScene.h"
 #include "desktop/services/DesktopServices.h"
 #include "scene/AppDelegate.h"
 #include "scene/GameManager.h"
@@ -21,9 +20,6 @@ public:
         registerDesktopServices(eng::FileUtils::getInstance()->getWritablePath());
         return AppDelegate::applicationDidFinishLaunching();
     }
-
-protected:
-    eng::Scene* createMainScene() override { return BoardPreviewScene::create(); }
 };
 
 } // namespace

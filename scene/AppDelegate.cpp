@@ -15,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "scene/GameManager.h"
 #include "scene/SoundManager.h"
+#include "scene/GameScene.h"
 #include "ui/LabelHeader.h"
 #include "ui/OverlayManagerView.h"
 
@@ -39,7 +40,7 @@ std::vector<std::string> AppDelegate::getAssetMarkers() const {
 }
 
 eng::Scene* AppDelegate::createMainScene() {
-    return eng::Scene::create();
+    return GameScene::createScene();
 }
 
 void AppDelegate::initSingleton(const char*, const std::function<void()>& init) {
@@ -61,6 +62,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
     frames->addSpriteFramesWithFile("assets/menu.plist");
     frames->addSpriteFramesWithFile("assets/sprites/tiles.plist");
+    frames->addSpriteFramesWithFile("assets/sprites/hud.plist");
 
     if (eng::UserDefault::getInstance()->getBoolForKey("_soundDeactivated", false))
         eng::AudioEngine::getInstance()->setEffectsVolume(0.f);

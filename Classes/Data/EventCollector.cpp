@@ -82,7 +82,9 @@ void EventCollector::activateOnce() {
 }
 
 void EventCollector::activateCurrentEvent() {
-    if (_eventList.empty()) return;
+    // Callers outside addPoints may ask with a short balance; buying anyway would wrap the unsigned
+    // balance round to a vast number of points.
+    if (!isCurrentEventActivationable()) return;
     // A loop rather than one nested call per purchase, so that any balance is safe.
     do {
         activateOnce();

@@ -32,7 +32,8 @@ public:
     void addPoints(unsigned int points);
     bool isCurrentEventActivationable();
     // Buys the current event (and the following ones while the balance covers them), sending
-    // "cosmicEventStarted" once per event bought, then saves.
+    // "cosmicEventStarted" once per event bought, then saves. Does nothing while the balance is
+    // below the current price.
     void activateCurrentEvent();
     // 0 … 1: how much of the current event's price the balance covers.
     float getPercentageOfCurrentEvent();

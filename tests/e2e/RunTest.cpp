@@ -13,12 +13,14 @@
 #include <thread>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <random>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -52,6 +54,23 @@ size_t distinctColours(const Picture& p) {
     for (size_t i = 0; i + 2 < p.rgb.size(); i += 3)
         colours.insert(uint32_t(p.rgb[i]) << 16 | uint32_t(p.rgb[i + 1]) << 8 | p.rgb[i + 2]);
     return colours.size();
+}
+
+// The pixel at (x, y) of the picture, y counted from the top row.
+std::array<int, 3> pixel(const Picture& p, int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * p.width + x) * 3;
+    return {p.rgb[i], p.rgb[i + 1], p.rgb[i + 2]};
+}
+
+// Mean brightness (0 … 255) of a rectangle given from its top-left corner.
+double meanBrightness(const Picture& p, int x0, int y0, int w, int h) {
+    double sum = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const auto c = pixel(p, x, y);
+            sum += (c[0] + c[1] + c[2]) / 3.0;
+        }
+    return sum / (static_cast<double>(w) * h);
 }
 
 std::string quote(const std::string& s) {
@@ -165,11 +184,16 @@ TEST_F(RunTest, ScreenshotFolderIsMadeAndTheFileIsReadable) {
 }
 
 TEST_F(RunTest, SameSeedAndScriptGiveTheSamePictures) {
-    for (const char* name : {"a.png", "b.png"})
+    for (const char* name : {"a.png", "b.png"}) {
+        // Each run starts from a fresh installation: the first one leaves a saved round and
+        // first-start keys behind that the second would otherwise pick up.
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
         ASSERT_EQ(run({"--frames", "60", "--seed", "1", "--script", script("drag.txt"), "--screenshot",
                        file(name)}),
                   0)
             << errors();
+    }
     Picture a, b;
     ASSERT_TRUE(loadPicture(dir / "a.png", a));
     ASSERT_TRUE(loadPicture(dir / "b.png", b));
@@ -317,3 +341,44 @@ TEST_F(RunTest, RandomTouchesBackKeyAndBackgroundingNeverBreakARun) {
 }
 
 } // namespace
+
+TEST_F(RunTest, PlayARoundFromTheTitleMenuAndGoBack) {
+    // A player who has done the lessons.
+    eng::UserDefault::setStorePath((dir / "data" / "settings.sqlite").string());
+    eng::UserDefault::getInstance()->setIntegerForKey("tutorial_step", 6);
+    eng::UserDefault::getInstance()->flush();
+    eng::UserDefault::destroyInstance();
+
+    std::vector<std::string> args = {"--frames", "560", "--seed", "4", "--script", script("play.txt")};
+    const int frames[] = {20, 100, 110, 300, 470, 500, 560};
+    for (int f : frames)
+        args.insert(args.end(),
+                    {"--screenshot-at", std::to_string(f) + ":" + file("f" + std::to_string(f) + ".png")});
+    ASSERT_EQ(run(args), 0) << errors();
+
+    std::map<int, Picture> shot;
+    for (int f : frames) {
+        ASSERT_TRUE(loadPicture(dir / ("f" + std::to_string(f) + ".png"), shot[f])) << f;
+        ASSERT_EQ(shot[f].width, 540);
+        ASSERT_EQ(shot[f].height, 960);
+    }
+    // The title menu's cream play button is there before the game and again after the back
+    // button; in play the game layer has slid over its place.
+    auto cream = [](const std::array<int, 3>& c) { return c[0] > 200 && c[1] > 200 && c[2] > 190; };
+    EXPECT_TRUE(cream(pixel(shot[20], 246, 744)));
+    EXPECT_FALSE(cream(pixel(shot[300], 246, 744)));
+    EXPECT_TRUE(cream(pixel(shot[560], 246, 744)));
+    // The swipe's gravity wave glows over the board.
+    EXPECT_GT(meanBrightness(shot[110], 110, 230, 320, 320),
+              1.1 * meanBrightness(shot[100], 110, 230, 320, 320));
+    // The pause button dims the board.
+    const double running = meanBrightness(shot[470], 110, 230, 320, 320);
+    const double paused = meanBrightness(shot[500], 110, 230, 320, 320);
+    EXPECT_LT(paused, 0.8 * running);
+
+    // Pausing saved the round for the next start.
+    EXPECT_TRUE(fs::is_regular_file(dir / "data" / "ssai.ai"));
+    eng::UserDefault::setStorePath((dir / "data" / "settings.sqlite").string());
+    EXPECT_TRUE(eng::UserDefault::getInstance()->getBoolForKey("has_unfinished_game", false));
+    eng::UserDefault::destroyInstance();
+}

@@ -104,6 +104,18 @@ TEST_F(EventCollectorTest, OneLargeGainBuysSeveralEventsEachAnnouncedOnItsOwn) {
     EXPECT_EQ(settings()->getStringForKey("event_active_events"), "0,2,1,2,2,3,");
 }
 
+TEST_F(EventCollectorTest, ActivatingWithAShortBalanceBuysNothing) {
+    listenLikeTheScene();
+    auto* ec = start();
+    ec->addPoints(250);
+    ec->activateCurrentEvent();
+    EXPECT_TRUE(announced.empty());
+    EXPECT_EQ(ec->_eventPoints, 250u);
+    EXPECT_EQ(ec->getCurrentEventTracker().eventId, 0);
+    EXPECT_TRUE(ec->_activeEvents.empty());
+    EXPECT_EQ(settings()->getIntegerForKey("event_point_blance"), 250);
+}
+
 TEST_F(EventCollectorTest, WithoutAListenerTheStartedIdsCollectInOrder) {
     auto* ec = start();
     ec->addPoints(3300);

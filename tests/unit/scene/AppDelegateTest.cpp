@@ -133,16 +133,15 @@ TEST_F(AppDelegateTest, SoundSwitchSilencesEffectsBeforeTheFirstTap) {
     EXPECT_FLOAT_EQ(eng::AudioEngine::getInstance()->getEffectsVolume(), 0.f);
 }
 
-TEST_F(AppDelegateTest, ControlsMenuSoundsReachTheSoundManagerWhichTheFirstCreates) {
+TEST_F(AppDelegateTest, ControlsMenuSoundsReachTheSoundManager) {
     EXPECT_EQ(UISoundPlayer::get(), nullptr);
     TestApp app;
     ASSERT_TRUE(app.applicationDidFinishLaunching());
-    EXPECT_EQ(SoundManager::instance, nullptr) << "the launch itself creates no sound manager";
-    eng::AudioEngine::getInstance()->setEffectsVolume(1.f);
-    UISoundPlayer::play("buttonUp", 0, 0.5f); // what a button's tap asks for
+    // The game scene's two quiet start sounds create the sound manager, at its starting volume.
     ASSERT_NE(SoundManager::instance, nullptr);
-    EXPECT_EQ(UISoundPlayer::get(), SoundManager::getInstance());
     EXPECT_FLOAT_EQ(eng::AudioEngine::getInstance()->getEffectsVolume(), 0.35f);
+    UISoundPlayer::play("buttonUp", 0, 0.5f); // what a button's tap asks for
+    EXPECT_EQ(UISoundPlayer::get(), SoundManager::getInstance());
 }
 
 TEST_F(AppDelegateTest, BackgroundStopsTheLoopAndAnnouncesItForegroundResumes) {

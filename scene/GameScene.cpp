@@ -1,0 +1,567 @@
+// The scene object and the game flow: construction, new rounds, menu and game moves, pause,
+// background, back key and the overlay delegates.
+#include "scene/GameScene.h"
+
+#include "Classes/Data/EventCollector.h"
+#include "Classes/Data/Unlockables.h"
+#include "Classes/Game/GameField.h"
+#include "Classes/Game/Phases.h"
+#include "engine/action/Action.h"
+#include "engine/app/Director.h"
+#include "engine/app/UserDefault.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "scene/ShareImage.h"
+#include "scene/SoundManager.h"
+#include "screens/TitleMenuView.h"
+#include "ui/LabelHeader.h"
+#include "ui/MessageOverlay.h"
+#include "ui/OverlayManager.h"
+#include "ui/StarsUI.h"
+#include "vnd/Config.h"
+#include "vnd/Links.h"
+#include "vnd/Localization.h"
+#include "vnd/ThemeColor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const char* const kScoreFont = "assets/fonts/GOGOIA.otf";
+const eng::Color3B kScoreColour(106, 70, 60);
+// The eased slide between the title menu and the game.
+constexpr float kSlideTime = 0.4f;
+constexpr float kSlideRate = 3.5f;
+
+eng::UserDefault* settings() {
+    return eng::UserDefault::getInstance();
+}
+
+// Scale that gives the sprite's picture the height `height` (1 for an empty picture).
+float scaleForHeight(const eng::Node* node, float height) {
+    const float h = node->getContentSize().height;
+    return h > 0 ? height / h : 1.f;
+}
+
+float scaleForWidth(const eng::Node* node, float width) {
+    const float w = node->getContentSize().width;
+    return w > 0 ? width / w : 1.f;
+}
+
+void antiAlias(eng::Sprite* sprite) {
+    if (sprite->getTexture()) sprite->getTexture()->setAntiAliasTexParameters();
+}
+
+eng::ActionInterval* slideTo(const eng::Vec2& position) {
+    return eng::EaseInOut::create(eng::MoveTo::create(kSlideTime, position), kSlideRate);
+}
+
+} // namespace
+
+std::function<void()> GameScene::endApplication = [] { eng::Director::getInstance()->end(); };
+
+namespace {
+
+eng::SpriteFrame* hudFrame(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(
+        slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+} // namespace
+
+eng::Sprite* GameScene::createHudSprite(const std::string& path) {
+    if (eng::SpriteFrame* frame = hudFrame(path)) return eng::Sprite::createWithSpriteFrame(frame);
+    return eng::Sprite::create(path);
+}
+
+void GameScene::setHudPicture(eng::Sprite* sprite, const std::string& path) {
+    if (eng::SpriteFrame* frame = hudFrame(path))
+        sprite->setSpriteFrame(frame);
+    else
+        sprite->setTexture(path);
+    antiAlias(sprite);
+}
+
+eng::Scene* GameScene::createScene() {
+    eng::Scene* scene = eng::Scene::create();
+    GameScene* layer = GameScene::create();
+    if (!scene || !layer) return nullptr;
+    scene->addChild(layer);
+    return scene;
+}
+
+GameScene* GameScene::create() {
+    auto* scene = new GameScene();
+    if (scene->init()) {
+        scene->autorelease();
+        return scene;
+    }
+    delete scene;
+    return nullptr;
+}
+
+GameScene::~GameScene() {
+    OverlayManager* manager = OverlayManager::getInstance();
+    if (_overlayPresenter && manager->getOverlayManagerView() == _overlayPresenter)
+        manager->setOverlayManagerView(nullptr);
+}
+
+bool GameScene::init() {
+    if (!Layer::init()) return false;
+    eng::Director* director = eng::Director::getInstance();
+    eng::EventDispatcher* dispatcher = director->getEventDispatcher();
+    _winSize = director->getVisibleSize();
+
+    // Touches: all at once, so the board's own listener keeps seeing every touch as well.
+    auto* touches = eng::EventListenerTouchAllAtOnce::create();
+    touches->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) {
+        onTouchesBegan(t, e);
+    };
+    touches->onTouchesMoved = [this](const std::vector<eng::Touch*>& t, eng::Event* e) {
+        onTouchesMoved(t, e);
+    };
+    touches->onTouchesEnded = [this](const std::vector<eng::Touch*>& t, eng::Event* e) {
+        onTouchesEnded(t, e);
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
+
+    const std::pair<const char*, void (GameScene::*)()> handlers[] = {
+        {"game_score_changed", &GameScene::scoreChanged},
+        {"game_life_changed", &GameScene::lifeChanged},
+        {"game_gravityWaves_changed", &GameScene::gravityWavesChanged},
+        {"game_phase_changed", &GameScene::phaseChanged},
+        {"startGame", &GameScene::translateFromMenuToGame},
+        {"goToMenu", &GameScene::translateFromGameToMenu},
+        {"roundEnd", &GameScene::roundEnded},
+        {"leavesApp", &GameScene::leavesApp},
+        {"shareImageReady", &GameScene::shareImageReady},
+        {"cosmicEventStarted", &GameScene::cosmicEventStarted},
+        {"handCollected", &GameScene::handCollected},
+    };
+    for (const auto& [name, handler] : handlers) {
+        auto method = handler;
+        dispatcher->addEventListenerWithSceneGraphPriority(
+            eng::EventListenerCustom::create(name, [this, method](eng::EventCustom*) { (this->*method)(); }),
+            this);
+    }
+
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](eng::EventKeyboard::KeyCode k, eng::Event* e) { onKeyPressed(k, e); };
+    keys->onKeyReleased = [this](eng::EventKeyboard::KeyCode k, eng::Event* e) { onKeyReleased(k, e); };
+    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+
+    buildDisplay();
+    if (!_gameField || !_titleMenu || !_overlayPresenter) return false;
+
+    _isInGame = false;
+    _restartOnStart = true;
+    _shownLives = 0;
+    _gravityWavesDisabled = false;
+    _tutorialKeepsLives = false;
+    _tutorialAdvance = false;
+
+    restart(false);
+    _isPaused = true;
+    _revivalUsed = false;
+    _gameField->setUserInteractionEnabled(false);
+
+    scheduleUpdate();
+
+    if (settings()->getBoolForKey("has_unfinished_game", false)) load();
+
+    SoundManager* sounds = SoundManager::getInstance();
+    sounds->playSound("assets/soundranger/powerup_switch_09.wav", 1.f, 0, 0.1f);
+    sounds->playSound("assets/soundranger/scifi_general59.wav", 1.f, 0, 0.1f);
+
+    showRatingPromptIfDue();
+    return true;
+}
+
+void GameScene::buildDisplay() {
+    const float W = _winSize.width, H = _winSize.height;
+
+    auto* background = eng::Sprite::create("assets/sprites/bg.png");
+    background->setPosition(0.5f * W, 0.5f * H);
+    background->setScale(scaleForWidth(background, W) * 1.05f, scaleForHeight(background, H));
+    addChild(background, 0);
+
+    _gameLayer = eng::Node::create();
+    _gameLayer->setPosition(W, 0);
+    _gameLayer->setVisible(false);
+    addChild(_gameLayer, 0);
+
+    _scoreLabel = eng::Label::createWithTTF("0000", kScoreFont, 0.07f * H);
+    _scoreLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    _gameLayer->addChild(_scoreLabel, 101);
+    ShareImage::getInstance();
+
+    _gravityWaveIcons.clear();
+    for (int i = 0; i < 5; ++i) {
+        auto* icon = createHudSprite("assets/sprites/gravitywave.png");
+        _waveIconScale = scaleForHeight(icon, 0.02f * H);
+        icon->setScale(_waveIconScale);
+        const float w = icon->getBoundingBox().size.width;
+        icon->setPosition(0.5f * W + 1.1f * w * (float)i - 2.2f * w, 0.835f * H);
+        icon->setFlippedX(i % 2 == 1);
+        _gameLayer->addChild(icon, 0);
+        _gravityWaveIcons.push_back(icon);
+    }
+
+    const float side = 0.41f * H;
+    _gameField = GameField::create();
+    if (!_gameField) return;
+    _gameField->setContentSize(eng::Size(side, side));
+    _gameField->setPosition(0.5f * W, 0.8f * H - 0.5f * side);
+    _gameField->setUserInteractionEnabled(false);
+    _gameLayer->addChild(_gameField, 0);
+    const float bx = _gameField->getPositionX(), by = _gameField->getPositionY();
+
+    _livesSprite = createHudSprite("assets/sprites/life_1.png");
+    _livesSprite->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    _livesSprite->setScale(scaleForHeight(_livesSprite, 0.09f * H));
+    {
+        const eng::Size box = _livesSprite->getBoundingBox().size;
+        _livesSprite->setPosition(0.5f * W + 0.5f * side - 0.3f * box.width, 0.96f * H - 0.5f * box.height);
+    }
+    antiAlias(_livesSprite);
+    _gameLayer->addChild(_livesSprite, 0);
+
+    _pauseButton = createHudSprite("assets/sprites/pauseIcon.png");
+    _pauseButton->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    _pauseButton->setScale(scaleForHeight(_pauseButton, 0.075f * H));
+    {
+        const eng::Size box = _pauseButton->getBoundingBox().size;
+        _pauseButton->setPosition(0.5f * W - 0.5f * side + 0.3f * box.width, 0.96f * H - 0.5f * box.height);
+    }
+    antiAlias(_pauseButton);
+    _gameLayer->addChild(_pauseButton, 0);
+
+    _gameOverPanel = eng::Sprite::create("assets/sprites/go_bg_title.png");
+    _gameOverPanel->setPosition(bx, by);
+    _gameOverPanel->setScale(scaleForWidth(_gameOverPanel, 0.85f * side));
+    _gameOverPanel->setVisible(false);
+    _gameOverPanel->setCascadeOpacityEnabled(true);
+    _gameLayer->addChild(_gameOverPanel, 100);
+    const eng::Size panel = _gameOverPanel->getContentSize();
+
+    _stars = StarsUI::create();
+    if (_stars) {
+        _stars->setPosition(0.5f * panel.width, 0.34f * panel.height);
+        _stars->setScale(scaleForWidth(_stars, 0.6f * panel.width));
+        _gameOverPanel->addChild(_stars, 101);
+    }
+
+    _gameOverLabel = LabelHeader::create("Game Over", 0.1f * panel.height, false);
+    _gameOverLabel->setPosition(0.5f * panel.width, 0.9f * panel.height);
+    _gameOverLabel->setAnchorPoint(eng::Vec2(0.5f, 1));
+    _gameOverLabel->setColor(ThemeColor("gameOver"));
+    _gameOverPanel->addChild(_gameOverLabel);
+
+    _percentageLabel = LabelHeader::create("Top 45 %", 0.06f * panel.height, false);
+    _percentageLabel->setPosition(0.5f * panel.width, 0.51f * panel.height);
+    _percentageLabel->setAnchorPoint(eng::Vec2(0.5f, 1));
+    _percentageLabel->setOpacity(150);
+    _percentageLabel->setColor(ThemeColor("percentageLabel"));
+    _gameOverPanel->addChild(_percentageLabel);
+
+    _shareButton = eng::Sprite::create("assets/sprites/button_share.png");
+    _shareButton->setPosition(0.5f * panel.width, 0.1f * panel.height);
+    _shareButton->setAnchorPoint(eng::Vec2(0.5f, 0));
+    _shareButton->setScale(scaleForWidth(_shareButton, 0.6f * panel.width));
+    _gameOverPanel->addChild(_shareButton);
+
+    _replayButton = createHudSprite("assets/sprites/icon_replay.png");
+    _replayButton->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    _replayButton->setScale(scaleForHeight(_replayButton, 0.075f * H));
+    _replayButton->setPosition(bx, by - 0.65f * side);
+    _replayButton->setVisible(false);
+    _gameLayer->addChild(_replayButton, 120);
+
+    _dimmer = eng::Sprite::create("assets/sprites/go_bg.png");
+    _dimmer->setPosition(bx, by);
+    _dimmer->setScale(scaleForWidth(_dimmer, 0.87f * side));
+    _dimmer->setVisible(false);
+    _gameLayer->addChild(_dimmer, 102);
+
+    _playButton = createHudSprite("assets/sprites/icon_play.png");
+    _playButton->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    _playButton->setScale(scaleForHeight(_playButton, 0.075f * H));
+    _playButton->setPosition(bx, by - 0.775f * side);
+    _playButton->setVisible(false);
+    _gameLayer->addChild(_playButton, 0);
+
+    _forwardButton = createHudSprite("assets/sprites/icon_forward.png");
+    _forwardScale = scaleForHeight(_forwardButton, 0.05f * H);
+    _forwardButton->setScale(_forwardScale);
+    _forwardButton->setPosition(bx - 0.45f * side, by - 0.65f * side);
+    _gameLayer->addChild(_forwardButton, 0);
+
+    _trackpad = createHudSprite("assets/sprites/trackpad.png");
+    _trackpad->setAnchorPoint(eng::Vec2(1, 1));
+    _trackpad->setScale(scaleForHeight(_trackpad, 0.16f * H));
+    _trackpad->setPosition(bx + 0.5f * side, by - 0.59f * side);
+    _trackpad->setOpacity(100);
+    _gameLayer->addChild(_trackpad, 0);
+
+    _titleMenu = TitleMenuView::create();
+    if (!_titleMenu) return;
+    _titleMenu->setPosition(0, 0);
+    addChild(_titleMenu, 300);
+
+    _overlayPresenter = OverlayManagerView::create();
+    if (!_overlayPresenter) return;
+    _overlayPresenter->setBackground(eng::Color4F(1, 1, 1, 0.8f), eng::TextureCache::getInstance()->addImage(
+                                                                      "assets/sprites/bg_dark.png"));
+    _overlayPresenter->setDelegate(this);
+    addChild(_overlayPresenter, 500);
+    OverlayManager::getInstance()->setOverlayManagerView(_overlayPresenter);
+}
+
+void GameScene::showRatingPromptIfDue() {
+    eng::UserDefault* store = settings();
+    if (store->getBoolForKey("app_rated", false) || store->getBoolForKey("app_rated_message_shown", false) ||
+        store->getIntegerForKey("high_score", 0) < 1200 ||
+        EventCollector::getInstance()->_currentEvent.eventId <= 2)
+        return;
+    store->setBoolForKey("app_rated_message_shown", true);
+    store->flush();
+
+    _ratingMessage =
+        Message(Localization::get("Ruviz Ezovav"),
+                Localization::get("Enjoying Lumora? Would you like to rate Lumora? (+10.000 Event points)"));
+    _ratingMessage.setOptions(
+        {{Localization::get("No thanks"), Message::kCloseOptionId}, {Localization::get("Rate Now"), 0}});
+    MessageOverlay* dialog = MessageOverlay::create();
+    if (!dialog) return;
+    dialog->setMessage(&_ratingMessage);
+    dialog->setDelegate(this);
+    dialog->setTag(RATING_DIALOG_TAG);
+    OverlayManager::getInstance()->pushBack(dialog);
+}
+
+void GameScene::restart(bool byPlayer) {
+    const float H = _winSize.height;
+    _scoreLabel->setPosition(0.5f * _winSize.width, _pauseButton->getPositionY() -
+                                                        0.125f * _pauseButton->getBoundingBox().size.height);
+    _scoreLabel->setColor(kScoreColour);
+
+    setPause(false);
+    _isGameOver = false;
+
+    _gameField->clear();
+    _forwardButton->setVisible(true);
+    _revivalUsed = false;
+
+    _gameField->setLives(_gameField->getMaxLifes());
+    _gameField->setScore(0, false);
+    _gameField->setNumberOfGravityWaves(3);
+
+    _gameOverPanel->setVisible(false);
+    _replayButton->setVisible(false);
+    _trackpad->setVisible(true);
+    _livesSprite->setRotation(0);
+
+    _elapsedTime = 0;
+    _touchTime = 0;
+    _gameField->speedBoost = false;
+
+    const Phases::Phase& phase = Phases::getInstance()->getPhaseForScore(0);
+    // The board's clear keeps the step length of the last round (a held fast-forward shortens
+    // it); a new round orbits at the first phase's pace from its first frame.
+    const bool usable = std::isfinite(phase.turnTime) && phase.turnTime > 0;
+    _gameField->baseStepDuration = _gameField->stepDuration = usable ? phase.turnTime : 0.25f;
+    _gameField->spawnItems(phase.getRandomPattern());
+    phaseChanged();
+
+    applyStartBonuses();
+    if (byPlayer) EventCollector::getInstance()->decreamentActiveEventsByOneStart();
+
+    if (_bonusPoints > 0) {
+        eng::Label* label =
+            eng::Label::createWithTTF("+" + std::to_string(_bonusPoints), kScoreFont, 0.07f * H);
+        label->setColor(kScoreColour);
+        label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        label->setScale(0.5f);
+        floatLabel(label, _scoreLabel->getPosition(), 100.f, 2.f);
+    }
+
+    scoreChanged();
+    _gameField->setUserInteractionEnabled(true);
+
+    _tutorialStep = settings()->getIntegerForKey("tutorial_step", 0);
+    if (_tutorialStep < 4) {
+        setGravityWavesEnabled(false);
+        showTutorialStep(_tutorialStep);
+    } else if (_tutorialStep == 4) {
+        if (settings()->getIntegerForKey("high_score", 0) < 150) {
+            setGravityWavesEnabled(false);
+        } else {
+            setGravityWavesEnabled(true);
+            showTutorialStep(5);
+        }
+    } else {
+        setGravityWavesEnabled(true);
+    }
+
+    placeOpeningPlanets();
+}
+
+void GameScene::applyStartBonuses() {
+    Unlockables* unlockables = Unlockables::getInstance();
+    EventCollector* events = EventCollector::getInstance();
+    GameField* board = _gameField;
+    if (unlockables->isItemUnlocked(0)) board->setLives(board->getLifes() + 1);
+    if (unlockables->isItemUnlocked(2)) board->setLives(board->getLifes() + 1);
+    _bonusPoints = 0;
+    if (unlockables->isItemUnlocked(4)) _bonusPoints += 200;
+    if (unlockables->isItemUnlocked(5)) _bonusPoints += (int)((double)unlockables->getPreviousScore() * 0.1);
+    if (events->isEventActive(0)) _bonusPoints += 100;
+    if (events->isEventActive(2)) _bonusPoints += 200;
+    if (events->isEventActive(4)) board->setLives(std::min(board->getLifes() + 1, 4));
+    if (events->isEventActive(6)) board->setLives(4);
+    if (events->isEventActive(8)) board->setLives(std::min(board->getLifes() + 1, 4));
+    if (events->isEventActive(11)) board->setLives(4);
+}
+
+void GameScene::placeOpeningPlanets() {
+    _nextHandScore = 100000;
+    if (settings()->getIntegerForKey("tutorial_step", 0) <= 3) return;
+    static const eng::Vec2 ring[] = {{5, 5}, {6, 5}, {7, 5}, {5, 6}, {7, 6}, {5, 7}, {6, 7}, {7, 7}};
+    for (const eng::Vec2& cell : ring)
+        _gameField->addStaticGameItem(ItemType::Planet, (int)(lrand48() % 4), cell, true);
+    _nextHandScore = (int)(lrand48() % 100) + 80;
+}
+
+void GameScene::floatLabel(eng::Label* label, const eng::Vec2& position, float rise, float duration) {
+    label->setPosition(position);
+    _gameLayer->addChild(label, 101);
+    label->runAction(
+        eng::Sequence::create({eng::Spawn::create({eng::MoveBy::create(duration, eng::Vec2(0, rise)),
+                                                   eng::FadeOut::create(duration)}),
+                               eng::RemoveSelf::create()}));
+}
+
+void GameScene::translateFromMenuToGame() {
+    _gameLayer->stopAllActions();
+    _titleMenu->stopAllActions();
+    // Whichever side is off-screen is hidden, so that it costs no draw calls.
+    _gameLayer->setVisible(true);
+    _gameLayer->runAction(slideTo(eng::Vec2(0, 0)));
+    _titleMenu->runAction(
+        eng::Sequence::create({slideTo(eng::Vec2(-_winSize.width, 0)), eng::Hide::create()}));
+    _isInGame = true;
+    _gameField->setUserInteractionEnabled(true);
+    if (_restartOnStart) {
+        restart(true);
+        _restartOnStart = false;
+    }
+}
+
+void GameScene::translateFromGameToMenu() {
+    _gameLayer->stopAllActions();
+    _titleMenu->stopAllActions();
+    _titleMenu->setVisible(true);
+    _gameLayer->runAction(
+        eng::Sequence::create({slideTo(eng::Vec2(_winSize.width, 0)), eng::Hide::create()}));
+    _titleMenu->runAction(slideTo(eng::Vec2(0, 0)));
+    _titleMenu->willBecomeVisible();
+    _isInGame = false;
+    _gameField->setUserInteractionEnabled(false);
+}
+
+void GameScene::setPause(bool paused) {
+    _isPaused = paused;
+    _dimmer->setVisible(paused);
+    _dimmer->stopAllActions();
+    _dimmer->runAction(eng::FadeTo::create(0.5f, paused ? 200 : 0));
+
+    _gameField->setUserInteractionEnabled(!paused);
+    _playButton->setVisible(paused);
+
+    if (paused) {
+        _gameField->pause();
+        setHudPicture(_pauseButton, "assets/sprites/icon_back.png");
+        _replayButton->setPosition(_gameField->getPosition());
+        setHudPicture(_replayButton, "assets/sprites/icon_replay_white.png");
+        _replayButton->setOpacity(0);
+        _replayButton->stopAllActions();
+        _replayButton->runAction(eng::FadeTo::create(0.5f, 100));
+    } else {
+        _gameField->resume();
+        setHudPicture(_pauseButton, "assets/sprites/pauseIcon.png");
+    }
+    antiAlias(_pauseButton);
+
+    if (!_isGameOver) {
+        _trackpad->setVisible(!paused);
+        _forwardButton->setVisible(!paused);
+        _replayButton->setVisible(paused);
+    }
+}
+
+void GameScene::update(float dt) {
+    _elapsedTime += dt;
+    if (_gameField->gameState == GameState::HaltRequested && _elapsedTime - _touchTime > LONG_PRESS) {
+        _gameField->gameState = GameState::TurnEndRequested;
+        eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("stoppedPlanets");
+    }
+}
+
+void GameScene::leavesApp() {
+    if (!_isGameOver) save();
+    if (!_isGameOver && !_isPaused) setPause(true);
+}
+
+void GameScene::onKeyPressed(eng::EventKeyboard::KeyCode, eng::Event*) {}
+
+void GameScene::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {
+    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    OverlayManager* overlays = OverlayManager::getInstance();
+    if (overlays->getNumberOfStackedOverlays() > 0) {
+        overlays->popBack();
+        return;
+    }
+    if (!_isInGame) {
+        if (endApplication) endApplication();
+        return;
+    }
+    if (!_isPaused && !_isGameOver) {
+        save();
+        setPause(true);
+    }
+    translateFromGameToMenu();
+}
+
+void GameScene::willShowOverlay(OverlayView*) {}
+
+void GameScene::willDisplayOverlay(OverlayView*) {}
+
+void GameScene::didCloseOverlay(int) {}
+
+void GameScene::overlayViewShouldDismiss(OverlayView*) {
+    OverlayManager::getInstance()->popBack();
+}
+
+void GameScene::overlayViewEvent(OverlayView* view, std::string, int value, void*) {
+    // The view may be destroyed by the close below; read what we need first.
+    const int tag = view ? view->getTag() : 0;
+    OverlayManager::getInstance()->popBack();
+    if (tag != RATING_DIALOG_TAG || value == 0) return;
+    vnd::Links::openURL(vnd::Links::getStorePageURL());
+    settings()->setBoolForKey("app_rated", true);
+    settings()->flush();
+    EventCollector* events = EventCollector::getInstance();
+    events->addPoints(10000);
+    events->save();
+}

@@ -1,0 +1,180 @@
+#pragma once
+// The game's one scene: background, the game layer (board and heads-up display), the title menu
+// and the overlay presenter. It turns touches into launches, halts and swipes, keeps the HUD in
+// step with the board, moves between the title menu and play, sets up each round, pauses, saves
+// and restores a round, ends rounds and runs the tutorial.
+#include "engine/base/Math.h"
+#include "engine/event/Event.h"
+#include "engine/scene/Layer.h"
+#include "ui/Message.h"
+#include "ui/OverlayManagerView.h"
+#include "ui/OverlayViewDelegate.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+class Label;
+class Node;
+class Scene;
+class Sprite;
+class Touch;
+} // namespace eng
+
+class GameField;
+class StarsUI;
+class TitleMenuView;
+
+class GameScene : public eng::Layer, public OverlayViewDelegate, public OverlayManagerViewDelegate {
+public:
+    // A new engine scene holding a GameScene as its only child; nullptr when the layer fails.
+    static eng::Scene* createScene();
+    // nullptr when init fails.
+    static GameScene* create();
+    bool init() override;
+    ~GameScene() override;
+
+    // Tag of the rating dialog, so that its answer is told apart from other overlays'.
+    static constexpr int RATING_DIALOG_TAG = 45;
+    // Swipe and tap distance in points, the axis test's dot product, the long press in seconds.
+    static constexpr float SWIPE_DISTANCE = 50.f;
+    static constexpr float AXIS_DOT = 0.8f;
+    static constexpr float LONG_PRESS = 1.f;
+
+    // How the back key on the title menu ends the application; tests replace it.
+    static std::function<void()> endApplication;
+
+    // --- game flow -----------------------------------------------------------------------------
+    // A new round. `byPlayer` is false only for the round prepared behind the title menu.
+    void restart(bool byPlayer);
+    void setPause(bool paused);
+    // The unfinished round to the saved-game file and back.
+    void save();
+    void load();
+    void translateFromMenuToGame();
+    void translateFromGameToMenu();
+    void leavesApp();
+    // The per-frame step: elapsed time and the long press.
+    void update(float dt) override;
+
+    // --- heads-up display ----------------------------------------------------------------------
+    void scoreChanged();
+    void lifeChanged();
+    void gravityWavesChanged();
+    void phaseChanged();
+    void displayPhaseLabel(float duration);
+    void cosmicEventStarted();
+    void handCollected();
+    // A banner sliding in from above after `delay` seconds; an empty image gives text only.
+    void spawnNotification(const std::string& image, const std::string& text, float delay);
+    static void playNotificationSound();
+    // The score shown, recorded and shared: the board's score plus the bonus points.
+    float getDisplayedScore() const;
+
+    // --- turn and round end --------------------------------------------------------------------
+    void roundEnded();
+    void makeGameOver();
+
+    // --- input ---------------------------------------------------------------------------------
+    void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event);
+    void onTouchesMoved(const std::vector<eng::Touch*>& touches, eng::Event* event);
+    void onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::Event* event);
+    void touchBeganGame(eng::Touch* touch);
+    // True when the touch was the fast-forward button's release.
+    bool touchEndedGame(eng::Touch* touch);
+    void setGravityWavesEnabled(bool enabled);
+    // The touch hint on the trackpad.
+    void makeTouchEffect();
+    void onKeyPressed(eng::EventKeyboard::KeyCode key, eng::Event* event);
+    void onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event);
+
+    // Hit areas in the game layer's space, computed from the current boxes.
+    eng::Rect getSwipeArea() const;
+    eng::Rect getFastForwardArea() const;
+    bool isInPauseCircle(const eng::Vec2& point) const;
+
+    // --- tutorial ------------------------------------------------------------------------------
+    void showTutorialStep(int step);
+    void clearTutorial();
+    void displayDoneSprite();
+    void stopPlanets();
+    void madeCombination();
+
+    // --- share picture -------------------------------------------------------------------------
+    void shareImageReady();
+
+    // --- overlay delegates ---------------------------------------------------------------------
+    void willShowOverlay(OverlayView* overlay) override;
+    void overlayViewShouldDismiss(OverlayView* overlay) override;
+    void overlayViewEvent(OverlayView* overlay, std::string name, int value, void* data) override;
+    void willDisplayOverlay(OverlayView* overlay) override;
+    void didCloseOverlay(int tag) override;
+
+    // --- state ---------------------------------------------------------------------------------
+    // Public like the board's fields: the scene's parts, the saved game and the tests read and
+    // set them directly.
+    eng::Label* _scoreLabel = nullptr;
+    eng::Sprite* _livesSprite = nullptr;
+    eng::Sprite* _pauseButton = nullptr;
+    std::vector<eng::Sprite*> _gravityWaveIcons;
+    GameField* _gameField = nullptr;
+    eng::Sprite* _forwardButton = nullptr;
+    eng::Sprite* _trackpad = nullptr;
+    eng::Sprite* _replayButton = nullptr;
+    eng::Label* _gameOverLabel = nullptr;
+    eng::Label* _percentageLabel = nullptr;
+    eng::Sprite* _dimmer = nullptr;
+    eng::Sprite* _playButton = nullptr;
+    eng::Sprite* _gameOverPanel = nullptr;
+    StarsUI* _stars = nullptr;
+    eng::Sprite* _shareButton = nullptr;
+    TitleMenuView* _titleMenu = nullptr;
+    eng::Node* _gameLayer = nullptr;
+    OverlayManagerView* _overlayPresenter = nullptr;
+    bool _isGameOver = false;
+    bool _isPaused = false;
+    bool _isInGame = false;
+    bool _restartOnStart = true;
+    int _shownLives = 0;
+    int _bonusPoints = 0;
+    bool _gravityWavesDisabled = false;
+    bool _revivalUsed = false;
+    int _nextHandScore = 0;
+    float _elapsedTime = 0;
+    float _touchTime = 0;
+    int _tutorialStep = 0;
+    int _tutorialCounter = 0;
+    int _tutorialStopCounter = 0;
+    bool _tutorialAdvance = false;
+    bool _tutorialKeepsLives = false;
+    std::vector<eng::Node*> _tutorialNodes;
+
+    // Window size the layout was computed for.
+    eng::Size _winSize;
+    // Resting scales of the forward button and the wave icons (their heights fixed by layout).
+    float _forwardScale = 1.f;
+    float _waveIconScale = 1.f;
+
+protected:
+    GameScene() = default;
+
+    // The HUD pictures live on one sheet ("assets/sprites/hud.plist", frames named after the
+    // picture's file) so that the HUD draws in few calls; without the sheet, the picture file.
+    static eng::Sprite* createHudSprite(const std::string& path);
+    static void setHudPicture(eng::Sprite* sprite, const std::string& path);
+
+private:
+    void buildDisplay();
+    void showRatingPromptIfDue();
+    void applyStartBonuses();
+    void placeOpeningPlanets();
+    // A label that rises (or sinks) by `rise` points while it fades out, then removes itself.
+    void floatLabel(eng::Label* label, const eng::Vec2& position, float rise, float duration);
+    void showGravityWaveEffect(float rotation);
+    void showFailureFlash();
+    void routeTouchEnd(eng::Touch* touch);
+
+    // The rating dialog shows this message; a dialog needs its message to outlive it.
+    Message _ratingMessage;
+};

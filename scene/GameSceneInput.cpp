@@ -1,0 +1,235 @@
+// Touch input of the game scene: launch, halt, swipe and turn end in the swipe area, the
+// fast-forward button, the HUD buttons, and the visual feedback of a swipe.
+#include "Classes/Game/GameField.h"
+#include "engine/action/Action.h"
+#include "engine/app/Director.h"
+#include "engine/app/UserDefault.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/Touch.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "scene/GameScene.h"
+#include "scene/ShareImage.h"
+#include "scene/SoundManager.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+const char* const kPop = "assets/soundranger/pop_20.wav";
+const char* const kReplaySound = "assets/soundranger/scifi_general53.wav";
+
+// A base pitch raised by 0..5 semitones at random.
+float variedPitch(float base) {
+    return base * std::pow(2.f, (float)(lrand48() % 6) / 12.f);
+}
+
+void playSound(const char* path, float pitch, float gain) {
+    SoundManager::getInstance()->playSound(path, pitch, 0, gain);
+}
+
+} // namespace
+
+eng::Rect GameScene::getSwipeArea() const {
+    const eng::Rect box = _trackpad->getBoundingBox();
+    const float side = _gameField->getContentSize().width;
+    return eng::Rect(box.origin.x - 0.3f * box.size.width, 0, 1.6f * box.size.width,
+                     box.origin.y + 1.1f * box.size.height + side);
+}
+
+eng::Rect GameScene::getFastForwardArea() const {
+    const eng::Rect box = _forwardButton->getBoundingBox();
+    return eng::Rect(box.origin.x - box.size.width, box.origin.y - 2.3f * box.size.height,
+                     3.f * box.size.width, 4.5f * box.size.height);
+}
+
+bool GameScene::isInPauseCircle(const eng::Vec2& point) const {
+    return point.distance(_pauseButton->getPosition()) <= 1.7f * _pauseButton->getBoundingBox().size.width;
+}
+
+void GameScene::setGravityWavesEnabled(bool enabled) {
+    _gravityWavesDisabled = !enabled;
+    for (eng::Sprite* icon : _gravityWaveIcons)
+        icon->setVisible(enabled);
+}
+
+void GameScene::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event*) {
+    if (touches.empty() || _isPaused || _isGameOver) return;
+    touchBeganGame(touches.front());
+}
+
+void GameScene::onTouchesMoved(const std::vector<eng::Touch*>&, eng::Event*) {}
+
+void GameScene::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::Event*) {
+    if (!touches.empty()) routeTouchEnd(touches.front());
+}
+
+void GameScene::touchBeganGame(eng::Touch* touch) {
+    const eng::Vec2 p = _gameLayer->convertToNodeSpace(touch->getLocation());
+    _touchTime = _elapsedTime;
+
+    if (getFastForwardArea().containsPoint(p)) {
+        _gameField->speedBoost = true;
+        _forwardButton->stopAllActions();
+        _forwardButton->setScale(0.7f * _forwardScale);
+        return;
+    }
+    if (!getSwipeArea().containsPoint(p) || !(_gameField->elapsedTime > _gameField->launchBlockedUntil))
+        return;
+
+    if (_gameField->gameState == GameState::Orbit) {
+        playSound("assets/soundranger/modern_nav_mini_whoosh_07.wav", variedPitch(0.8f), 0.3f);
+        _gameField->gameState = GameState::LaunchRequested;
+        _gameField->calcErrorOffset();
+    } else if (_gameField->gameState == GameState::Flight) {
+        _gameField->gameState = GameState::HaltRequested;
+    }
+}
+
+bool GameScene::touchEndedGame(eng::Touch* touch) {
+    const eng::Vec2 e = _gameLayer->convertToNodeSpace(touch->getLocation());
+    const eng::Vec2 s = _gameLayer->convertToNodeSpace(touch->getStartLocation());
+    const eng::Vec2 q = _gameLayer->convertToNodeSpace(touch->getPreviousLocation());
+
+    if (_gameField->speedBoost) {
+        _gameField->speedBoost = false;
+        _forwardButton->stopAllActions();
+        _forwardButton->runAction(eng::Sequence::create({eng::ScaleTo::create(0.2f, 1.1f * _forwardScale),
+                                                         eng::ScaleTo::create(0.1f, 0.95f * _forwardScale),
+                                                         eng::ScaleTo::create(0.05f, _forwardScale)}));
+        return true;
+    }
+
+    const eng::Rect swipeArea = getSwipeArea();
+    const bool halted = _gameField->gameState == GameState::HaltRequested;
+    if (!_gravityWavesDisabled && halted && (swipeArea.containsPoint(s) || swipeArea.containsPoint(e)) &&
+        e.distance(s) > SWIPE_DISTANCE) {
+        if (_gameField->getNumberGravityWaves() < 1) {
+            playSound("assets/soundranger/scifi_general48.wav", variedPitch(0.5f), 0.3f);
+            showFailureFlash();
+            _gameField->gameState = GameState::TurnEndRequested;
+            return false;
+        }
+        struct Axis {
+            eng::Vec2 direction;
+            float rotation;
+        };
+        static const Axis axes[] = {{{0, 1}, 0.f}, {{0, -1}, 180.f}, {{1, 0}, 90.f}, {{-1, 0}, -90.f}};
+        const eng::Vec2 d = (e - s).getNormalized();
+        float rotation = 0;
+        for (const Axis& axis : axes) {
+            if (d.dot(axis.direction) > AXIS_DOT) {
+                _gameField->redirectFlyingItems(axis.direction);
+                _gameField->setNumberOfGravityWaves(_gameField->getNumberGravityWaves() - 1);
+                rotation = axis.rotation;
+                break;
+            }
+        }
+        showGravityWaveEffect(rotation);
+        return false;
+    }
+
+    // A tap, a short swipe, or any release while waves are off.
+    if (swipeArea.containsPoint(s) && e.distance(q) < SWIPE_DISTANCE && !_isPaused && !_isGameOver &&
+        halted) {
+        _gameField->gameState = GameState::TurnEndRequested;
+        eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("stoppedPlanets");
+    }
+    return false;
+}
+
+void GameScene::routeTouchEnd(eng::Touch* touch) {
+    const eng::Vec2 e = _gameLayer->convertToNodeSpace(touch->getLocation());
+    const bool running = !_isPaused && !_isGameOver;
+
+    if (running && touchEndedGame(touch)) return;
+    if (running && isInPauseCircle(e)) {
+        save();
+        setPause(true);
+        playSound(kPop, 0.5f, 0.3f);
+        return;
+    }
+    if (_scoreLabel->getBoundingBox().containsPoint(e)) {
+        displayPhaseLabel(2.5f);
+        return;
+    }
+    if (_isGameOver && !_isPaused) {
+        if (_replayButton->getBoundingBox().containsPoint(e)) {
+            restart(true);
+            playSound(kReplaySound, 1.f, 0.3f);
+        } else if (_shareButton->getBoundingBox().containsPoint(
+                       _gameOverPanel->convertToNodeSpace(touch->getLocation()))) {
+            ShareImage::getInstance()->renderWithScoreAndGameField((unsigned)getDisplayedScore(), _gameField);
+            playSound(kPop, 0.5f, 0.3f);
+        } else if (_pauseButton->getBoundingBox().containsPoint(e)) {
+            translateFromGameToMenu();
+            playSound(kPop, 0.5f, 0.3f);
+        }
+        return;
+    }
+    if (_isPaused) {
+        if (_replayButton->getBoundingBox().containsPoint(e)) {
+            setPause(false);
+            restart(true);
+            playSound(kReplaySound, 1.f, 0.3f);
+        } else if (_playButton->getBoundingBox().containsPoint(e)) {
+            setPause(false);
+            playSound(kPop, 0.5f, 0.3f);
+            eng::UserDefault::getInstance()->setBoolForKey("has_unfinished_game", false);
+            eng::UserDefault::getInstance()->flush();
+        } else if (_pauseButton->getBoundingBox().containsPoint(e)) {
+            translateFromGameToMenu();
+            playSound(kPop, 0.5f, 0.3f);
+        }
+    }
+}
+
+void GameScene::showGravityWaveEffect(float rotation) {
+    auto* effect = eng::Sprite::create("assets/sprites/gravityWaveEffect.png");
+    const float w = effect->getContentSize().width;
+    if (w > 0) effect->setScale(0.86f * _gameField->getContentSize().width / w);
+    effect->setRotation(rotation);
+    effect->setOpacity(0);
+    _gameField->addChild(effect);
+    effect->runAction(eng::Sequence::create(
+        {eng::FadeTo::create(0.1f, 255), eng::FadeTo::create(1.f, 0), eng::RemoveSelf::create()}));
+}
+
+void GameScene::showFailureFlash() {
+    auto* flash = eng::Sprite::create("assets/sprites/gravityWaveFail.png");
+    const float w = flash->getContentSize().width;
+    if (w > 0) flash->setScale(0.86f * _gameField->getContentSize().width / w);
+    flash->setOpacity(0);
+    _gameField->addChild(flash);
+    flash->runAction(eng::Sequence::create(
+        {eng::FadeTo::create(0.05f, 255), eng::FadeTo::create(0.7f, 0), eng::RemoveSelf::create()}));
+}
+
+void GameScene::makeTouchEffect() {
+    const eng::Size pad = _trackpad->getContentSize();
+    const eng::Vec2 centre(0.5f * pad.width, 0.5f * pad.height);
+
+    auto* touchHint = eng::Sprite::create("assets/menuUI/touchEffect.png");
+    touchHint->setPosition(centre);
+    touchHint->setScale(0);
+    touchHint->setOpacity(255);
+    _trackpad->addChild(touchHint);
+    const float h = touchHint->getContentSize().height;
+    touchHint->runAction(
+        eng::Sequence::create({eng::Spawn::create({eng::ScaleTo::create(1.f, h > 0 ? pad.height / h : 1.f),
+                                                   eng::FadeTo::create(1.f, 0)}),
+                               eng::RemoveSelf::create()}));
+
+    auto* padGlow = eng::Sprite::create("assets/menuUI/trackPadEffect.png");
+    padGlow->setPosition(centre);
+    const float w = padGlow->getContentSize().width;
+    if (w > 0) padGlow->setScale(pad.width / w);
+    padGlow->setOpacity(255);
+    _trackpad->addChild(padGlow);
+    padGlow->runAction(eng::Sequence::create({eng::FadeOut::create(1.f), eng::RemoveSelf::create()}));
+
+    _trackpad->stopAllActions();
+    _trackpad->setOpacity(255);
+    _trackpad->runAction(eng::FadeTo::create(1.f, 100));
+}

@@ -1,0 +1,199 @@
+// The end of every turn (tutorial bookkeeping, revival, hands) and the game-over screen; the
+// share hand-over.
+#include "Classes/Data/EventCollector.h"
+#include "Classes/Data/Ranks.h"
+#include "Classes/Data/Unlockables.h"
+#include "Classes/Game/GameField.h"
+#include "engine/action/Action.h"
+#include "engine/app/Director.h"
+#include "engine/app/UserDefault.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "scene/GameScene.h"
+#include "scene/ShareImage.h"
+#include "scene/SoundManager.h"
+#include "ui/StarsUI.h"
+#include "vnd/GameCenter.h"
+#include "vnd/Links.h"
+#include "vnd/Share.h"
+#include "vnd/ThemeColor.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// Board scores at which hands appear; past the last pair the next hand waits for 2000000.
+const int kHandThresholds[] = {0, 400, 800, 1400, 2000, 3000, 4500, 6000, 8000, 10000, 15000, 20000, 1000000};
+
+struct ScoreAchievement {
+    int threshold;
+    const char* achievement;
+    const char* key;
+};
+const ScoreAchievement kScoreAchievements[] = {
+    {300, "lumora_score_300", "d_a_lumora_score_300"},
+    {600, "lumora_score_600", "d_a_lumora_score_600"},
+    {1000, "lumora_score_1000", "d_a_lumora_score_1000"},
+    {2000, "lumora_score_2000", "d_a_lumora_score_2000"},
+    {4000, "lumora_score_4000", "d_a_lumora_score_4000"},
+};
+
+// The unlockables a game over can unlock, in notice order; 4 comes from a combination.
+const int kUnlockOrder[] = {0, 1, 2, 3, 5};
+
+int nextHandThreshold(float score) {
+    const int n = static_cast<int>(std::size(kHandThresholds));
+    for (int i = 0; i + 1 < n; ++i) {
+        if (kHandThresholds[i] <= score && score <= kHandThresholds[i + 1]) return kHandThresholds[i + 1];
+    }
+    return 2000000;
+}
+
+eng::EventDispatcher* dispatcher() {
+    return eng::Director::getInstance()->getEventDispatcher();
+}
+
+} // namespace
+
+void GameScene::roundEnded() {
+    // Tutorial bookkeeping: lessons 2 and 5 also count turn ends.
+    if (_tutorialStep == 2) {
+        if (--_tutorialCounter < 1) {
+            clearTutorial();
+            dispatcher()->removeCustomEventListeners("stoppedPlanets");
+            _tutorialAdvance = true;
+            displayDoneSprite();
+        }
+    } else if (_tutorialStep == 5) {
+        if (--_tutorialCounter < 1) {
+            clearTutorial();
+            dispatcher()->removeCustomEventListeners("stoppedPlanets");
+            auto* settings = eng::UserDefault::getInstance();
+            settings->setIntegerForKey("tutorial_step", 6);
+            settings->flush();
+        }
+    }
+    if (_tutorialAdvance) {
+        showTutorialStep(_tutorialStep + 1);
+        _tutorialAdvance = false;
+    }
+
+    if (_gameField->getLifes() <= 0 && !_isGameOver) {
+        auto* events = EventCollector::getInstance();
+        if (_tutorialKeepsLives) {
+            _gameField->setLives(4);
+        } else if ((events->isEventActive(10) || events->isEventActive(11)) && !_revivalUsed) {
+            _gameField->setLives(2);
+            _revivalUsed = true;
+        } else {
+            makeGameOver();
+        }
+    }
+
+    if (eng::Sprite* hand = _gameField->hand.get()) {
+        if (eng::UserDefault::getInstance()->getBoolForKey("first_hand_collected", false)) {
+            const int opacity = std::max(0, static_cast<int>(hand->getOpacity()) - 25);
+            if (opacity < 50) {
+                hand->setOpacity(255);
+                const float scale = hand->getScale();
+                hand->runAction(
+                    eng::Sequence::create({eng::ScaleTo::create(0.5f, 1.2f * scale),
+                                           eng::ScaleTo::create(0.3f, 0.f), eng::RemoveSelf::create()}));
+                _gameField->hand = nullptr;
+            } else {
+                hand->setOpacity(static_cast<uint8_t>(opacity));
+            }
+        }
+    }
+
+    const float score = _gameField->getScore();
+    if (score >= static_cast<float>(_nextHandScore)) {
+        const int next = nextHandThreshold(score);
+        _gameField->spawnHand();
+        _nextHandScore = next;
+    }
+}
+
+void GameScene::makeGameOver() {
+    const int s = static_cast<int>(getDisplayedScore());
+    auto* settings = eng::UserDefault::getInstance();
+
+    _gameField->setUserInteractionEnabled(false);
+    _gameOverPanel->setVisible(true);
+    _gameOverPanel->setOpacity(0);
+    _gameOverPanel->runAction(eng::FadeIn::create(1.f));
+
+    const eng::Vec2 panel = _gameOverPanel->getPosition();
+    _scoreLabel->setPosition(
+        eng::Vec2(panel.x, panel.y + 0.15f * _gameOverPanel->getBoundingBox().size.height));
+    _forwardButton->setVisible(false);
+    _trackpad->setVisible(false);
+    _scoreLabel->setString(std::to_string(s));
+
+    const int p = Ranks::getInstance()->getPercentageForScore(s);
+    _percentageLabel->setString("Top " + std::to_string(p) + " %");
+    if (_stars) _stars->setPercentage(1.f - static_cast<float>(p) / 100.f);
+
+    const eng::Vec2 board = _gameField->getPosition();
+    const float side = _gameField->getContentSize().width;
+    _replayButton->setVisible(true);
+    _replayButton->setPosition(eng::Vec2(board.x - 0.42f * side, board.y - 0.775f * side));
+    setHudPicture(_replayButton, "assets/sprites/icon_replay.png");
+    setHudPicture(_pauseButton, "assets/sprites/icon_back.png");
+
+    auto* unlockables = Unlockables::getInstance();
+    unlockables->setPreviousScore(s);
+
+    int notice = 0;
+    if (settings->getIntegerForKey("tutorial_step", 0) == 4 && s >= 150)
+        spawnNotification("assets/sprites/gravitywave.png", "GRAVITY WAVES UNLOCKED!", 4.f * notice++);
+    for (int i : kUnlockOrder) {
+        if (unlockables->isItemUnlocked(i) || unlockables->getUnlockValueForItem(i) >= s) continue;
+        unlockables->setUnlocked(i, true);
+        dispatcher()->dispatchCustomEvent("unlockablesChanges");
+        spawnNotification(unlockables->getImageForItem(i) + ".png",
+                          unlockables->getNameForItem(i) + " UNLOCKED!", 4.f * notice++);
+    }
+
+    _scoreLabel->setColor(eng::Color3B(218, 217, 202));
+
+    if (_gameField->getCurrentPhase() > settings->getIntegerForKey("high_phase", 0)) {
+        settings->setIntegerForKey("high_phase", _gameField->getCurrentPhase());
+        settings->flush();
+    }
+    if (s > settings->getIntegerForKey("high_score", 0)) {
+        _gameOverLabel->setString("NEW RECORD!");
+        _gameOverLabel->setColor(ThemeColor("newRecord"));
+        settings->setIntegerForKey("high_score", s);
+        settings->flush();
+    } else {
+        _gameOverLabel->setString("GAME OVER");
+        _gameOverLabel->setColor(ThemeColor("gameOver"));
+    }
+
+    auto* service = vnd::GameCenter::getInstance();
+    service->postScore("lumora_best_scores", s);
+    if (service->isLoggedIn()) {
+        for (const ScoreAchievement& a : kScoreAchievements) {
+            if (s < a.threshold || settings->getBoolForKey(a.key, false)) continue;
+            service->postAchievement(a.achievement, 100);
+            settings->setBoolForKey(a.key, true);
+            settings->flush();
+        }
+    }
+
+    SoundManager::getInstance()->playSound("assets/soundranger/gameover.wav", 1.f, 0.f, 0.4f);
+
+    settings->setBoolForKey("has_unfinished_game", false);
+    settings->flush();
+    _isGameOver = true;
+}
+
+void GameScene::shareImageReady() {
+    const int s = static_cast<int>(getDisplayedScore());
+    const std::string text = "I scored " + std::to_string(s) + " Points in Lumora. No one can beat me! ";
+    vnd::Share::shareDefault(text, vnd::Links::getWebPageURL(), ShareImage::getInstance()->getFilePath(),
+                             nullptr);
+}

@@ -1,0 +1,155 @@
+#include "scene/SavedGame.h"
+
+#include "Classes/Data/EventCollector.h"
+
+#include <cctype>
+
+namespace {
+
+constexpr int kTypeCount = 5;  // planet, asteroid, supernova, black hole, gamma-ray burst
+constexpr int kColorCount = 4; // planet colours
+constexpr int kPlanet = 0;
+
+void put(std::string& s, int v) {
+    s += std::to_string(v);
+    s += ',';
+}
+
+bool within(int v, int lo, int hi) {
+    return v >= lo && v <= hi;
+}
+
+} // namespace
+
+std::string SavedGame::encode() const {
+    std::string s;
+    put(s, revivalUsed ? 1 : 0);
+    put(s, lives);
+    put(s, score);
+    put(s, bonusPoints);
+    put(s, phase);
+    put(s, gravityWaves);
+    put(s, nextHandScore);
+    for (const Flying& f : flying) {
+        put(s, f.type);
+        put(s, f.colorID);
+        put(s, f.orbitIndex);
+    }
+    put(s, -1);
+    for (const Resting& r : resting) {
+        put(s, r.type);
+        put(s, r.colorID);
+        put(s, r.x);
+        put(s, r.y);
+    }
+    put(s, -1);
+    return s;
+}
+
+bool SavedGame::decode(const std::string& text, const Limits& limits, SavedGame& out, std::string& error) {
+    if (text.empty()) {
+        error = "empty file";
+        return false;
+    }
+    const std::vector<int> v = EventCollector::stringToArray(text);
+    // The list reader stops at the first text that is not a number (or does not fit an int). The
+    // numbers it read, written back, must give the whole file; otherwise something follows that
+    // the reader could not take.
+    std::string read;
+    for (int n : v)
+        put(read, n);
+    if (read != text) {
+        size_t at = 0;
+        while (at < read.size() && at < text.size() && read[at] == text[at])
+            ++at;
+        const bool number = at < text.size() && (std::isdigit((unsigned char)text[at]) || text[at] == '-');
+        error = (number ? "a number too large or unreadable at byte " : "unreadable text at byte ") +
+                std::to_string(at);
+        return false;
+    }
+
+    SavedGame g;
+    const size_t n = v.size();
+    if (n < 7) {
+        error = "cut short before the round values end";
+        return false;
+    }
+    g.revivalUsed = v[0] != 0;
+    g.lives = v[1];
+    g.score = v[2];
+    g.bonusPoints = v[3];
+    g.phase = v[4];
+    g.gravityWaves = v[5];
+    g.nextHandScore = v[6];
+    if (!within(g.lives, 0, limits.maxLives) || !within(g.score, 0, limits.maxPoints) ||
+        !within(g.bonusPoints, 0, limits.maxPoints) || !within(g.phase, 0, limits.phaseCount - 1) ||
+        !within(g.gravityWaves, 0, limits.maxGravityWaves) || g.nextHandScore < 0) {
+        error = "a round value out of range";
+        return false;
+    }
+
+    auto itemOk = [&](int type, int color) {
+        if (!within(type, 0, kTypeCount - 1)) {
+            error = "unknown item type " + std::to_string(type);
+            return false;
+        }
+        // Only a planet's colour is used; the others keep whatever number was written.
+        if (type == kPlanet && !within(color, 0, kColorCount - 1)) {
+            error = "planet colour " + std::to_string(color) + " out of range";
+            return false;
+        }
+        return true;
+    };
+
+    size_t i = 7;
+    while (true) {
+        if (i >= n) {
+            error = "cut short among the orbiting items";
+            return false;
+        }
+        if (v[i] == -1) {
+            ++i;
+            break;
+        }
+        if (i + 3 > n) {
+            error = "cut short inside an orbiting item";
+            return false;
+        }
+        Flying f{v[i], v[i + 1], v[i + 2]};
+        if (!itemOk(f.type, f.colorID)) return false;
+        if (!within(f.orbitIndex, 0, limits.outlineSize - 1)) {
+            error = "orbit index " + std::to_string(f.orbitIndex) + " outside the outline";
+            return false;
+        }
+        g.flying.push_back(f);
+        i += 3;
+    }
+    while (true) {
+        if (i >= n) {
+            error = "cut short among the resting items";
+            return false;
+        }
+        if (v[i] == -1) {
+            ++i;
+            break;
+        }
+        if (i + 4 > n) {
+            error = "cut short inside a resting item";
+            return false;
+        }
+        Resting r{v[i], v[i + 1], v[i + 2], v[i + 3]};
+        if (!itemOk(r.type, r.colorID)) return false;
+        if (!within(r.x, 0, limits.gridSize - 1) || !within(r.y, 0, limits.gridSize - 1)) {
+            error = "cell (" + std::to_string(r.x) + ", " + std::to_string(r.y) + ") outside the board";
+            return false;
+        }
+        g.resting.push_back(r);
+        i += 4;
+    }
+    if (i != n) {
+        error = "values after the end marker";
+        return false;
+    }
+    out = std::move(g);
+    return true;
+}

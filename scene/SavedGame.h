@@ -1,0 +1,51 @@
+#pragma once
+// The text of a saved round: decimal integers, each followed by one comma ("0,3,120,0,0,2,400,
+// 0,2,5,-1,1,0,6,6,-1,"). Seven round values, the orbiting items (type, colour, orbit index)
+// up to a -1, the resting items (type, colour, cell x, cell y) up to a final -1. Pure text in and
+// out, so that the reader can be tested and fuzzed without a scene.
+#include <string>
+#include <vector>
+
+struct SavedGame {
+    struct Flying {
+        int type = 0;
+        int colorID = 0;
+        int orbitIndex = 0;
+    };
+    struct Resting {
+        int type = 0;
+        int colorID = 0;
+        int x = 0;
+        int y = 0;
+    };
+
+    // What a value may hold so that the board can take it as it stands.
+    struct Limits {
+        int outlineSize = 0; // orbit indices 0 … outlineSize − 1
+        int gridSize = 13;   // cells 0 … gridSize − 1 on both axes
+        int maxLives = 6;    // lives 0 … maxLives
+        int maxGravityWaves = 5;
+        int phaseCount = 1; // phases 0 … phaseCount − 1
+        // Score and bonus points each at most this, so that their sum stays an int.
+        int maxPoints = 1000000000;
+    };
+
+    bool revivalUsed = false;
+    int lives = 0;
+    int score = 0;
+    int bonusPoints = 0;
+    int phase = 0;
+    int gravityWaves = 0;
+    int nextHandScore = 0;
+    std::vector<Flying> flying;
+    std::vector<Resting> resting;
+
+    std::string encode() const;
+    // Reads a whole saved round. Returns false, with the reason in `error`, for any text that is
+    // not exactly one complete round of values the limits allow: empty, cut short (before the
+    // seventh value, inside a record, without the final marker), text that is not a number, a
+    // number that does not fit, an unknown item type, a planet colour outside 0 … 3, an orbit
+    // index outside the outline, a cell outside the board, or anything after the final marker.
+    // `out` is only written on success.
+    static bool decode(const std::string& text, const Limits& limits, SavedGame& out, std::string& error);
+};

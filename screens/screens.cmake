@@ -1,0 +1,24 @@
+# The menu screens: the title menu and the overlays it opens (settings, cosmic events, the
+# unlockable card and the objects list).
+add_library(lumora_screens STATIC
+  screens/TitleMenuView.cpp
+  screens/MenuDust.cpp
+  screens/ScreenLayout.cpp
+  screens/AdvancedSettingsOverlay.cpp
+  screens/EventCollectorOverlay.cpp
+  screens/UnlockableInfoOverlay.cpp
+  screens/ObjectsOverlay.cpp
+)
+target_include_directories(lumora_screens PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(lumora_screens PUBLIC lumora_board lumora_data lumora_ui lumora_managers lumora_vnd
+                                            lumora_engine_gfx lumora_engine_store lumora_engine_core)
+
+lumora_add_test(screens_tests
+  SOURCES
+    tests/unit/screens/OverlaysTest.cpp
+  LIBS lumora_screens lumora_test_support)
+
+lumora_add_test(screens_render_tests
+  SOURCES
+    tests/render/screens/OverlayScreenshotTest.cpp
+  LIBS lumora_screens lumora_test_gl)

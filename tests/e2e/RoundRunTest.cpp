@@ -1,0 +1,169 @@
+// The round's ends through the real executable, headless and scripted: the first round's lessons,
+// a lost round with its game-over screen and shared picture, and a round that survives the
+// application going away.
+#include "engine/app/UserDefault.h"
+#include "engine/render/ImageIO.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    // Mean of one channel over a box given from the top-left corner.
+    double mean(int channel, int x0, int y0, int w, int h) const {
+        double sum = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                sum += rgba[(static_cast<size_t>(y) * width + x) * 4 + channel];
+        return sum / (static_cast<double>(w) * h);
+    }
+};
+
+bool loadPicture(const fs::path& path, Picture& out) {
+    const std::string bytes = readText(path);
+    return !bytes.empty() && eng::image::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                                out.rgba, out.width, out.height);
+}
+
+class RoundRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(LUMORA_TEST_BINARY_DIR) / "e2e-work" / (std::string("round-") + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(data());
+    }
+    fs::path data() const { return dir / "data"; }
+    std::string script(const std::string& name) const { return (fs::path(LUMORA_E2E_DIR) / name).string(); }
+    std::string file(const std::string& name) const { return (dir / name).string(); }
+
+    // Runs the game on the test's data folder; the share's pictures go to the test folder too.
+    int run(const std::vector<std::string>& args) {
+        std::string cmd = "XDG_PICTURES_DIR=" + quote((dir / "pictures").string()) + " " +
+                          quote(LUMORA_EXECUTABLE) + " --headless --assets " +
+                          quote(LUMORA_TEST_ASSETS_ROOT) + " --data-dir " + quote(data().string());
+        for (const auto& a : args)
+            cmd += " " + quote(a);
+        cmd += " >" + quote(file("stdout.txt")) + " 2>" + quote(file("stderr.txt"));
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string errors() const { return readText(dir / "stderr.txt"); }
+
+    // Settings as the game left them (or sets some before a run).
+    eng::UserDefault* store() {
+        eng::UserDefault::destroyInstance();
+        eng::UserDefault::setStorePath((data() / "settings.sqlite").string());
+        return eng::UserDefault::getInstance();
+    }
+    void TearDown() override {
+        eng::UserDefault::destroyInstance();
+        eng::UserDefault::setStorePath("");
+    }
+    void lessonsDone() {
+        eng::UserDefault* settings = store();
+        settings->setIntegerForKey("tutorial_step", 6);
+        settings->flush();
+        eng::UserDefault::destroyInstance();
+    }
+
+    fs::path dir;
+};
+
+TEST_F(RoundRunTest, FirstRoundPlaysLessonsZeroToThreeThroughRealTouches) {
+    ASSERT_EQ(run({"--frames", "2100", "--seed", "5", "--script", script("lessons.txt"), "--screenshot-at",
+                   "470:" + file("lesson1.png")}),
+              0)
+        << errors();
+    // Lesson 3 is only reached through lessons 0, 1 and 2, and only its end stores 4.
+    EXPECT_EQ(store()->getIntegerForKey("tutorial_step"), 4);
+    Picture lesson;
+    ASSERT_TRUE(loadPicture(dir / "lesson1.png", lesson));
+    EXPECT_EQ(lesson.width, 540);
+}
+
+TEST_F(RoundRunTest, LostRoundShowsGameOverAndTheShareLeavesThePicture) {
+    lessonsDone();
+    ASSERT_EQ(run({"--frames", "1300", "--seed", "5", "--script", script("lost_round.txt"), "--screenshot-at",
+                   "1190:" + file("gameover.png")}),
+              0)
+        << errors();
+    auto* settings = store();
+    const int score = settings->getIntegerForKey("high_score");
+    EXPECT_GT(score, 0);
+    EXPECT_EQ(settings->getIntegerForKey("prev_score"), score);
+    EXPECT_FALSE(settings->getBoolForKey("has_unfinished_game"));
+
+    // The panel's share button, a red bar across the panel's lower part.
+    Picture over;
+    ASSERT_TRUE(loadPicture(dir / "gameover.png", over));
+    EXPECT_GT(over.mean(0, 220, 480, 100, 20) - over.mean(1, 220, 480, 100, 20), 60);
+
+    Picture shared;
+    ASSERT_TRUE(loadPicture(data() / "shareImage.png", shared));
+    EXPECT_EQ(shared.width, 700);
+    EXPECT_EQ(shared.height, 400);
+    EXPECT_NE(readText(dir / "stdout.txt").find("SAVED IMAGE\n"), std::string::npos);
+
+    // The desktop's share keeps a copy of the picture with the text beside it.
+    std::vector<fs::path> pictures, texts;
+    for (const auto& entry : fs::directory_iterator(dir / "pictures"))
+        (entry.path().extension() == ".png" ? pictures : texts).push_back(entry.path());
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(readText(pictures[0]), readText(data() / "shareImage.png"));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(readText(texts[0]).find("I scored " + std::to_string(score) +
+                                      " Points in Lumora. No one can beat me! "),
+              std::string::npos)
+        << readText(texts[0]);
+}
+
+TEST_F(RoundRunTest, RoundLeftInTheBackgroundIsRestoredPausedByTheNextRun) {
+    lessonsDone();
+    ASSERT_EQ(run({"--frames", "420", "--seed", "5", "--script", script("background.txt")}), 0) << errors();
+    const std::string saved = readText(data() / "ssai.ai");
+    ASSERT_FALSE(saved.empty());
+    EXPECT_TRUE(store()->getBoolForKey("has_unfinished_game"));
+    eng::UserDefault::destroyInstance();
+
+    // Another seed: nothing of the restored round may come from the random sequence.
+    ASSERT_EQ(run({"--frames", "110", "--seed", "9", "--script", script("resume.txt"), "--screenshot-at",
+                   "90:" + file("restored.png")}),
+              0)
+        << errors();
+    // Going away again saves the restored round as it was read.
+    EXPECT_EQ(readText(data() / "ssai.ai"), saved);
+    // Shown paused: the play button (a light ring) sits where the trackpad (dark) is in play.
+    Picture restored;
+    ASSERT_TRUE(loadPicture(dir / "restored.png", restored));
+    EXPECT_GT(restored.mean(1, 240, 690, 8, 8), 180);
+}
+
+} // namespace

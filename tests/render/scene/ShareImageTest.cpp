@@ -1,0 +1,116 @@
+// The share picture drawn for real: a 700 × 400 PNG with the score and the final board, written
+// after the next frame and announced once per request.
+#include "tests/support/GLTestContext.h"
+
+#include "Classes/Game/GameField.h"
+#include "Classes/Game/GameItem.h"
+#include "engine/render/ImageIO.h"
+#include "scene/ShareImage.h"
+
+#include <fstream>
+#include <iterator>
+
+using namespace eng;
+using namespace lumora_test;
+
+namespace {
+
+struct Picture {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    // Pixel at (x, y) counted from the top-left corner, as the file stores it.
+    Color4B at(int x, int y) const {
+        const uint8_t* p = &rgba[((size_t)y * w + x) * 4];
+        return Color4B(p[0], p[1], p[2], p[3]);
+    }
+    // Pixels of the box [x0, x1) × [y0, y1) that differ from `other` by more than a little.
+    int differing(const Picture& other, int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += !near(at(x, y), other.at(x, y), 24);
+        return n;
+    }
+};
+
+Picture load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    Picture p;
+    if (!bytes.empty()) image::decode(bytes.data(), bytes.size(), p.rgba, p.w, p.h);
+    return p;
+}
+
+class ShareImageTest : public GLTestWithFolder {
+protected:
+    void SetUp() override {
+        GLTestWithFolder::SetUp();
+        if (!gl) return;
+        FileUtils::getInstance()->setWritablePath(dir);
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile("assets/sprites/tiles.plist");
+        board = GameField::create();
+        board->retain();
+        board->setContentSize(Size(400, 400));
+        Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+            "shareImageReady", [this](EventCustom*) { ++ready; });
+    }
+    void TearDown() override {
+        ShareImage::destroyInstance();
+        if (board) board->release();
+        GLTestWithFolder::TearDown();
+    }
+    void frame() { Director::getInstance()->mainLoop(1.f / 60); }
+    GameField* board = nullptr;
+    int ready = 0;
+};
+
+TEST_F(ShareImageTest, PictureShowsTheScoreAndACopyOfTheBoard) {
+    auto* share = ShareImage::getInstance();
+    EXPECT_EQ(share->getFilePath(), FileUtils::getInstance()->getWritablePath() + "shareImage.png");
+
+    share->renderWithScoreAndGameField(0, board);
+    frame();
+    ASSERT_EQ(ready, 1);
+    const Picture empty = load(share->getFilePath());
+
+    for (int x = 4; x <= 8; ++x)
+        board->addStaticGameItem(ItemType::Planet, 1, Vec2((float)x, 6), false);
+    testing::internal::CaptureStdout();
+    share->renderWithScoreAndGameField(98765, board);
+    EXPECT_EQ(ready, 1); // not before the next frame
+    frame();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "SAVED IMAGE\n");
+    ASSERT_EQ(ready, 2);
+    EXPECT_EQ(share->getScoreLabel()->getString(), "98765");
+    EXPECT_EQ(share->getBoardCopy()->occupancy.size(), 5u);
+
+    const Picture full = load(share->getFilePath());
+    ASSERT_EQ(full.w, 700);
+    ASSERT_EQ(full.h, 400);
+    const Picture background =
+        load(FileUtils::getInstance()->fullPathForFilename("assets/menuUI/shareBg.png"));
+    ASSERT_EQ(background.w, 700);
+    // The backdrop fills the picture; a corner far from label and board is the backdrop's own.
+    EXPECT_TRUE(near(full.at(690, 390), background.at(690, 390), 6));
+    EXPECT_EQ(full.at(690, 390).a, 255);
+    // The wider score reaches further left of the label's right edge at x 640.
+    EXPECT_GT(full.differing(empty, 360, 140, 560, 240), 500);
+    // The row of planets through the middle of the board copy (cells 24.6 points, board centred
+    // on (200, 200)), and nothing new above the board.
+    EXPECT_GT(full.differing(empty, 150, 190, 250, 210), 500);
+    EXPECT_EQ(full.differing(empty, 40, 0, 360, 30), 0);
+}
+
+TEST_F(ShareImageTest, TwoQuickSharesBothComplete) {
+    auto* share = ShareImage::getInstance();
+    share->renderWithScoreAndGameField(10, board);
+    share->renderWithScoreAndGameField(20, board);
+    frame();
+    EXPECT_EQ(ready, 2);
+    const Picture p = load(share->getFilePath());
+    EXPECT_EQ(p.w, 700);
+    frame();
+    EXPECT_EQ(ready, 2);
+}
+
+} // namespace

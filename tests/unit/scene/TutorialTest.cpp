@@ -1,0 +1,189 @@
+// The lessons of the first rounds: what each needs to finish, what it writes, and how it gives
+// way to the next.
+#include "tests/unit/scene/RoundTestSupport.h"
+
+#include "engine/render/Texture2D.h"
+
+namespace {
+
+using namespace round_test;
+
+// Sprites under `parent` showing a picture whose path ends in `name`.
+int picturesNamed(eng::Node* parent, const std::string& name) {
+    int n = 0;
+    for (eng::Node* child : parent->getChildren()) {
+        auto* sprite = dynamic_cast<eng::Sprite*>(child);
+        if (!sprite || !sprite->getTexture()) continue;
+        const std::string& path = sprite->getTexture()->getPath();
+        n += path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0;
+    }
+    return n;
+}
+
+class TutorialTest : public RoundTest {
+protected:
+    void stops(int n) {
+        for (int i = 0; i < n; ++i)
+            send("stoppedPlanets");
+    }
+    int doneFlashes() { return picturesNamed(scene->_gameLayer, "done.png"); }
+    bool holdsCornerBlocks() {
+        const int corners[4][2] = {{3, 3}, {3, 8}, {8, 3}, {8, 8}};
+        for (int colour = 0; colour < 4; ++colour)
+            for (int dx = 0; dx < 2; ++dx)
+                for (int dy = 0; dy < 2; ++dy) {
+                    GameItem* item =
+                        board->getItemForGridPos(eng::Vec2(static_cast<float>(corners[colour][0] + dx),
+                                                           static_cast<float>(corners[colour][1] + dy)));
+                    if (!item || item->getType() != ItemType::Planet || item->getColorID() != colour)
+                        return false;
+                }
+        return board->occupancy.size() == 16;
+    }
+};
+
+TEST_F(TutorialTest, LessonZeroNeedsExactlyThreeStopsThenLessonOneAtTheTurnEnd) {
+    ASSERT_NE(startRound(0), nullptr);
+    EXPECT_EQ(scene->_tutorialStep, 0);
+    EXPECT_EQ(board->getLifes(), 4);
+    EXPECT_EQ(picturesNamed(scene->_trackpad, "tut_0.png"), 1);
+    EXPECT_EQ(picturesNamed(scene->_trackpad, "swipeAtlas.png"), 1);
+    EXPECT_EQ(board->flyingItems.size(), 2u);
+    EXPECT_TRUE(board->occupancy.empty());
+
+    stops(2);
+    EXPECT_EQ(doneFlashes(), 0);
+    EXPECT_FALSE(scene->_tutorialAdvance);
+    stops(1);
+    EXPECT_EQ(doneFlashes(), 1);
+    EXPECT_TRUE(scene->_tutorialAdvance);
+    stops(3); // no longer counted
+    EXPECT_EQ(doneFlashes(), 1);
+
+    board->setScore(6, true);
+    send("roundEnd");
+    EXPECT_EQ(scene->_tutorialStep, 1);
+    EXPECT_FALSE(scene->_tutorialAdvance);
+    EXPECT_TRUE(holdsCornerBlocks());
+    // The lesson's fresh board starts from 0, and so does the score shown.
+    EXPECT_EQ(board->getScore(), 0.f);
+    EXPECT_EQ(scene->_scoreLabel->getString(), "0");
+    // The lesson's pictures fade out and leave.
+    stepSeconds(1.2f);
+    EXPECT_EQ(picturesNamed(scene->_trackpad, "tut_0.png"), 0);
+    EXPECT_EQ(picturesNamed(scene->_trackpad, "tut_1.png"), 1);
+    EXPECT_EQ(doneFlashes(), 0);
+}
+
+TEST_F(TutorialTest, LessonOneStartsOverAfterFiveStopsWithoutTwoCombinations) {
+    ASSERT_NE(startRound(0), nullptr);
+    scene->showTutorialStep(1);
+    send("planetCombination");
+    stops(4);
+    EXPECT_EQ(picturesNamed(board, "gravityWaveFail.png"), 0);
+    board->destroyItem(eng::Vec2(3, 3), 0); // the player changed the board
+    stops(1);
+    EXPECT_EQ(scene->_tutorialStep, 1);
+    EXPECT_EQ(picturesNamed(board, "gravityWaveFail.png"), 1);
+    EXPECT_TRUE(holdsCornerBlocks());
+    EXPECT_EQ(scene->_tutorialCounter, 2);
+    EXPECT_EQ(scene->_tutorialStopCounter, 5);
+
+    // Started over: one combination is not enough, two finish it.
+    send("planetCombination");
+    EXPECT_EQ(doneFlashes(), 0);
+    send("planetCombination");
+    EXPECT_EQ(doneFlashes(), 1);
+    EXPECT_TRUE(scene->_tutorialAdvance);
+    stops(5);
+    EXPECT_EQ(picturesNamed(board, "gravityWaveFail.png"), 1);
+}
+
+TEST_F(TutorialTest, LessonTwoCountsAStopThatEndsATurnTwice) {
+    ASSERT_NE(startRound(0), nullptr);
+    scene->showTutorialStep(2);
+    const std::vector<eng::Vec2> ring = board->getInnerOutline();
+    ASSERT_EQ(board->occupancy.size(), ring.size());
+    for (size_t i = 0; i < ring.size(); ++i)
+        EXPECT_EQ(board->getItemForGridPos(ring[i])->getColorID(), static_cast<int>(i % 3));
+
+    stops(1);
+    send("roundEnd");
+    EXPECT_EQ(doneFlashes(), 1);
+    EXPECT_EQ(scene->_tutorialStep, 3);
+    EXPECT_EQ(board->getLifes(), 1);
+    EXPECT_FALSE(scene->_tutorialKeepsLives);
+    EXPECT_EQ(picturesNamed(scene->_forwardButton, "tut_3.png"), 1);
+}
+
+TEST_F(TutorialTest, LessonThreeWritesFourAndShowsNoFurtherLesson) {
+    ASSERT_NE(startRound(0), nullptr);
+    scene->showTutorialStep(3);
+    stops(2);
+    EXPECT_EQ(settings()->getIntegerForKey("tutorial_step"), 0);
+    stops(1);
+    eng::UserDefault::destroyInstance(); // what is on disk
+    EXPECT_EQ(settings()->getIntegerForKey("tutorial_step"), 4);
+    EXPECT_TRUE(scene->_tutorialNodes.empty());
+    send("roundEnd");
+    send("roundEnd");
+    EXPECT_EQ(scene->_tutorialStep, 3);
+    EXPECT_TRUE(scene->_tutorialNodes.empty());
+    EXPECT_EQ(doneFlashes(), 0);
+}
+
+TEST_F(TutorialTest, LessonThreeCanBeLost) {
+    ASSERT_NE(startRound(0), nullptr);
+    scene->showTutorialStep(3);
+    board->setLives(0);
+    send("roundEnd");
+    EXPECT_TRUE(scene->_isGameOver);
+}
+
+struct GravityLessonCase {
+    const char* name;
+    int highScore;
+    bool lesson;
+};
+
+class GravityLessonTest : public TutorialTest, public ::testing::WithParamInterface<GravityLessonCase> {};
+
+TEST_P(GravityLessonTest, ShownFrom150AndFinishedAtATurnEnd) {
+    settings()->setIntegerForKey("high_score", GetParam().highScore);
+    ASSERT_NE(startRound(4), nullptr);
+    EXPECT_EQ(scene->_gravityWavesDisabled, !GetParam().lesson);
+    EXPECT_EQ(picturesNamed(scene->_trackpad, "tut_4.png"), GetParam().lesson ? 1 : 0);
+    // Stops count down, but the lesson only finishes at a turn end.
+    stops(3);
+    EXPECT_EQ(settings()->getIntegerForKey("tutorial_step"), 4);
+    send("roundEnd");
+    eng::UserDefault::destroyInstance();
+    EXPECT_EQ(settings()->getIntegerForKey("tutorial_step"), GetParam().lesson ? 6 : 4);
+}
+
+TEST_F(TutorialTest, GravityLessonAlsoFinishesAfterThreeTurnEndsWithoutStops) {
+    settings()->setIntegerForKey("high_score", 150);
+    ASSERT_NE(startRound(4), nullptr);
+    send("roundEnd");
+    send("roundEnd");
+    EXPECT_EQ(settings()->getIntegerForKey("tutorial_step"), 4);
+    send("roundEnd");
+    EXPECT_EQ(settings()->getIntegerForKey("tutorial_step"), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(HighScores, GravityLessonTest,
+                         ::testing::Values(GravityLessonCase{"Below150", 149, false},
+                                           GravityLessonCase{"From150", 150, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TutorialTest, ARoundRestartedInTheMiddleOfALessonCountsEachStopOnce) {
+    ASSERT_NE(startRound(0), nullptr);
+    stops(1);
+    scene->restart(true);
+    stops(2);
+    EXPECT_EQ(doneFlashes(), 0);
+    stops(1);
+    EXPECT_EQ(doneFlashes(), 1);
+}
+
+} // namespace
