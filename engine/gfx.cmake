@@ -9,6 +9,7 @@ add_library(lumora_engine_gfx STATIC
   engine/render/SpriteFrame.cpp
   engine/render/SpriteFrameCache.cpp
   engine/render/FontAtlas.cpp
+  engine/render/FontFile.cpp
   engine/render/Renderer.cpp
   engine/render/ImageIO.cpp
   engine/scene/Sprite.cpp
@@ -34,6 +35,7 @@ lumora_add_test(render_tests
     tests/render/ShaderTest.cpp
     tests/render/ShapesTest.cpp
     tests/render/TextureTest.cpp
+    tests/render/FontFileTest.cpp
   LIBS lumora_engine_gfx PkgConfig::SDL2)
 if(TARGET render_tests)
   target_include_directories(render_tests PRIVATE ${STB_INCLUDE_DIR})
