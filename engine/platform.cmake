@@ -7,6 +7,7 @@ add_library(lumora_engine_platform STATIC
   engine/app/sdl/RunOptions.cpp
   engine/app/sdl/TouchTracker.cpp
   engine/audio/AudioEngine.cpp
+  engine/audio/WavReader.cpp
   engine/scene/ScrollView.cpp
 )
 target_include_directories(lumora_engine_platform PUBLIC ${CMAKE_SOURCE_DIR})
@@ -20,6 +21,7 @@ endif()
 lumora_add_test(platform_tests
   SOURCES
     tests/unit/audio/AudioEngineTest.cpp
+    tests/unit/audio/WavReaderTest.cpp
     tests/unit/platform/InputScriptTest.cpp
     tests/unit/platform/RunOptionsTest.cpp
     tests/unit/platform/TouchTrackerTest.cpp
