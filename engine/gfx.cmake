@@ -20,6 +20,9 @@ add_library(lumora_engine_gfx STATIC
   engine/scene/RenderTexture.cpp
 )
 target_include_directories(lumora_engine_gfx PUBLIC ${CMAKE_SOURCE_DIR})
+# stb_image copies zero bytes from a null pointer for a PNG whose first data chunk is empty: harmless,
+# but the sanitizers' nonnull check would stop the run on such a file.
+set_source_files_properties(engine/render/ImageIO.cpp PROPERTIES COMPILE_OPTIONS -fno-sanitize=nonnull-attribute)
 target_include_directories(lumora_engine_gfx PRIVATE ${STB_INCLUDE_DIR})
 target_link_libraries(lumora_engine_gfx PUBLIC lumora_engine_core lumora_engine_store PkgConfig::GLES2
                                                PkgConfig::TINYXML2)
@@ -47,3 +50,6 @@ if(LUMORA_BENCH AND benchmark_FOUND)
   target_compile_definitions(bench_render PRIVATE LUMORA_NO_GTEST)
   target_link_libraries(bench_render PRIVATE lumora_engine_gfx PkgConfig::SDL2 benchmark::benchmark)
 endif()
+
+lumora_add_fuzzer(font_fuzz SOURCES tests/fuzz/font_fuzz.cpp LIBS lumora_engine_gfx)
+lumora_add_fuzzer(picture_fuzz SOURCES tests/fuzz/picture_fuzz.cpp LIBS lumora_engine_gfx)

@@ -33,6 +33,7 @@ if(TARGET platform_tests)
     "ALSOFT_DRIVERS=no-such-driver;ASAN_OPTIONS=detect_leaks=1")
 endif()
 
+lumora_add_fuzzer(wav_fuzz SOURCES tests/fuzz/wav_fuzz.cpp LIBS lumora_engine_platform)
 lumora_add_fuzzer(platform_script_fuzz
   SOURCES tests/fuzz/InputScriptFuzz.cpp
   LIBS lumora_engine_platform)

@@ -185,6 +185,13 @@ void FontAtlas::purgeAll() {
     fontFiles().clear();
 }
 
+void FontAtlas::purgeFont(const std::string& fontPath) {
+    auto& all = atlases();
+    for (auto it = all.begin(); it != all.end();)
+        it = std::get<0>(it->first) == fontPath ? all.erase(it) : std::next(it);
+    fontFiles().erase(fontPath);
+}
+
 FontAtlas::~FontAtlas() {
     if (_texture) _texture->release();
 }
