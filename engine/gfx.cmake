@@ -52,4 +52,7 @@ if(LUMORA_BENCH AND benchmark_FOUND)
 endif()
 
 lumora_add_fuzzer(font_fuzz SOURCES tests/fuzz/font_fuzz.cpp LIBS lumora_engine_gfx)
+if(TARGET font_fuzz)
+  target_include_directories(font_fuzz PRIVATE ${STB_INCLUDE_DIR})
+endif()
 lumora_add_fuzzer(picture_fuzz SOURCES tests/fuzz/picture_fuzz.cpp LIBS lumora_engine_gfx)
