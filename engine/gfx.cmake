@@ -9,6 +9,7 @@ add_library(lumora_engine_gfx STATIC
   engine/render/SpriteFrame.cpp
   engine/render/SpriteFrameCache.cpp
   engine/render/FontAtlas.cpp
+  engine/render/FontFile.cpp
   engine/render/Renderer.cpp
   engine/render/ImageIO.cpp
   engine/scene/Sprite.cpp
@@ -20,6 +21,9 @@ add_library(lumora_engine_gfx STATIC
   engine/scene/ScrollView.cpp
 )
 target_include_directories(lumora_engine_gfx PUBLIC ${CMAKE_SOURCE_DIR})
+# stb_image copies zero bytes from a null pointer for a PNG whose first data chunk is empty: harmless,
+# but the sanitizers' nonnull check would stop the run on such a file.
+set_source_files_properties(engine/render/ImageIO.cpp PROPERTIES COMPILE_OPTIONS -fno-sanitize=nonnull-attribute)
 target_include_directories(lumora_engine_gfx PRIVATE ${STB_INCLUDE_DIR})
 target_link_libraries(lumora_engine_gfx PUBLIC lumora_engine_core lumora_engine_store PkgConfig::GLES2
                                                PkgConfig::TINYXML2)
@@ -35,6 +39,7 @@ lumora_add_test(render_tests
     tests/render/ShaderTest.cpp
     tests/render/ShapesTest.cpp
     tests/render/TextureTest.cpp
+    tests/render/FontFileTest.cpp
   LIBS lumora_engine_gfx lumora_test_gl)
 if(TARGET render_tests)
   target_include_directories(render_tests PRIVATE ${STB_INCLUDE_DIR})
@@ -45,3 +50,9 @@ if(LUMORA_BENCH AND benchmark_FOUND)
   target_compile_definitions(bench_render PRIVATE LUMORA_NO_GTEST)
   target_link_libraries(bench_render PRIVATE lumora_test_gl benchmark::benchmark)
 endif()
+
+lumora_add_fuzzer(font_fuzz SOURCES tests/fuzz/font_fuzz.cpp LIBS lumora_engine_gfx)
+if(TARGET font_fuzz)
+  target_include_directories(font_fuzz PRIVATE ${STB_INCLUDE_DIR})
+endif()
+lumora_add_fuzzer(picture_fuzz SOURCES tests/fuzz/picture_fuzz.cpp LIBS lumora_engine_gfx)

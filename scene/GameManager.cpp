@@ -3,6 +3,7 @@
 
 #include "engine/app/FileUtils.h"
 #include "engine/app/UserDefault.h"
+#include "engine/base/Log.h"
 #include "vnd/Config.h"
 #include "vnd/GameCenter.h"
 #include "vnd/Theme.h"
@@ -17,6 +18,20 @@ namespace {
 std::optional<long>& seedOverride() {
     static std::optional<long> seed;
     return seed;
+}
+
+const char* const kThemeFile = "assets/config/theme.ini";
+const char* const kConfigFile = "assets/config/config.ini";
+
+// The text of a configuration file, or "" with one log line when there is none to use: the
+// defaults then stand in for the whole file.
+std::string readConfigText(const char* path) {
+    auto* files = eng::FileUtils::getInstance();
+    std::string text = files->getStringFromFile(path);
+    if (text.empty())
+        ENG_WARN("%s is %s; using the defaults", path,
+                 files->isFileExist(path) ? "empty or unreadable" : "missing");
+    return text;
 }
 } // namespace
 
@@ -50,11 +65,17 @@ void GameManager::init() {
         settings->flush();
     }
 
-    auto* files = eng::FileUtils::getInstance();
     vnd::Theme* theme = vnd::Theme::getSharedTheme();
-    theme->loadFromIni(files->getStringFromFile("assets/config/theme.ini"));
+    const std::string themeText = readConfigText(kThemeFile);
+    theme->loadFromIni(themeText);
     theme->setActiveTheme("default");
-    vnd::Config::getInstance()->parseString(files->getStringFromFile("assets/config/config.ini"));
+    if (!themeText.empty() && !theme->reader.getSection("default"))
+        ENG_WARN("%s has no [default] theme; every colour is white", kThemeFile);
+    vnd::Config* config = vnd::Config::getInstance();
+    const std::string configText = readConfigText(kConfigFile);
+    config->parseString(configText);
+    if (!configText.empty() && !config->reader.getSection("general"))
+        ENG_WARN("%s has no [general] section; every value is empty", kConfigFile);
 
     if (!settings->getBoolForKey("_gamecenterDeactivated", false)) vnd::GameCenter::getInstance()->login();
 

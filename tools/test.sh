@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once plain, once under AddressSanitizer + UndefinedBehaviorSanitizer
-# (LeakSanitizer on), then each libFuzzer target briefly (corpus replay and a short run).
+# (LeakSanitizer on) followed by the fault test over damaged assets, then each libFuzzer target briefly
+# (corpus replay and a short run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/layercheck.sh
@@ -18,6 +19,9 @@ echo "== sanitizer build"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON -DLUMORA_WERROR=ON -DLUMORA_BENCH=OFF >/dev/null
 cmake --build build/asan -j"$jobs"
 (cd build/asan && ctest --output-on-failure -j"$jobs")
+
+echo "== fault test"
+bash tools/fault-test.sh
 
 echo "== fuzzers"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_FUZZ=ON \

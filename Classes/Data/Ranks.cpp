@@ -2,6 +2,7 @@
 #include "engine/base/Singletons.h"
 
 #include "engine/app/FileUtils.h"
+#include "engine/base/Log.h"
 
 #include <cerrno>
 #include <climits>
@@ -18,8 +19,36 @@ void Ranks::destroyInstance() {
     eng::Singletons::destroy(_instance);
 }
 
+namespace {
+
+const char* const kRanksFile = "assets/ranks.txt";
+
+// Whether any line starts with a number (after blanks and a sign), i.e. gives a real threshold.
+bool hasNumber(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i > 0 && text[i - 1] != '\n') continue;
+        size_t j = i;
+        while (j < text.size() && (text[j] == ' ' || text[j] == '\t'))
+            ++j;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        if (j < text.size() && text[j] >= '0' && text[j] <= '9') return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void Ranks::init() {
-    loadFromString(eng::FileUtils::getInstance()->getStringFromFile("assets/ranks.txt"));
+    auto* files = eng::FileUtils::getInstance();
+    const std::string text = files->getStringFromFile(kRanksFile);
+    if (text.empty()) {
+        ENG_WARN("%s is %s; ranking without a table", kRanksFile,
+                 files->isFileExist(kRanksFile) ? "empty or unreadable" : "missing");
+    } else if (!hasNumber(text)) {
+        ENG_WARN("%s holds no thresholds; ranking without a table", kRanksFile);
+    } else {
+        loadFromString(text);
+    }
 }
 
 void Ranks::loadFromString(const std::string& text) {

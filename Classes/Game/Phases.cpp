@@ -78,9 +78,13 @@ Phases* Phases::getInstance() {
 }
 
 void Phases::init() {
-    const std::string text = eng::FileUtils::getInstance()->getStringFromFile(kPhasesFile);
+    auto* files = eng::FileUtils::getInstance();
+    const std::string text = files->getStringFromFile(kPhasesFile);
     if (!loadFromString(text)) {
-        ENG_WARN("%s gave no phases; playing with the built-in phase", kPhasesFile);
+        const char* why = !text.empty()                     ? "gave no phases"
+                          : files->isFileExist(kPhasesFile) ? "is empty or unreadable"
+                                                            : "is missing";
+        ENG_WARN("%s %s; playing with the built-in phase", kPhasesFile, why);
         useBuiltInPhases();
     }
 }

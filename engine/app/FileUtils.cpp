@@ -128,6 +128,22 @@ bool makeDirectories(const std::string& path, mode_t mode) {
     return isDirectory(dir);
 }
 
+// With LUMORA_OPENED_FILES naming a file, every asset read is appended to it as its path under
+// the assets root, one a line: the fault test learns from a real run which files the game opens.
+void noteAssetRead(const std::string& root, const std::string& path) {
+    static const char* list = getenv("LUMORA_OPENED_FILES");
+    if (!list || !*list || path.empty()) return;
+    std::string relative = path;
+    if (path[0] == '/') {
+        if (path.compare(0, root.size() + 1, root + "/") != 0) return; // not an asset
+        relative = path.substr(root.size() + 1);
+    }
+    if (FILE* f = fopen(list, "a")) {
+        fprintf(f, "%s\n", relative.c_str());
+        fclose(f);
+    }
+}
+
 } // namespace
 
 FileUtils* FileUtils::getInstance() {
@@ -162,12 +178,14 @@ bool FileUtils::isFileExist(const std::string& path) const {
 }
 
 std::string FileUtils::getStringFromFile(const std::string& path) const {
+    noteAssetRead(_assetsRoot, path);
     std::string text;
     readWholeFile(fullPathForFilename(path), text);
     return text;
 }
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& path) const {
+    noteAssetRead(_assetsRoot, path);
     std::string bytes;
     readWholeFile(fullPathForFilename(path), bytes);
     return std::vector<uint8_t>(bytes.begin(), bytes.end());

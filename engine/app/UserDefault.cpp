@@ -142,7 +142,11 @@ struct UserDefault::Impl {
 
     void open(const std::string& file) {
         path = file;
-        if (tryOpen(file)) return;
+        const bool isNew = file != ":memory:" && !fileExists(file);
+        if (tryOpen(file)) {
+            if (isNew) ENG_LOG("settings store %s is new; starting from the defaults", file.c_str());
+            return;
+        }
         if (fileExists(file) || fileExists(file + "-wal")) {
             moveAside(file);
             if (tryOpen(file)) return;

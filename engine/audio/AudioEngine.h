@@ -12,7 +12,8 @@ public:
     static void destroyInstance();
 
     // Returns a sound id (>= 0), or -1 when nothing plays (missing file, silenced, no device).
-    int playEffect(const std::string& path, bool loop = false, float pitch = 1.f, float pan = 0.f, float gain = 1.f);
+    int playEffect(const std::string& path, bool loop = false, float pitch = 1.f, float pan = 0.f,
+                   float gain = 1.f);
     void stopEffect(int soundId);
     void stopAllEffects();
     void preloadEffect(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "engine/app/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/render/FontFile.h"
 #include "engine/render/GLSupport.h"
 #include "engine/render/Texture2D.h"
 
@@ -27,7 +28,14 @@ namespace eng {
 
 struct FontAtlas::FontData {
     std::vector<uint8_t> bytes;
+    FontFile file;
     stbtt_fontinfo info{};
+    // The glyph stb_truetype finds for a character, limited to the glyphs the font has.
+    int glyphIndex(uint32_t codepoint) const {
+        if (codepoint > 0x10FFFF) return 0;
+        int index = stbtt_FindGlyphIndex(&info, (int)codepoint);
+        return index >= 0 && index < file.numGlyphs() ? index : 0;
+    }
 };
 
 namespace {
@@ -47,20 +55,26 @@ std::map<std::tuple<std::string, int>, std::unique_ptr<FontAtlas>>& atlases() {
     return *all;
 }
 
-// nullptr when the file is missing or not a font stb_truetype can read (logged once per path).
+// nullptr when the file is missing or not a font stb_truetype can read safely (logged once per
+// path). The file is checked before stb_truetype sees it: stb_truetype itself checks no bounds.
 std::shared_ptr<FontAtlas::FontData> loadFont(const std::string& path) {
     auto& files = fontFiles();
     auto it = files.find(path);
     if (it != files.end()) return it->second;
     std::shared_ptr<FontAtlas::FontData> font;
     auto data = FileUtils::getInstance()->getDataFromFile(path);
+    std::string why = "missing or unreadable";
     if (!data.empty()) {
         font = std::make_shared<FontAtlas::FontData>();
         font->bytes = std::move(data);
-        int offset = stbtt_GetFontOffsetForIndex(font->bytes.data(), 0);
-        if (offset < 0 || !stbtt_InitFont(&font->info, font->bytes.data(), offset)) font.reset();
+        if (!font->file.open(font->bytes.data(), font->bytes.size(), why)) {
+            font.reset();
+        } else if (!stbtt_InitFont(&font->info, font->bytes.data(), font->file.fontStart())) {
+            why = "not a font stb_truetype reads";
+            font.reset();
+        }
     }
-    if (!font) ENG_WARN("font: cannot load '%s'", path.c_str());
+    if (!font) ENG_WARN("font: cannot use '%s' (%s)", path.c_str(), why.c_str());
     files[path] = font;
     return font;
 }
@@ -171,6 +185,13 @@ void FontAtlas::purgeAll() {
     fontFiles().clear();
 }
 
+void FontAtlas::purgeFont(const std::string& fontPath) {
+    auto& all = atlases();
+    for (auto it = all.begin(); it != all.end();)
+        it = std::get<0>(it->first) == fontPath ? all.erase(it) : std::next(it);
+    fontFiles().erase(fontPath);
+}
+
 FontAtlas::~FontAtlas() {
     if (_texture) _texture->release();
 }
@@ -200,7 +221,7 @@ const Glyph& FontAtlas::glyph(uint32_t codepoint) {
     if (it != _glyphs.end()) return it->second;
     Glyph g;
     const stbtt_fontinfo* info = &_font->info;
-    int index = stbtt_FindGlyphIndex(info, (int)codepoint);
+    int index = _font->glyphIndex(codepoint);
     int advance = 0, lsb = 0;
     stbtt_GetGlyphHMetrics(info, index, &advance, &lsb);
     float toPoints = _pixelScale / _contentScale;
@@ -228,7 +249,7 @@ const Glyph& FontAtlas::glyph(uint32_t codepoint) {
 
 float FontAtlas::kerning(uint32_t left, uint32_t right) const {
     if (!_font->info.kern && !_font->info.gpos) return 0;
-    int k = stbtt_GetCodepointKernAdvance(&_font->info, (int)left, (int)right);
+    int k = _font->file.kerning(_font->glyphIndex(left), _font->glyphIndex(right));
     return k * _pixelScale / _contentScale;
 }
 

@@ -27,6 +27,8 @@ public:
     // The file of an installed font family (fontconfig), or "" when there is none.
     static std::string systemFontFile(const std::string& family);
     static void purgeAll();
+    // Forgets one font file and its atlases (a later get reads the file again).
+    static void purgeFont(const std::string& fontPath);
 
     ~FontAtlas();
     const Glyph& glyph(uint32_t codepoint);

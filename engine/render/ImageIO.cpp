@@ -21,8 +21,10 @@
 namespace eng::image {
 
 namespace {
-// Larger pictures are refused rather than allocated: no asset of the game comes near this.
+// Larger pictures are refused rather than allocated: no asset of the game comes near this (the
+// largest is 1080 × 1920), and 16 megapixels are already 64 MB of RGBA.
 constexpr int MAX_SIDE = 8192;
+constexpr long MAX_PIXELS = 16L << 20;
 } // namespace
 
 bool decode(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int& width, int& height) {
@@ -30,7 +32,7 @@ bool decode(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int& w
     if (!data || size == 0 || size > (size_t)INT_MAX) return false;
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(data, (int)size, &w, &h, &n)) return false;
-    if (w <= 0 || h <= 0 || w > MAX_SIDE || h > MAX_SIDE) return false;
+    if (w <= 0 || h <= 0 || w > MAX_SIDE || h > MAX_SIDE || (long)w * h > MAX_PIXELS) return false;
     unsigned char* px = stbi_load_from_memory(data, (int)size, &w, &h, &n, 4);
     if (!px) return false;
     rgba.assign(px, px + (size_t)w * h * 4);

@@ -32,7 +32,9 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (!tex) {
         if (!_failed[key]) {
             _failed[key] = true;
-            ENG_WARN("texture: cannot load picture '%s'", path.c_str());
+            ENG_WARN("texture: cannot load picture '%s' (%s)", path.c_str(),
+                     data.empty() ? "missing or unreadable"
+                                  : "does not decode, or larger than 8192 pixels a side or 16 megapixels");
         }
         return nullptr;
     }

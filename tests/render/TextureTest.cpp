@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 using namespace eng;
 using namespace lumora_test;
@@ -168,4 +169,51 @@ TEST_F(Textures, StatsLineShowsOnRequest) {
     EXPECT_EQ(gl->renderer()->getFrameStats().drawCalls, 1u);
     EXPECT_GT(gl->inkCount(0, 0, 200, 30), 20);
     EXPECT_GE(gl->renderer()->getFrameStats().frameSeconds, 0.0);
+}
+
+// A picture that does not decode, or whose header claims an absurd size, is refused before any
+// pixel memory is taken: one log line, and the sprite stands empty as for a missing file.
+TEST_F(Textures, BadPicturesGiveAnEmptySpriteAndOneLogLine) {
+    const std::string good = picture("good.png", 4, 2, RED);
+    std::ifstream in(good, std::ios::binary);
+    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), {});
+    auto withSize = [&](uint32_t w, uint32_t h) {
+        auto d = png; // IHDR's width and height follow the signature and the chunk header
+        for (int i = 0; i < 4; ++i) {
+            d[16 + i] = uint8_t(w >> (24 - 8 * i));
+            d[20 + i] = uint8_t(h >> (24 - 8 * i));
+        }
+        return d;
+    };
+    std::vector<uint8_t> random(200);
+    srand48(1);
+    for (auto& b : random)
+        b = uint8_t(lrand48());
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"random.png", random},
+        {"half.png", std::vector<uint8_t>(png.begin(), png.begin() + (long)png.size() / 2)},
+        {"wide.png", withSize(9000, 2)},
+        {"huge.png", withSize(5000, 4000)},
+        {"empty.png", {}},
+    };
+    std::vector<std::string> logged;
+    setLogSink([&](LogLevel, const std::string& line) { logged.push_back(line); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logged.clear();
+        const std::string path = dir + "/" + c.name;
+        std::ofstream(path, std::ios::binary).write((const char*)c.bytes.data(), (long)c.bytes.size());
+        Sprite* sprite = Sprite::create(path);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->getTexture(), nullptr);
+        EXPECT_EQ(sprite->getContentSize().width, 0);
+        Sprite::create(path);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find(path), std::string::npos);
+    }
+    setLogSink(nullptr);
+    EXPECT_NE(Sprite::create(good)->getTexture(), nullptr);
 }

@@ -180,7 +180,10 @@ TEST_F(AudioEngineTest, UnplayableFilesPlayNothingAndLogOnce) {
     std::vector<uint8_t> truncated = makeWav(1, 16, 22050, 1.f);
     truncated.resize(30);
     std::string cut = write("cut.wav", truncated);
-    for (const std::string& path : {missing, garbage, cut}) {
+    std::vector<uint8_t> half = makeWav(1, 16, 22050, 1.f);
+    half.resize(half.size() / 2);
+    std::string halfCut = write("half.wav", half);
+    for (const std::string& path : {missing, garbage, cut, halfCut}) {
         audio->preloadEffect(path);
         EXPECT_EQ(audio->playEffect(path), -1) << path;
         EXPECT_EQ(audio->playEffect(path), -1) << path;

@@ -1,6 +1,10 @@
 #include "tests/unit/data/DataTestSupport.h"
 
 #include "engine/app/FileUtils.h"
+#include "engine/base/Log.h"
+
+#include <filesystem>
+#include <fstream>
 
 #include <climits>
 
@@ -78,6 +82,42 @@ TEST_F(RanksTest, InitReadsTheShippedFileAndAMissingFileLeavesTheTableEmpty) {
     fu->setAssetsRoot(root);
     EXPECT_TRUE(Ranks::getInstance()->_ranks.empty());
     EXPECT_EQ(Ranks::getInstance()->getPercentageForScore(123), 1);
+}
+
+// One log line per file when it cannot be used, and the empty table stands in for it.
+TEST_F(RanksTest, AMissingOrUnusableFileLogsOneLine) {
+    auto* fu = eng::FileUtils::getInstance();
+    const std::string root = fu->getAssetsRoot();
+    std::filesystem::create_directories(dir + "/assets");
+    struct Case {
+        const char* name;
+        const char* content; // nullptr: no file
+        const char* logged;  // nullptr: nothing logged
+        size_t thresholds;
+    } cases[] = {
+        {"missing", nullptr, "assets/ranks.txt is missing", 0},
+        {"empty", "", "assets/ranks.txt is empty", 0},
+        {"no numbers", "none\nat all\n", "assets/ranks.txt holds no thresholds", 0},
+        {"usable", "abc\n 10\n20\n", nullptr, 3},
+    };
+    std::vector<std::string> logged;
+    eng::setLogSink([&](eng::LogLevel, const std::string& line) { logged.push_back(line); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logged.clear();
+        std::filesystem::remove(dir + "/assets/ranks.txt");
+        if (c.content) std::ofstream(dir + "/assets/ranks.txt") << c.content;
+        Ranks::destroyInstance();
+        fu->setAssetsRoot(dir);
+        Ranks::getInstance()->init();
+        fu->setAssetsRoot(root);
+        EXPECT_EQ(Ranks::getInstance()->_ranks.size(), c.thresholds);
+        ASSERT_EQ(logged.size(), c.logged ? 1u : 0u);
+        if (c.logged) {
+            EXPECT_NE(logged[0].find(c.logged), std::string::npos) << logged[0];
+        }
+    }
+    eng::setLogSink(nullptr);
 }
 
 } // namespace

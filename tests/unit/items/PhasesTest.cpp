@@ -1,3 +1,4 @@
+#include "engine/base/Log.h"
 #include "Classes/Game/Phases.h"
 #include "engine/Engine.h"
 #include <gtest/gtest.h>
@@ -249,9 +250,14 @@ TEST(PhasesFile, WithoutPhasesTheBuiltInPhaseIsUsed) {
     EXPECT_FALSE(fallback.pool.empty());
 
     const std::string root = eng::FileUtils::getInstance()->getAssetsRoot();
+    std::vector<std::string> logged;
+    eng::setLogSink([&](eng::LogLevel, const std::string& line) { logged.push_back(line); });
     eng::FileUtils::getInstance()->setAssetsRoot("/nonexistent-lumora-assets");
     phases.init();
     eng::FileUtils::getInstance()->setAssetsRoot(root);
+    eng::setLogSink(nullptr);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("assets/phases.xml is missing"), std::string::npos) << logged[0];
     ASSERT_EQ(phases.getNumberOfPhases(), 1u);
     EXPECT_FLOAT_EQ(phases.getPhases()[0].turnTime, 0.25f);
     EXPECT_FALSE(phases.getPhases()[0].pool.empty());

@@ -1,6 +1,11 @@
 #include "tests/unit/scene/SceneTestSupport.h"
 
+#include "engine/app/FileUtils.h"
+#include "engine/base/Log.h"
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace {
@@ -95,6 +100,55 @@ TEST_F(GameManagerTest, LoginSeesTheLoadedFilesAndTheSeedComesAfterIt) {
     EXPECT_EQ(titleAtLogin, "Lumora");
     for (long e : expected)
         EXPECT_EQ(lrand48(), e);
+}
+
+// Each configuration file that cannot be used logs one line, not one per key, and its defaults
+// (white colours, empty values) stand in for it.
+TEST_F(GameManagerTest, AMissingOrUnusableConfigurationFileLogsOneLine) {
+    auto* fu = eng::FileUtils::getInstance();
+    const std::string root = fu->getAssetsRoot();
+    std::filesystem::create_directories(dir + "/assets/config");
+    struct Case {
+        const char* name;
+        const char* theme; // nullptr: no file
+        const char* config;
+        std::vector<std::string> logged;
+    } cases[] = {
+        {"missing", nullptr, nullptr, {"theme.ini is missing", "config.ini is missing"}},
+        {"empty", "", "", {"theme.ini is empty", "config.ini is empty"}},
+        {"no sections",
+         "a = #ff0000\nb = #00ff00\n",
+         "appTitle = X\nversion = 2\n",
+         {"theme.ini has no [default] theme", "config.ini has no [general] section"}},
+        {"usable", "[default]\nmain = #ff0000\n", "[general]\nappTitle = X\n", {}},
+    };
+    std::vector<std::string> logged;
+    eng::setLogSink([&](eng::LogLevel, const std::string& line) { logged.push_back(line); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logged.clear();
+        std::filesystem::remove(dir + "/assets/config/theme.ini");
+        std::filesystem::remove(dir + "/assets/config/config.ini");
+        if (c.theme) std::ofstream(dir + "/assets/config/theme.ini") << c.theme;
+        if (c.config) std::ofstream(dir + "/assets/config/config.ini") << c.config;
+        GameManager::destroyInstance();
+        vnd::Theme::getSharedTheme()->reader = vnd::IniReader();
+        vnd::Config::getInstance()->reader = vnd::IniReader();
+        vnd::Config::getInstance()->appTitle = "";
+        fu->setAssetsRoot(dir);
+        GameManager::getInstance()->init();
+        fu->setAssetsRoot(root);
+        std::vector<std::string> warnings;
+        for (const auto& line : logged)
+            if (line.find("assets/config/") != std::string::npos) warnings.push_back(line);
+        ASSERT_EQ(warnings.size(), c.logged.size());
+        for (size_t i = 0; i < warnings.size(); ++i)
+            EXPECT_NE(warnings[i].find(c.logged[i]), std::string::npos) << warnings[i];
+        const bool usable = c.logged.empty();
+        EXPECT_EQ(vnd::Theme::getSharedTheme()->getColorForKey("main") == vnd::Theme::Color(), !usable);
+        EXPECT_EQ(vnd::Config::getInstance()->getAppTitle(), usable ? "X" : "");
+    }
+    eng::setLogSink(nullptr);
 }
 
 } // namespace
