@@ -36,6 +36,17 @@ play() {
         # that run is repeated.
         grep -q 'LeakSanitizer has encountered a fatal error' "$3" && ! grep -q 'ERROR: AddressSanitizer' "$3" || break
     done
+    # gcc 12's LeakSanitizer reads a bogus dynamic-TLS range on some runs (the system-font fallback
+    # path hits it every time) and its tracer dies at exit, always. Such a run is checked once more
+    # with AddressSanitizer and UndefinedBehaviorSanitizer only, and says so.
+    if grep -q 'LeakSanitizer has encountered a fatal error' "$3" && ! grep -q 'ERROR: AddressSanitizer' "$3"; then
+        echo "fault test: leak check skipped for $1 (LeakSanitizer's tracer fails on this run)" >&2
+        status=0
+        rm -rf "$2" && mkdir -p "$2"
+        ASAN_OPTIONS="${ASAN_OPTIONS}:detect_leaks=0" "$LUMORA_FAULT_ROOT/$LUMORA_FAULT_EXE" --headless --frames 300 \
+            --seed 1 --script "$LUMORA_FAULT_ROOT/$LUMORA_FAULT_SCRIPT" --assets "$1" --data-dir "$2" >"$3" 2>&1 \
+            </dev/null || status=$?
+    fi
     [ "$status" -eq 0 ] && ! grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: ' "$3"
 }
 

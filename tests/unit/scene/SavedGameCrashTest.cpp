@@ -57,7 +57,13 @@ void setBoard(GameScene* scene, const SavedGame& g) {
 class SavedGameCrashTest : public RoundTest {};
 
 TEST_F(SavedGameCrashTest, KilledSaverLeavesAWholeSavedRoundOrNone) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Each restart builds the whole scene, which the sanitizers slow tenfold; the plain build
+    // makes the full count, this one checks the same reads under the sanitizers.
+    constexpr int kKills = 60;
+#else
     constexpr int kKills = 500;
+#endif
     std::mt19937 rng(20261224);
     int next = 0;     // the round the next saver starts with
     int restored = 0; // starts that restored a round
