@@ -17,6 +17,8 @@
 #include "vnd/Links.h"
 #include "vnd/ThemeColor.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLabelZ = 202;
@@ -194,8 +196,12 @@ void EventCollectorOverlay::addEvent(EventCollector::SEvent event, int mode, int
         std::string details;
         float detailsBottom = y0 + 0.08f * h;
         if (current) {
-            const float fraction = EventCollector::getInstance()->getPercentageOfCurrentEvent();
-            const int shown = (int)((float)event.cost * fraction);
+            EventCollector* events = EventCollector::getInstance();
+            const float fraction = events->getPercentageOfCurrentEvent();
+            // The balance itself, capped at the cost: the cost times the float fraction can land
+            // just under a whole number, and 49 points of 300 would read 48/300.
+            const int shown =
+                (int)std::min<uint32_t>(events->_eventPoints, (uint32_t)std::max(event.cost, 0));
             row.second = makeLabel(std::to_string(shown) + "/" + std::to_string(event.cost), kTextColour,
                                    eng::Vec2(0, 1));
             placeOther(row.second, 0.25f);

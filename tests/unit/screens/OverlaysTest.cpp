@@ -21,6 +21,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -230,6 +231,10 @@ TEST_F(OverlaysTest, EventsScreenProgressAndRateRowByCurrentEvent) {
         std::vector<std::string> rows;
     } cases[] = {
         {0, 150, false, false, {"Big Bang | 150/300", "Next: Inflation"}},
+        // The balance as it stands, though 49 / 300 × 300 comes out just under 49 in floats.
+        {0, 49, false, false, {"Big Bang | 49/300", "Next: Inflation"}},
+        // A stored balance beyond the price stops at the price.
+        {0, 500, false, false, {"Big Bang | 300/300", "Next: Inflation"}},
         {2, 0, false, false, {"Dark Age | 0/2000", "Next: Star formation"}},
         {3, 0, false, true, {"Star formation | 0/4000", "Next: Galaxy formation"}},
         {3, 0, true, false, {"Star formation | 0/4000", "Next: Galaxy formation"}},
@@ -256,8 +261,8 @@ TEST_F(OverlaysTest, EventsScreenProgressAndRateRowByCurrentEvent) {
             EXPECT_GT(screen->getRateRow()->getPositionY(), rows[1].background->getPositionY());
         }
         const float track = rows[0].fill->getScaleY();
-        EXPECT_NEAR(rows[0].fill->getScaleX(), track * (float)c.balance / (c.currentId == 0 ? 300.f : 1.f),
-                    1e-4f);
+        const float fraction = c.currentId == 0 ? std::min(1.f, (float)c.balance / 300.f) : 0.f;
+        EXPECT_NEAR(rows[0].fill->getScaleX(), track * fraction, 1e-4f);
     }
 }
 
