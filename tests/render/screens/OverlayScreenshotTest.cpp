@@ -252,7 +252,8 @@ TEST_F(OverlayScreenshot, UnlockableCards) {
 TEST_F(OverlayScreenshot, ObjectsListDrawsOnlyInsideItsClip) {
     for (const Window& window : kWindows) {
         SCOPED_TRACE(window.name);
-        // Rosetta and the ISS found.
+        // The Apollo 11 Lunar Module (the longest name), Rosetta and the ISS found.
+        settings()->setBoolForKey("object_unlocked_0", true);
         settings()->setBoolForKey("object_unlocked_2", true);
         settings()->setBoolForKey("object_unlocked_5", true);
         auto* list = showOn<ObjectsOverlay>(window, [] { return ObjectsOverlay::create(); });
