@@ -17,6 +17,8 @@
 #include "vnd/Links.h"
 #include "vnd/ThemeColor.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLabelZ = 202;
@@ -90,9 +92,7 @@ bool EventCollectorOverlay::init() {
 
     _subtitleLabel = LabelHeader::create("Collect points to activate temporary effects", 0.025f * H, false);
     _subtitleLabel->setAnchorPoint(eng::Vec2(0, 1));
-    _subtitleLabel->setPosition(_panelOriginX + _margin,
-                                _headerLabel->getPositionY() -
-                                    1.3f * _headerLabel->getBoundingBox().size.height);
+    _subtitleLabel->setPosition(_panelOriginX + _margin, _headerLabel->getPositionY() - 1.3f * _headerHeight);
     _subtitleLabel->setWidth(_panelWidth - 2 * _margin);
     _subtitleLabel->setColor(ThemeColor("overlayTitle"));
     addChild(_subtitleLabel, 1);
@@ -140,9 +140,8 @@ eng::Sprite* EventCollectorOverlay::makeRowBackground() {
 
 eng::Vec2 EventCollectorOverlay::rowCentre(int slot, float rowHeight) const {
     const float W = eng::Director::getInstance()->getVisibleSize().width;
-    const float headerHeight = _headerLabel->getBoundingBox().size.height;
     return eng::Vec2(W / 2,
-                     _headerLabel->getPositionY() - 4 * headerHeight - 1.25f * rowHeight * (float)slot);
+                     _headerLabel->getPositionY() - 4 * _headerHeight - 1.25f * rowHeight * (float)slot);
 }
 
 void EventCollectorOverlay::addEvent(EventCollector::SEvent event, int mode, int gamesLeft) {
@@ -178,6 +177,8 @@ void EventCollectorOverlay::addEvent(EventCollector::SEvent event, int mode, int
         row.details->setOpacity(kDimmed);
         row.details->setAlignment(eng::TextHAlignment::CENTER);
         placeOther(row.details, 0.25f);
+        // These two do not wrap; a long name or description gets a smaller type instead of
+        // running out of the row.
         ScreenLayout::fitWidth(row.first, w - 0.4f * h);
         ScreenLayout::fitWidth(row.details, w - 0.4f * h);
         row.details->setPosition(x0 + 0.5f * w,
@@ -194,8 +195,12 @@ void EventCollectorOverlay::addEvent(EventCollector::SEvent event, int mode, int
         std::string details;
         float detailsBottom = y0 + 0.08f * h;
         if (current) {
-            const float fraction = EventCollector::getInstance()->getPercentageOfCurrentEvent();
-            const int shown = (int)((float)event.cost * fraction);
+            EventCollector* events = EventCollector::getInstance();
+            const float fraction = events->getPercentageOfCurrentEvent();
+            // The balance itself, capped at the cost: the cost times the float fraction can land
+            // just under a whole number, and 49 points of 300 would read 48/300.
+            const int shown =
+                (int)std::min<uint32_t>(events->_eventPoints, (uint32_t)std::max(event.cost, 0));
             row.second = makeLabel(std::to_string(shown) + "/" + std::to_string(event.cost), kTextColour,
                                    eng::Vec2(0, 1));
             placeOther(row.second, 0.25f);

@@ -74,13 +74,14 @@ bool ObjectsOverlay::init() {
     _titleLabel->setPosition(x0 + _margin, H - 0.85f * _margin);
     _titleLabel->setColor(ThemeColor("overlayTitle"));
     addChild(_titleLabel, 1);
+    // The text keeps its place when a narrow window shrinks the title to fit.
+    const float titleHeight = _titleLabel->getBoundingBox().size.height;
     ScreenLayout::fitWidth(_titleLabel, ScreenLayout::titleRoom(this, _titleLabel->getPositionX()));
 
     _textLabel =
         LabelHeader::create("Higher scores = greater probability of rare objects!", 0.025f * H, false);
     _textLabel->setAnchorPoint(eng::Vec2(0, 1));
-    _textLabel->setPosition(x0 + _margin,
-                            H - 0.85f * _margin - 1.3f * _titleLabel->getBoundingBox().size.height);
+    _textLabel->setPosition(x0 + _margin, H - 0.85f * _margin - 1.3f * titleHeight);
     _textLabel->setWidth(panelWidth - 2 * _margin);
     _textLabel->setColor(ThemeColor("overlayTitle"));
     addChild(_textLabel, 1);

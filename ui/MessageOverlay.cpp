@@ -8,6 +8,8 @@
 #include "ui/OverlayManager.h"
 #include "vnd/ThemeColor.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kDialogZ = 202;
@@ -88,6 +90,16 @@ void MessageOverlay::setMessage(Message* message) {
     const float textScale = message ? message->getTextScale() : 1.0f;
     buildLabels(textScale, message ? message->getTextColor() : ThemeColor("main"), 1.1f);
     _titleLabel->setString(message ? message->getTitle() : std::string("Title"));
+    // A title too long for one line wraps short of the close icon, and the body starts under all
+    // of its lines instead of under the first, where it would run over the second.
+    const eng::Sprite* icon = getCloseIcon();
+    const float titleRoom =
+        std::min(_panelWidth - 2 * _margin, icon->getPositionX() - icon->getBoundingBox().size.width -
+                                                0.25f * _margin - _titleLabel->getPositionX());
+    if (titleRoom > 0 && _titleLabel->getBoundingBox().size.width > titleRoom)
+        _titleLabel->setWidth(titleRoom);
+    _textLabel->setPositionY(_titleLabel->getPositionY() - _titleLabel->getBoundingBox().size.height -
+                             0.5f * _margin);
     _textLabel->setString(message ? message->getText() : std::string());
 
     // Also for a busy message: a rebuilt busy dialog keeps one spinner, not one per message.

@@ -15,6 +15,7 @@
 #include "ui/OverlayManager.h"
 #include "ui/OverlayManagerView.h"
 #include "vnd/Theme.h"
+#include "vnd/ThemeColor.h"
 
 #include <cmath>
 #include <cstdio>
@@ -39,13 +40,12 @@ protected:
         GLTestWithFolder::SetUp();
         if (!gl) return;
         eng::FileUtils::getInstance()->setAssetsRoot(LUMORA_TEST_ASSETS_ROOT);
-        static bool themeLoaded = false;
-        if (!themeLoaded) {
-            vnd::Theme::getSharedTheme()->loadFromIni(
-                eng::FileUtils::getInstance()->getStringFromFile("assets/config/theme.ini"));
-            vnd::Theme::getSharedTheme()->setActiveTheme("default");
-            themeLoaded = true;
-        }
+        // Every time: the reset between windows and tests forgets the theme, and without it every
+        // colour reads as white.
+        vnd::Theme::getSharedTheme()->loadFromIni(
+            eng::FileUtils::getInstance()->getStringFromFile("assets/config/theme.ini"));
+        vnd::Theme::getSharedTheme()->setActiveTheme("default");
+        ASSERT_NE(ThemeColor("switchBgOn"), eng::Color3B::WHITE) << "the theme is loaded";
         if (!eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("assets/menu.plist"))
             GTEST_SKIP() << "the menu sprite sheet is not built";
         LabelHeader::fontSource = "assets/fonts/gidole.otf";
@@ -252,7 +252,8 @@ TEST_F(OverlayScreenshot, UnlockableCards) {
 TEST_F(OverlayScreenshot, ObjectsListDrawsOnlyInsideItsClip) {
     for (const Window& window : kWindows) {
         SCOPED_TRACE(window.name);
-        // Rosetta and the ISS found.
+        // The Apollo 11 Lunar Module (the longest name), Rosetta and the ISS found.
+        settings()->setBoolForKey("object_unlocked_0", true);
         settings()->setBoolForKey("object_unlocked_2", true);
         settings()->setBoolForKey("object_unlocked_5", true);
         auto* list = showOn<ObjectsOverlay>(window, [] { return ObjectsOverlay::create(); });

@@ -8,6 +8,7 @@
 #include "ui/OverlayManager.h"
 #include "ui/OverlayManagerView.h"
 #include "vnd/Theme.h"
+#include "vnd/ThemeColor.h"
 
 #include <cstdlib>
 #include <string>
@@ -23,13 +24,12 @@ protected:
         GLTest::SetUp();
         if (!gl) return;
         eng::FileUtils::getInstance()->setAssetsRoot(LUMORA_TEST_ASSETS_ROOT);
-        static bool themeLoaded = false;
-        if (!themeLoaded) {
-            vnd::Theme::getSharedTheme()->loadFromIni(
-                eng::FileUtils::getInstance()->getStringFromFile("assets/config/theme.ini"));
-            vnd::Theme::getSharedTheme()->setActiveTheme("default");
-            themeLoaded = true;
-        }
+        // Every time: the reset between windows and tests forgets the theme, and without it every
+        // colour reads as white.
+        vnd::Theme::getSharedTheme()->loadFromIni(
+            eng::FileUtils::getInstance()->getStringFromFile("assets/config/theme.ini"));
+        vnd::Theme::getSharedTheme()->setActiveTheme("default");
+        ASSERT_NE(ThemeColor("switchBgOn"), eng::Color3B::WHITE) << "the theme is loaded";
         if (!eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("assets/menu.plist"))
             GTEST_SKIP() << "the menu sprite sheet is not built";
         LabelHeader::fontSource = "assets/fonts/gidole.otf";

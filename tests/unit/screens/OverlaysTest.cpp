@@ -12,6 +12,7 @@
 #include "screens/EventCollectorOverlay.h"
 #include "screens/ObjectsOverlay.h"
 #include "screens/UnlockableInfoOverlay.h"
+#include "ui/LabelHeader.h"
 #include "ui/MessageOverlay.h"
 #include "ui/UIButton.h"
 #include "ui/UISwitch.h"
@@ -21,6 +22,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -230,6 +232,10 @@ TEST_F(OverlaysTest, EventsScreenProgressAndRateRowByCurrentEvent) {
         std::vector<std::string> rows;
     } cases[] = {
         {0, 150, false, false, {"Big Bang | 150/300", "Next: Inflation"}},
+        // The balance as it stands, though 49 / 300 × 300 comes out just under 49 in floats.
+        {0, 49, false, false, {"Big Bang | 49/300", "Next: Inflation"}},
+        // A stored balance beyond the price stops at the price.
+        {0, 500, false, false, {"Big Bang | 300/300", "Next: Inflation"}},
         {2, 0, false, false, {"Dark Age | 0/2000", "Next: Star formation"}},
         {3, 0, false, true, {"Star formation | 0/4000", "Next: Galaxy formation"}},
         {3, 0, true, false, {"Star formation | 0/4000", "Next: Galaxy formation"}},
@@ -256,8 +262,51 @@ TEST_F(OverlaysTest, EventsScreenProgressAndRateRowByCurrentEvent) {
             EXPECT_GT(screen->getRateRow()->getPositionY(), rows[1].background->getPositionY());
         }
         const float track = rows[0].fill->getScaleY();
-        EXPECT_NEAR(rows[0].fill->getScaleX(), track * (float)c.balance / (c.currentId == 0 ? 300.f : 1.f),
-                    1e-4f);
+        const float fraction = c.currentId == 0 ? std::min(1.f, (float)c.balance / 300.f) : 0.f;
+        EXPECT_NEAR(rows[0].fill->getScaleX(), track * fraction, 1e-4f);
+    }
+}
+
+// A title too wide for the room before the close icon is shrunk to fit; what lies under it stays
+// where the title's full size puts it.
+TEST_F(OverlaysTest, TitlesShrunkToFitLeaveTheLayoutUnderThemInPlace) {
+    const eng::Size windows[] = {{540, 960}, {720, 1600}, {1024, 768}};
+    for (const eng::Size& window : windows) {
+        SCOPED_TRACE(std::to_string((int)window.width) + "x" + std::to_string((int)window.height));
+        TearDown();
+        SetUp();
+        start(window);
+        const float H = window.height, m = 0.05f * H;
+        settings()->setStringForKey("event_active_events", "1,2,");
+        auto fullHeight = [&](eng::Label* title) {
+            return LabelHeader::create(title->getString(), 0.04f * H, false)->getBoundingBox().size.height;
+        };
+        auto expectBeforeTheCloseIcon = [](OverlayView* overlay, eng::Label* title) {
+            const eng::Sprite* icon = overlay->getCloseIcon();
+            EXPECT_LE(title->getBoundingBox().getMaxX(),
+                      icon->getPositionX() - icon->getBoundingBox().size.width);
+        };
+
+        EventCollectorOverlay* events = EventCollectorOverlay::create();
+        ASSERT_NE(events, nullptr);
+        eng::Label* header = events->getHeaderLabel();
+        expectBeforeTheCloseIcon(events, header);
+        const float headerY = header->getPositionY(), headerHeight = fullHeight(header);
+        EXPECT_FLOAT_EQ(events->getSubtitleLabel()->getPositionY(), headerY - 1.3f * headerHeight);
+        const auto& rows = events->getRows();
+        ASSERT_EQ(rows.size(), 3u);
+        for (size_t k = 0; k < rows.size(); ++k) {
+            const eng::Rect bg = rows[k].background->getBoundingBox();
+            EXPECT_NEAR(bg.size.width, MessageOverlay::panelWidthFor(window) - 2 * m, 0.01f);
+            EXPECT_FLOAT_EQ(bg.getMidX(), window.width / 2);
+            EXPECT_NEAR(bg.getMidY(), headerY - 4 * headerHeight - 1.25f * bg.size.height * (float)k, 0.01f);
+        }
+
+        ObjectsOverlay* objects = ObjectsOverlay::create();
+        ASSERT_NE(objects, nullptr);
+        eng::Label* title = objects->getTitleLabel();
+        expectBeforeTheCloseIcon(objects, title);
+        EXPECT_FLOAT_EQ(objects->getTextLabel()->getPositionY(), H - 0.85f * m - 1.3f * fullHeight(title));
     }
 }
 

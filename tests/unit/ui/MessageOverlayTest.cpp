@@ -221,14 +221,44 @@ TEST_F(MessageTest, TextScaleShrinksBothFontsAndTheLineHeight) {
     }
 }
 
-TEST_F(MessageTest, TextSitsUnderTheOneLinePlaceholderTitle) {
-    Message m("A title\nof two lines", "Body");
-    MessageOverlay* dialog = MessageOverlay::create();
-    dialog->setMessage(&m);
-    eng::Label* placeholder = LabelHeader::create("Title", 0.06f * 960, false);
-    const float margin = 0.05f * 960;
-    EXPECT_FLOAT_EQ(dialog->getTextLabel()->getPositionY(),
-                    960 - margin - placeholder->getBoundingBox().size.height - 0.5f * margin);
+// The body starts half a margin under the title's last line; a title too long for the room before
+// the close icon wraps there.
+TEST_F(MessageTest, BodySitsUnderEveryLineOfTheTitle) {
+    struct Case {
+        const char* title;
+        int lines; // 0: two or more
+    } const cases[] = {
+        {"Ruviz Ezovav", 1},
+        {"A title\nof two lines", 2},
+        {"A title long enough to wrap on every one of these screens", 0},
+    };
+    for (const eng::Size& window : {eng::Size(540, 960), eng::Size(1024, 768)}) {
+        TearDown();
+        start(window);
+        const float H = window.height, margin = 0.05f * H;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << window.width << " x " << H << ": " << c.title);
+            Message m(c.title, "Body");
+            MessageOverlay* dialog = MessageOverlay::create();
+            dialog->setMessage(&m);
+            eng::Label* title = dialog->getTitleLabel();
+            if (c.lines > 0)
+                EXPECT_EQ(title->getStringNumLines(), c.lines);
+            else
+                EXPECT_GE(title->getStringNumLines(), 2);
+            const eng::Rect box = title->getBoundingBox();
+            EXPECT_FLOAT_EQ(dialog->getTextLabel()->getPositionY(), box.getMinY() - 0.5f * margin);
+            const eng::Sprite* icon = dialog->getCloseIcon();
+            EXPECT_LE(box.getMaxX(), icon->getPositionX() - icon->getBoundingBox().size.width);
+            EXPECT_LE(box.getMaxX(), dialog->getPanelOriginX() + dialog->getPanelWidth() - margin);
+            if (c.lines == 1) {
+                // Where the one-line placeholder title puts it.
+                eng::Label* placeholder = LabelHeader::create("Title", 0.06f * H, false);
+                EXPECT_FLOAT_EQ(dialog->getTextLabel()->getPositionY(),
+                                H - margin - placeholder->getBoundingBox().size.height - 0.5f * margin);
+            }
+        }
+    }
 }
 
 TEST_F(MessageTest, SecondMessageRebuildsInPlace) {
