@@ -120,6 +120,28 @@ TEST_F(GameSceneFlowTest, BackKeyAfterGameOverReturnsWithoutSaving) {
     EXPECT_FALSE(settings()->getBoolForKey("has_unfinished_game", false));
 }
 
+// A closing overlay still covers the screen while it slides out: a tap then reaches neither the
+// round's swipe area nor the title menu's play icon beneath it.
+TEST_F(GameSceneFlowTest, TapDuringAnOverlaysSlideOutLaunchesNothing) {
+    ASSERT_NE(launch(), nullptr);
+    for (bool inGame : {false, true}) {
+        SCOPED_TRACE(inGame ? "in a round, on the trackpad" : "on the title menu, on the play icon");
+        if (inGame) startRound();
+        const eng::Vec2 target = inGame ? trackpadCentre() : scene->_titleMenu->getPlayIcon()->getPosition();
+        auto launched = [&] { return inGame ? board->gameState != GameState::Orbit : scene->_isInGame; };
+        OverlayManager::getInstance()->pushBack(OverlayView::create());
+        stepSeconds(0.5f);
+        OverlayManager::getInstance()->popBack();
+        step(3);
+        tap(target);
+        EXPECT_FALSE(launched());
+        stepSeconds(0.5f); // the overlay is gone
+        tap(target);
+        EXPECT_TRUE(launched()) << "the same tap works once nothing covers it";
+        stepSeconds(0.5f);
+    }
+}
+
 TEST_F(GameSceneFlowTest, StartBonuses) {
     struct Case {
         const char* name;
