@@ -70,6 +70,9 @@ void GameScene::onTouchesCancelled(const std::vector<eng::Touch*>&, eng::Event*)
 }
 
 void GameScene::touchBeganGame(eng::Touch* touch) {
+    // Touches are taken into the game layer's space, where the hit areas are: in play that is the
+    // window's, but while the title menu shows, the layer (and every button of a paused round)
+    // sits one screen to the right, out of reach of taps on the menu.
     const eng::Vec2 p = _gameLayer->convertToNodeSpace(touch->getLocation());
     _touchTime = _elapsedTime;
 

@@ -110,6 +110,21 @@ TEST_F(GameSceneFlowTest, BackKey) {
     EXPECT_EQ(ended, 1);
 }
 
+// The paused round's buttons stay where they are in the game layer, one screen to the right while
+// the menu shows: a tap on the menu where the replay button sits in play restarts nothing.
+TEST_F(GameSceneFlowTest, TapOnTheTitleMenuNeverReachesThePausedRoundsButtons) {
+    ASSERT_NE(launch(), nullptr);
+    startRound();
+    board->setScore(40, true);
+    back();
+    stepSeconds(0.5f);
+    ASSERT_TRUE(scene->_isPaused);
+    tap(scene->_replayButton->getPosition());
+    EXPECT_FLOAT_EQ(board->getScore(), 40.f);
+    EXPECT_TRUE(scene->_isPaused);
+    EXPECT_FALSE(scene->_isInGame);
+}
+
 TEST_F(GameSceneFlowTest, BackKeyAfterGameOverReturnsWithoutSaving) {
     ASSERT_NE(launch(), nullptr);
     startRound();
