@@ -5,7 +5,9 @@
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/Unlockables.h"
 #include "screens/TitleMenuView.h"
+#include "ui/MessageOverlay.h"
 #include "ui/OverlayManager.h"
+#include "ui/UIButton.h"
 #include "ui/OverlayView.h"
 #include "vnd/Links.h"
 
@@ -17,6 +19,10 @@ protected:
     void SetUp() override {
         PlayTest::SetUp();
         GameScene::endApplication = [this] { ++ended; };
+        recordLinks();
+    }
+    // The links the game opens, recorded (again after a relaunch, which resets the registry).
+    void recordLinks() {
         eng::NativeCallRegistry::getInstance()->registerStaticMethod(
             vnd::Links::kClassName, "openLink", vnd::Links::kOpenSignature,
             [this](const std::vector<eng::NativeValue>& args) {
@@ -270,25 +276,47 @@ TEST_F(GameSceneFlowTest, RatingPromptOnlyWhenAllFourConditionsHoldAndOnlyOnce) 
     }
 }
 
-TEST_F(GameSceneFlowTest, RateNowOpensTheStorePageAndCreditsPoints) {
-    settings()->setIntegerForKey("high_score", 1500);
-    settings()->setIntegerForKey("event_current_id", 4);
-    settings()->flush();
-    ASSERT_NE(launch(), nullptr);
-    OverlayView* dialog = OverlayManager::getInstance()->getTopOverlay();
-    ASSERT_NE(dialog, nullptr);
-    EventCollector* events = EventCollector::getInstance();
-    const uint32_t before = events->_eventPoints;
-    const size_t startedBefore = events->_startedEvents.size() + events->_activeEvents.size();
+// The rating dialog's two buttons, tapped on screen: "No thanks" only closes it; "Rate Now" opens
+// the store page, remembers the rating and credits the points.
+TEST_F(GameSceneFlowTest, RatingDialogAnswers) {
+    for (bool rate : {false, true}) {
+        SCOPED_TRACE(rate ? "Rate Now" : "No thanks");
+        settings()->setBoolForKey("app_rated_message_shown", false);
+        settings()->setIntegerForKey("high_score", 1500);
+        settings()->setIntegerForKey("event_current_id", 4);
+        settings()->flush();
+        opened.clear();
+        ASSERT_NE(relaunch(), nullptr);
+        recordLinks();
+        auto* dialog = dynamic_cast<MessageOverlay*>(OverlayManager::getInstance()->getTopOverlay());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->getTitleLabel()->getString(), "Ruviz Ezovav");
+        EXPECT_EQ(dialog->getTextLabel()->getString(),
+                  "Enjoying Lumora? Would you like to rate Lumora? (+10.000 Event points)");
+        ASSERT_EQ(dialog->getButtons().size(), 2u);
+        EventCollector* events = EventCollector::getInstance();
+        const uint32_t before = events->_eventPoints;
+        const size_t startedBefore = events->_startedEvents.size() + events->_activeEvents.size();
+        stepSeconds(1); // the dialog has dropped in
 
-    scene->overlayViewEvent(dialog, "button", 1, nullptr);
-    EXPECT_EQ(overlays(), 0);
-    EXPECT_EQ(opened, std::vector<std::string>{vnd::Links::getStorePageURL()});
-    EXPECT_NE(opened.front().find("details?id="), std::string::npos);
-    EXPECT_TRUE(settings()->getBoolForKey("app_rated", false));
-    // The points either sit in the balance or bought events.
-    EXPECT_TRUE(events->_eventPoints > before ||
-                events->_startedEvents.size() + events->_activeEvents.size() > startedBefore);
+        UIButton* button = dialog->getButtons().at(rate ? 1 : 0);
+        EXPECT_EQ(button->getLabel()->getString(), rate ? "Rate Now" : "No thanks");
+        const eng::Rect box = button->getBoundingBox();
+        tap(button->convertToWorldSpace(box.origin +
+                                        eng::Vec2(0.5f * box.size.width, 0.5f * box.size.height)));
+        EXPECT_EQ(overlays(), 0);
+        EXPECT_EQ(settings()->getBoolForKey("app_rated", false), rate);
+        if (!rate) {
+            EXPECT_TRUE(opened.empty());
+            EXPECT_EQ(events->_eventPoints, before);
+            continue;
+        }
+        EXPECT_EQ(opened, std::vector<std::string>{vnd::Links::getStorePageURL()});
+        EXPECT_NE(opened.front().find("details?id="), std::string::npos);
+        // The points either sit in the balance or bought events.
+        EXPECT_TRUE(events->_eventPoints > before ||
+                    events->_startedEvents.size() + events->_activeEvents.size() > startedBefore);
+    }
 }
 
 } // namespace
