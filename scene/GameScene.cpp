@@ -134,6 +134,9 @@ bool GameScene::init() {
     touches->onTouchesEnded = [this](const std::vector<eng::Touch*>& t, eng::Event* e) {
         onTouchesEnded(t, e);
     };
+    touches->onTouchesCancelled = [this](const std::vector<eng::Touch*>& t, eng::Event* e) {
+        onTouchesCancelled(t, e);
+    };
     dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
 
     const std::pair<const char*, void (GameScene::*)()> handlers[] = {

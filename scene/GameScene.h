@@ -80,6 +80,9 @@ public:
     void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event);
     void onTouchesMoved(const std::vector<eng::Touch*>& touches, eng::Event* event);
     void onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::Event* event);
+    // A cancelled touch (the application left the foreground) is no longer held: it only lets go
+    // of the fast-forward button.
+    void onTouchesCancelled(const std::vector<eng::Touch*>& touches, eng::Event* event);
     void touchBeganGame(eng::Touch* touch);
     // True when the touch was the fast-forward button's release.
     bool touchEndedGame(eng::Touch* touch);
@@ -174,6 +177,8 @@ private:
     void showGravityWaveEffect(float rotation);
     void showFailureFlash();
     void routeTouchEnd(eng::Touch* touch);
+    // Lets go of the fast-forward button if it is held; true when it was.
+    bool releaseFastForward();
 
     // The rating dialog shows this message; a dialog needs its message to outlive it.
     Message _ratingMessage;

@@ -65,7 +65,14 @@ void GameScene::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::Eve
     if (!touches.empty()) routeTouchEnd(touches.front());
 }
 
+void GameScene::onTouchesCancelled(const std::vector<eng::Touch*>&, eng::Event*) {
+    releaseFastForward();
+}
+
 void GameScene::touchBeganGame(eng::Touch* touch) {
+    // Touches are taken into the game layer's space, where the hit areas are: in play that is the
+    // window's, but while the title menu shows, the layer (and every button of a paused round)
+    // sits one screen to the right, out of reach of taps on the menu.
     const eng::Vec2 p = _gameLayer->convertToNodeSpace(touch->getLocation());
     _touchTime = _elapsedTime;
 
@@ -92,14 +99,7 @@ bool GameScene::touchEndedGame(eng::Touch* touch) {
     const eng::Vec2 s = _gameLayer->convertToNodeSpace(touch->getStartLocation());
     const eng::Vec2 q = _gameLayer->convertToNodeSpace(touch->getPreviousLocation());
 
-    if (_gameField->speedBoost) {
-        _gameField->speedBoost = false;
-        _forwardButton->stopAllActions();
-        _forwardButton->runAction(eng::Sequence::create({eng::ScaleTo::create(0.2f, 1.1f * _forwardScale),
-                                                         eng::ScaleTo::create(0.1f, 0.95f * _forwardScale),
-                                                         eng::ScaleTo::create(0.05f, _forwardScale)}));
-        return true;
-    }
+    if (releaseFastForward()) return true;
 
     const eng::Rect swipeArea = getSwipeArea();
     const bool halted = _gameField->gameState == GameState::HaltRequested;
@@ -139,11 +139,30 @@ bool GameScene::touchEndedGame(eng::Touch* touch) {
     return false;
 }
 
+bool GameScene::releaseFastForward() {
+    if (!_gameField->speedBoost) return false;
+    _gameField->speedBoost = false;
+    // The board's own listener gives the step its base length back at every touch end, but it is
+    // off while the round is paused (the back key or a pause with the button still held), so the
+    // round would resume at the boosted pace. Same rescaling as the board's, a no-op when done.
+    GameField* board = _gameField;
+    if (board->stepDuration > 0) board->stepTimer *= board->baseStepDuration / board->stepDuration;
+    board->stepDuration = board->baseStepDuration;
+    _forwardButton->stopAllActions();
+    _forwardButton->runAction(eng::Sequence::create({eng::ScaleTo::create(0.2f, 1.1f * _forwardScale),
+                                                     eng::ScaleTo::create(0.1f, 0.95f * _forwardScale),
+                                                     eng::ScaleTo::create(0.05f, _forwardScale)}));
+    return true;
+}
+
 void GameScene::routeTouchEnd(eng::Touch* touch) {
     const eng::Vec2 e = _gameLayer->convertToNodeSpace(touch->getLocation());
     const bool running = !_isPaused && !_isGameOver;
 
     if (running && touchEndedGame(touch)) return;
+    // The finger that held the fast-forward button lets go of it even when the round was paused
+    // or ended meanwhile; otherwise the round, once resumed, runs boosted.
+    if (!running && releaseFastForward()) return;
     if (running && isInPauseCircle(e)) {
         save();
         setPause(true);

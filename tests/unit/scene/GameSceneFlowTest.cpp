@@ -5,7 +5,9 @@
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/Unlockables.h"
 #include "screens/TitleMenuView.h"
+#include "ui/MessageOverlay.h"
 #include "ui/OverlayManager.h"
+#include "ui/UIButton.h"
 #include "ui/OverlayView.h"
 #include "vnd/Links.h"
 
@@ -17,6 +19,10 @@ protected:
     void SetUp() override {
         PlayTest::SetUp();
         GameScene::endApplication = [this] { ++ended; };
+        recordLinks();
+    }
+    // The links the game opens, recorded (again after a relaunch, which resets the registry).
+    void recordLinks() {
         eng::NativeCallRegistry::getInstance()->registerStaticMethod(
             vnd::Links::kClassName, "openLink", vnd::Links::kOpenSignature,
             [this](const std::vector<eng::NativeValue>& args) {
@@ -110,6 +116,21 @@ TEST_F(GameSceneFlowTest, BackKey) {
     EXPECT_EQ(ended, 1);
 }
 
+// The paused round's buttons stay where they are in the game layer, one screen to the right while
+// the menu shows: a tap on the menu where the replay button sits in play restarts nothing.
+TEST_F(GameSceneFlowTest, TapOnTheTitleMenuNeverReachesThePausedRoundsButtons) {
+    ASSERT_NE(launch(), nullptr);
+    startRound();
+    board->setScore(40, true);
+    back();
+    stepSeconds(0.5f);
+    ASSERT_TRUE(scene->_isPaused);
+    tap(scene->_replayButton->getPosition());
+    EXPECT_FLOAT_EQ(board->getScore(), 40.f);
+    EXPECT_TRUE(scene->_isPaused);
+    EXPECT_FALSE(scene->_isInGame);
+}
+
 TEST_F(GameSceneFlowTest, BackKeyAfterGameOverReturnsWithoutSaving) {
     ASSERT_NE(launch(), nullptr);
     startRound();
@@ -118,6 +139,28 @@ TEST_F(GameSceneFlowTest, BackKeyAfterGameOverReturnsWithoutSaving) {
     back();
     EXPECT_FALSE(scene->_isInGame);
     EXPECT_FALSE(settings()->getBoolForKey("has_unfinished_game", false));
+}
+
+// A closing overlay still covers the screen while it slides out: a tap then reaches neither the
+// round's swipe area nor the title menu's play icon beneath it.
+TEST_F(GameSceneFlowTest, TapDuringAnOverlaysSlideOutLaunchesNothing) {
+    ASSERT_NE(launch(), nullptr);
+    for (bool inGame : {false, true}) {
+        SCOPED_TRACE(inGame ? "in a round, on the trackpad" : "on the title menu, on the play icon");
+        if (inGame) startRound();
+        const eng::Vec2 target = inGame ? trackpadCentre() : scene->_titleMenu->getPlayIcon()->getPosition();
+        auto launched = [&] { return inGame ? board->gameState != GameState::Orbit : scene->_isInGame; };
+        OverlayManager::getInstance()->pushBack(OverlayView::create());
+        stepSeconds(0.5f);
+        OverlayManager::getInstance()->popBack();
+        step(3);
+        tap(target);
+        EXPECT_FALSE(launched());
+        stepSeconds(0.5f); // the overlay is gone
+        tap(target);
+        EXPECT_TRUE(launched()) << "the same tap works once nothing covers it";
+        stepSeconds(0.5f);
+    }
 }
 
 TEST_F(GameSceneFlowTest, StartBonuses) {
@@ -233,25 +276,47 @@ TEST_F(GameSceneFlowTest, RatingPromptOnlyWhenAllFourConditionsHoldAndOnlyOnce) 
     }
 }
 
-TEST_F(GameSceneFlowTest, RateNowOpensTheStorePageAndCreditsPoints) {
-    settings()->setIntegerForKey("high_score", 1500);
-    settings()->setIntegerForKey("event_current_id", 4);
-    settings()->flush();
-    ASSERT_NE(launch(), nullptr);
-    OverlayView* dialog = OverlayManager::getInstance()->getTopOverlay();
-    ASSERT_NE(dialog, nullptr);
-    EventCollector* events = EventCollector::getInstance();
-    const uint32_t before = events->_eventPoints;
-    const size_t startedBefore = events->_startedEvents.size() + events->_activeEvents.size();
+// The rating dialog's two buttons, tapped on screen: "No thanks" only closes it; "Rate Now" opens
+// the store page, remembers the rating and credits the points.
+TEST_F(GameSceneFlowTest, RatingDialogAnswers) {
+    for (bool rate : {false, true}) {
+        SCOPED_TRACE(rate ? "Rate Now" : "No thanks");
+        settings()->setBoolForKey("app_rated_message_shown", false);
+        settings()->setIntegerForKey("high_score", 1500);
+        settings()->setIntegerForKey("event_current_id", 4);
+        settings()->flush();
+        opened.clear();
+        ASSERT_NE(relaunch(), nullptr);
+        recordLinks();
+        auto* dialog = dynamic_cast<MessageOverlay*>(OverlayManager::getInstance()->getTopOverlay());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->getTitleLabel()->getString(), "Ruviz Ezovav");
+        EXPECT_EQ(dialog->getTextLabel()->getString(),
+                  "Enjoying Lumora? Would you like to rate Lumora? (+10.000 Event points)");
+        ASSERT_EQ(dialog->getButtons().size(), 2u);
+        EventCollector* events = EventCollector::getInstance();
+        const uint32_t before = events->_eventPoints;
+        const size_t startedBefore = events->_startedEvents.size() + events->_activeEvents.size();
+        stepSeconds(1); // the dialog has dropped in
 
-    scene->overlayViewEvent(dialog, "button", 1, nullptr);
-    EXPECT_EQ(overlays(), 0);
-    EXPECT_EQ(opened, std::vector<std::string>{vnd::Links::getStorePageURL()});
-    EXPECT_NE(opened.front().find("details?id="), std::string::npos);
-    EXPECT_TRUE(settings()->getBoolForKey("app_rated", false));
-    // The points either sit in the balance or bought events.
-    EXPECT_TRUE(events->_eventPoints > before ||
-                events->_startedEvents.size() + events->_activeEvents.size() > startedBefore);
+        UIButton* button = dialog->getButtons().at(rate ? 1 : 0);
+        EXPECT_EQ(button->getLabel()->getString(), rate ? "Rate Now" : "No thanks");
+        const eng::Rect box = button->getBoundingBox();
+        tap(button->convertToWorldSpace(box.origin +
+                                        eng::Vec2(0.5f * box.size.width, 0.5f * box.size.height)));
+        EXPECT_EQ(overlays(), 0);
+        EXPECT_EQ(settings()->getBoolForKey("app_rated", false), rate);
+        if (!rate) {
+            EXPECT_TRUE(opened.empty());
+            EXPECT_EQ(events->_eventPoints, before);
+            continue;
+        }
+        EXPECT_EQ(opened, std::vector<std::string>{vnd::Links::getStorePageURL()});
+        EXPECT_NE(opened.front().find("details?id="), std::string::npos);
+        // The points either sit in the balance or bought events.
+        EXPECT_TRUE(events->_eventPoints > before ||
+                    events->_startedEvents.size() + events->_activeEvents.size() > startedBefore);
+    }
 }
 
 } // namespace

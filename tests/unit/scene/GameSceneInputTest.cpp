@@ -180,6 +180,35 @@ TEST_F(GameSceneInputTest, FastForwardSpeedsUpWhileHeldAndNeverLaunches) {
     EXPECT_FLOAT_EQ(scene->_forwardButton->getScale(), rest);
 }
 
+// The finger on the fast-forward button can stop being held while the round does not run (the
+// back key pauses it, leaving the application cancels the touch): the round must not stay boosted.
+TEST_F(GameSceneInputTest, FastForwardLetGoWhileNotRunningLeavesNoBoost) {
+    for (bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "touch cancelled" : "lifted after the back key");
+        startRound();
+        const eng::Vec2 button = scene->_forwardButton->getPosition();
+        eng::Touch* t = down(button);
+        stepSeconds(0.5f);
+        ASSERT_LT(board->stepDuration, board->baseStepDuration);
+        if (cancelled) {
+            dispatch(eng::EventTouch::EventCode::CANCELLED, t);
+            t->release();
+        } else {
+            eng::EventKeyboard released(eng::EventKeyboard::KeyCode::KEY_BACK, false);
+            eng::Director::getInstance()->getEventDispatcher()->dispatchEvent(&released);
+            ASSERT_TRUE(scene->_isPaused);
+            up(t, button);
+            send("startGame");
+            tap(scene->_playButton->getPosition());
+            ASSERT_FALSE(scene->_isPaused);
+        }
+        EXPECT_FALSE(board->speedBoost);
+        stepSeconds(0.5f);
+        EXPECT_FLOAT_EQ(board->stepDuration, board->baseStepDuration);
+        EXPECT_FLOAT_EQ(scene->_forwardButton->getScale(), scene->_forwardScale);
+    }
+}
+
 TEST_F(GameSceneInputTest, NewRoundOrbitsAtTheFirstPhasesStep) {
     startRound();
     board->stepDuration = 0.05f; // as a held fast-forward leaves it
