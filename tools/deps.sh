@@ -8,6 +8,29 @@ packages=(build-essential cmake pkg-config git
 if [ "${1:-}" = "--tests" ]; then
   packages+=(clang libclang-rt-14-dev)
 fi
+# --web: the browser build (emscripten, and dpkg-dev for tinyxml2's source package); --web-tests
+# also the browser the tests drive and Node.js for Playwright.
+if [ "${1:-}" = "--web" ] || [ "${1:-}" = "--web-tests" ]; then
+  packages+=(emscripten dpkg-dev cpio libstb-dev)
+  # tinyxml2's source comes from Debian's source packages: enable them for the configured mirror.
+  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo tee /etc/apt/sources.list.d/lumora-deb-src.sources >/dev/null <<'SOURCES'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+    $sudo apt-get update -qq
+  fi
+fi
+if [ "${1:-}" = "--web-tests" ]; then
+  packages+=(chromium nodejs)
+  # nodejs from Debian needs its npm package; a nodejs that brings npm along needs none.
+  command -v npm >/dev/null || packages+=(npm)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
