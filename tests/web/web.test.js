@@ -1,0 +1,238 @@
+// The browser build in headless Chromium on a phone-sized, touch-enabled viewport: it loads and
+// draws, touches and keys reach the game, the page's visibility is the background, and the
+// settings survive a reload (also one in the middle of a write).
+//   LUMORA_WEB_SITE   the folder tools/web.sh built (required)
+//   LUMORA_WEB_OUT    where screenshots and the measured figures go (default: the system's tmp)
+//   CHROMIUM          the browser (default /usr/bin/chromium)
+const { test, before, after } = require("node:test");
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { chromium } = require("playwright-core");
+const { serve } = require("./server.js");
+
+const site = process.env.LUMORA_WEB_SITE;
+const out = process.env.LUMORA_WEB_OUT || fs.mkdtempSync(path.join(os.tmpdir(), "lumora-web-"));
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+let server, browser, base;
+
+before(async () => {
+  assert.ok(site && fs.existsSync(path.join(site, "index.html")), "LUMORA_WEB_SITE must name a built site");
+  fs.mkdirSync(out, { recursive: true });
+  server = await serve(path.resolve(site));
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    // WebGL on the CPU: CI machines have no GPU.
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A page of a fresh phone profile (its own IndexedDB), with the console collected.
+async function newPhonePage(context) {
+  const page = await (context || (await browser.newContext(phone))).newPage();
+  page.logs = [];
+  page.on("console", (m) => page.logs.push(m.text()));
+  page.on("pageerror", (e) => page.logs.push("page error: " + e.message));
+  return page;
+}
+
+// Loads (or reloads) the game and waits until it has drawn `frames` frames.
+async function openGame(page, { reload = false, frames = 10 } = {}) {
+  if (reload) await page.reload();
+  else await page.goto(base);
+  await page.waitForFunction((n) => Module.lumoraFrames >= n, frames, { timeout: 30000 });
+}
+
+const input = (page) => page.evaluate(() => lumora.input());
+// Waits for the next frames, in which queued input is delivered.
+const nextFrames = (page, n = 2) =>
+  page.evaluate((k) => {
+    const until = Module.lumoraFrames + k;
+    return new Promise((resolve) => {
+      const check = () => (Module.lumoraFrames >= until ? resolve() : requestAnimationFrame(check));
+      check();
+    });
+  }, n);
+
+// Colour statistics of a PNG, computed by the browser itself on a blank page.
+async function pictureStats(png) {
+  const page = await browser.newPage();
+  try {
+    return await page.evaluate(async (b64) => {
+      const img = new Image();
+      img.src = "data:image/png;base64," + b64;
+      await img.decode();
+      const c = document.createElement("canvas");
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext("2d");
+      g.drawImage(img, 0, 0);
+      const px = g.getImageData(0, 0, c.width, c.height).data;
+      const colours = new Set();
+      const band = (y0, y1) => {
+        let r = 0, b = 0, n = 0;
+        for (let y = Math.floor(y0 * c.height); y < Math.floor(y1 * c.height); y += 4)
+          for (let x = 0; x < c.width; x += 4) {
+            const i = (y * c.width + x) * 4;
+            r += px[i]; b += px[i + 2]; n++;
+          }
+        return { red: r / n, blue: b / n };
+      };
+      for (let i = 0; i < px.length; i += 4 * 7) colours.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+      return { width: c.width, height: c.height, colours: colours.size, top: band(0, 0.1), bottom: band(0.9, 1) };
+    }, png.toString("base64"));
+  } finally {
+    await page.close();
+  }
+}
+
+test("the page fills the phone's screen in portrait at the device-pixel ratio and draws the game", async () => {
+  const page = await newPhonePage();
+  const started = Date.now();
+  await openGame(page, { frames: 30 });
+  const loadMs = Date.now() - started;
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height };
+  });
+  assert.deepEqual(canvas, { width: 1170, height: 2532, cssWidth: 390, cssHeight: 844 });
+
+  const png = await page.screenshot({ path: path.join(out, "board.png") });
+  const stats = await pictureStats(png);
+  assert.equal(stats.width, 1170);
+  // A drawn scene, not a cleared canvas: the background's gradient, the board, its items, labels.
+  assert.ok(stats.colours > 500, `only ${stats.colours} colours on the screen`);
+  // The right way up: the warm sky at the top, the dark blue space at the bottom.
+  assert.ok(stats.top.red > stats.bottom.red + 60, JSON.stringify(stats));
+  assert.ok(stats.bottom.blue > stats.bottom.red, JSON.stringify(stats));
+  assert.deepEqual(page.logs.filter((l) => /error|could not|cannot/i.test(l)), []);
+
+  const firstFrameMs = await page.evaluate(() => Module.lumoraFirstFrameMs);
+  fs.writeFileSync(path.join(out, "timing.json"), JSON.stringify({ firstFrameMs, loadMs }, null, 1) + "\n");
+  await page.context().close();
+});
+
+test("touches, several fingers and the mouse reach the game at the points they touch", async () => {
+  const page = await newPhonePage();
+  await openGame(page);
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+  const cases = [
+    {
+      name: "a tap",
+      act: () => page.touchscreen.tap(100, 200),
+      want: { downs: 1, moves: 0, ups: 1, active: 0, lastX: 100, lastY: 644 },
+    },
+    {
+      name: "two fingers down",
+      act: async () => {
+        await touch("touchStart", [{ x: 50, y: 700, id: 1 }]);
+        await touch("touchStart", [{ x: 50, y: 700, id: 1 }, { x: 300, y: 100, id: 2 }]);
+      },
+      want: { downs: 3, moves: 0, ups: 1, active: 2, lastX: 300, lastY: 744 },
+    },
+    {
+      name: "one of them moves",
+      act: () => touch("touchMove", [{ x: 50, y: 700, id: 1 }, { x: 320, y: 140, id: 2 }]),
+      want: { downs: 3, moves: 1, ups: 1, active: 2, lastX: 320, lastY: 704 },
+    },
+    {
+      name: "both lifted",
+      act: () => touch("touchEnd", []),
+      want: { downs: 3, moves: 1, ups: 3, active: 0 },
+    },
+    {
+      name: "a mouse drag",
+      act: async () => {
+        await page.mouse.move(200, 400);
+        await page.mouse.down();
+        await page.mouse.move(220, 300);
+        await page.mouse.up();
+      },
+      want: { downs: 4, moves: 2, ups: 4, active: 0, lastX: 220, lastY: 544 },
+    },
+  ];
+  for (const c of cases) {
+    await c.act();
+    await nextFrames(page);
+    const got = await input(page);
+    for (const [key, value] of Object.entries(c.want)) assert.equal(got[key], value, `${c.name}: ${key}`);
+  }
+  await page.context().close();
+});
+
+test("Escape is the back key, and a hidden page is the background until it shows again", async () => {
+  const page = await newPhonePage();
+  await openGame(page);
+  await page.keyboard.press("Escape");
+  await page.keyboard.press("a"); // other keys stay the page's
+  await nextFrames(page);
+  assert.equal((await input(page)).backKeys, 1);
+
+  const setHidden = (hidden) =>
+    page.evaluate((h) => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+  await setHidden(true);
+  assert.equal((await input(page)).background, true);
+  await setHidden(false);
+  assert.equal((await input(page)).background, false);
+  await nextFrames(page); // the game draws again
+  await page.context().close();
+});
+
+test("a reload keeps the settings, and another profile does not see them", async () => {
+  const context = await browser.newContext(phone);
+  const page = await newPhonePage(context);
+  await openGame(page);
+  // The game's first launch records itself and flushes.
+  assert.equal(await page.evaluate(() => lumora.getSetting("asft_1_0")), "1");
+  await page.evaluate(() => lumora.setSetting("web_test", "kept"));
+  await page.waitForFunction(() => lumora.storageIdle());
+
+  await openGame(page, { reload: true });
+  assert.equal(await page.evaluate(() => lumora.getSetting("web_test")), "kept");
+  assert.equal(await page.evaluate(() => lumora.getSetting("asft_1_0")), "1");
+
+  const stranger = await newPhonePage();
+  await openGame(stranger);
+  assert.equal(await stranger.evaluate(() => lumora.getSetting("web_test")), "");
+  await stranger.context().close();
+  await context.close();
+});
+
+test("a reload in the middle of a write leaves either the old or the new settings, whole", async () => {
+  const context = await browser.newContext(phone);
+  const page = await newPhonePage(context);
+  await openGame(page);
+  await page.evaluate(() => lumora.setSetting("round", "old"));
+  await page.waitForFunction(() => lumora.storageIdle());
+  for (let i = 0; i < 3; ++i) {
+    // The write's copy to IndexedDB is still running when the page goes.
+    await page.evaluate(() => {
+      lumora.setSetting("round", "new");
+      lumora.setSetting("other", "new");
+    });
+    await openGame(page, { reload: true });
+    const round = await page.evaluate(() => lumora.getSetting("round"));
+    const other = await page.evaluate(() => lumora.getSetting("other"));
+    assert.ok(["old", "new"].includes(round), `round is "${round}"`);
+    if (round === "new") assert.equal(other, "new");
+    assert.deepEqual(page.logs.filter((l) => /could not be read/.test(l)), []);
+    await page.evaluate(() => lumora.setSetting("round", "old"));
+    await page.waitForFunction(() => lumora.storageIdle());
+  }
+  await context.close();
+});
