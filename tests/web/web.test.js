@@ -199,16 +199,34 @@ test("a reload keeps the settings, and another profile does not see them", async
   await openGame(page);
   // The game's first launch records itself and flushes.
   assert.equal(await page.evaluate(() => lumora.getSetting("asft_1_0")), "1");
-  await page.evaluate(() => lumora.setSetting("web_test", "kept"));
+  // Flushes in quick succession (one task, the same millisecond): the last one is what is kept.
+  await page.evaluate(() => {
+    lumora.setSetting("web_test", "first");
+    lumora.setSetting("web_test", "second");
+    lumora.setSetting("web_test", "kept");
+  });
   await page.waitForFunction(() => lumora.storageIdle());
 
   await openGame(page, { reload: true });
   assert.equal(await page.evaluate(() => lumora.getSetting("web_test")), "kept");
   assert.equal(await page.evaluate(() => lumora.getSetting("asft_1_0")), "1");
 
+  // Writes whose clock reads the same millisecond (a coarse or frozen clock) are still told apart.
+  await page.evaluate(() => {
+    const frozen = Date.now();
+    Date.now = () => frozen;
+    lumora.setSetting("web_test", "before");
+  });
+  await page.waitForFunction(() => lumora.storageIdle());
+  await page.evaluate(() => lumora.setSetting("web_test", "after"));
+  await page.waitForFunction(() => lumora.storageIdle());
+  await openGame(page, { reload: true });
+  assert.equal(await page.evaluate(() => lumora.getSetting("web_test")), "after");
+
   const stranger = await newPhonePage();
   await openGame(stranger);
   assert.equal(await stranger.evaluate(() => lumora.getSetting("web_test")), "");
+  assert.equal(await stranger.evaluate(() => lumora.getSetting("asft_1_0")), "1");
   await stranger.context().close();
   await context.close();
 });

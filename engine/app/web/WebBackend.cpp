@@ -53,7 +53,20 @@ EM_JS(void, lumoraMountStorage, (const char* dirPtr), {
 
 // Copies the writable folder to IndexedDB. One copy runs at a time; a request during a copy runs
 // one more after it, so that the last write is always copied. Each copy is one IndexedDB
-// transaction: a page closed in the middle leaves the previous copy.
+// transaction: a page closed in the middle leaves the previous copy. The copy takes only files
+// whose time stamp changed, and the file system stamps in milliseconds of a clock that may be
+// coarse: every written file gets a stamp later than the one before, or a second write in the
+// same millisecond would never be copied.
+// clang-format off
+EM_JS(void, lumoraStampFile, (const char* pathPtr), {
+    var path = UTF8ToString(pathPtr);
+    if (!FS.analyzePath(path).exists) return;
+    var stamp = Math.max(Date.now(), (Module.lumoraLastStamp || 0) + 1);
+    Module.lumoraLastStamp = stamp;
+    FS.utime(path, stamp, stamp);
+});
+// clang-format on
+
 // clang-format off
 EM_JS(void, lumoraSyncStorage, (), {
     if (Module.lumoraSyncBusy) {
@@ -511,7 +524,9 @@ int runWithWebBackend(Application& app, const RunOptions& options) {
     // Every whole-file write in the writable folder (settings, saved round, share picture) is
     // copied to IndexedDB right after it.
     files->setChangeListener([dir](const std::string& path) {
-        if (path.compare(0, dir.size(), dir) == 0) lumoraRequestSync();
+        if (path.compare(0, dir.size(), dir) != 0) return;
+        lumoraStampFile(path.c_str());
+        lumoraRequestSync();
     });
     lumoraInstallAudioResume();
     g_run = new WebRun(app, options); // lives as long as the page
