@@ -53,6 +53,30 @@ async function openGame(page, { reload = false, frames = 10 } = {}) {
 }
 
 const input = (page) => page.evaluate(() => lumora.input());
+
+// A point in the game's coordinates (points, origin bottom-left, y up: what the desktop's input
+// scripts use) to the page's CSS pixels, where Playwright touches.
+async function pagePoint(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById("canvas").getBoundingClientRect();
+    return { left: b.left, top: b.top, height: b.height };
+  });
+  return { x: r.left + x, y: r.top + r.height - y };
+}
+
+// Fingers on the screen at game points: `phase` is touchStart, touchMove or touchEnd, `fingers`
+// every finger still down after it ({ id, x, y }).
+async function touchGame(page, phase, fingers) {
+  const cdp = page.cdp || (page.cdp = await page.context().newCDPSession(page));
+  const touchPoints = [];
+  for (const f of fingers) touchPoints.push({ id: f.id, ...(await pagePoint(page, f.x, f.y)) });
+  await cdp.send("Input.dispatchTouchEvent", { type: phase, touchPoints });
+}
+
+async function tapGame(page, x, y) {
+  const p = await pagePoint(page, x, y);
+  await page.touchscreen.tap(p.x, p.y);
+}
 // Waits for the next frames, in which queued input is delivered.
 const nextFrames = (page, n = 2) =>
   page.evaluate((k) => {
@@ -125,34 +149,24 @@ test("the page fills the phone's screen in portrait at the device-pixel ratio an
 test("touches, several fingers and the mouse reach the game at the points they touch", async () => {
   const page = await newPhonePage();
   await openGame(page);
-  const cdp = await page.context().newCDPSession(page);
-  const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
   const cases = [
-    {
-      name: "a tap",
-      act: () => page.touchscreen.tap(100, 200),
-      want: { downs: 1, moves: 0, ups: 1, active: 0, lastX: 100, lastY: 644 },
-    },
+    { name: "a tap", act: () => tapGame(page, 100, 644), want: { downs: 1, moves: 0, ups: 1, active: 0, lastX: 100, lastY: 644 } },
     {
       name: "two fingers down",
       act: async () => {
-        await touch("touchStart", [{ x: 50, y: 700, id: 1 }]);
-        await touch("touchStart", [{ x: 50, y: 700, id: 1 }, { x: 300, y: 100, id: 2 }]);
+        await touchGame(page, "touchStart", [{ id: 1, x: 50, y: 144 }]);
+        await touchGame(page, "touchStart", [{ id: 1, x: 50, y: 144 }, { id: 2, x: 300, y: 744 }]);
       },
       want: { downs: 3, moves: 0, ups: 1, active: 2, lastX: 300, lastY: 744 },
     },
     {
       name: "one of them moves",
-      act: () => touch("touchMove", [{ x: 50, y: 700, id: 1 }, { x: 320, y: 140, id: 2 }]),
+      act: () => touchGame(page, "touchMove", [{ id: 1, x: 50, y: 144 }, { id: 2, x: 320, y: 704 }]),
       want: { downs: 3, moves: 1, ups: 1, active: 2, lastX: 320, lastY: 704 },
     },
+    { name: "both lifted", act: () => touchGame(page, "touchEnd", []), want: { downs: 3, moves: 1, ups: 3, active: 0 } },
     {
-      name: "both lifted",
-      act: () => touch("touchEnd", []),
-      want: { downs: 3, moves: 1, ups: 3, active: 0 },
-    },
-    {
-      name: "a mouse drag",
+      name: "a mouse drag (page pixels: top-left origin)",
       act: async () => {
         await page.mouse.move(200, 400);
         await page.mouse.down();
