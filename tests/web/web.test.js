@@ -59,9 +59,10 @@ const input = (page) => page.evaluate(() => lumora.input());
 async function pagePoint(page, x, y) {
   const r = await page.evaluate(() => {
     const b = document.getElementById("canvas").getBoundingClientRect();
-    return { left: b.left, top: b.top, height: b.height };
+    const frame = lumora.input();
+    return { left: b.left, top: b.top, scale: b.width / frame.width, height: b.height };
   });
-  return { x: r.left + x, y: r.top + r.height - y };
+  return { x: r.left + x * r.scale, y: r.top + r.height - y * r.scale };
 }
 
 // Fingers on the screen at game points: `phase` is touchStart, touchMove or touchEnd, `fingers`
@@ -182,6 +183,34 @@ test("touches, several fingers and the mouse reach the game at the points they t
     const got = await input(page);
     for (const [key, value] of Object.entries(c.want)) assert.equal(got[key], value, `${c.name}: ${key}`);
   }
+  await page.context().close();
+});
+
+test("a turned or resized window keeps the whole game on the screen, and touches still hit their points", async () => {
+  const page = await newPhonePage();
+  await openGame(page);
+  await page.setViewportSize({ width: 844, height: 390 }); // the phone turned
+  await nextFrames(page, 3);
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    return { width: c.width, height: c.height, left: r.left, top: r.top, cssWidth: r.width, cssHeight: r.height };
+  });
+  // The game's 390 x 844 points, as large as fits 390 pixels of height, centred; drawn at 3x.
+  assert.equal(canvas.cssHeight, 390);
+  assert.ok(Math.abs(canvas.cssWidth - (390 * 390) / 844) < 0.5, JSON.stringify(canvas));
+  assert.ok(Math.abs(canvas.left - (844 - canvas.cssWidth) / 2) < 1, JSON.stringify(canvas));
+  assert.equal(canvas.height, 1170);
+  assert.equal(canvas.width, Math.round(canvas.cssWidth * 3));
+  const frame = await input(page);
+  assert.deepEqual([frame.width, frame.height], [390, 844]);
+
+  await tapGame(page, 195, 422); // the middle
+  await nextFrames(page);
+  const got = await input(page);
+  assert.ok(Math.abs(got.lastX - 195) < 2.5 && Math.abs(got.lastY - 422) < 2.5, JSON.stringify(got));
+  const stats = await pictureStats(await page.screenshot({ path: path.join(out, "turned.png") }));
+  assert.ok(stats.colours > 300, `only ${stats.colours} colours`);
   await page.context().close();
 });
 

@@ -87,6 +87,11 @@ EM_JS(void, lumoraSyncStorage, (), {
 // clang-format on
 
 // clang-format off
+EM_JS(int, lumoraWindowWidth, (), { return window.innerWidth | 0; });
+EM_JS(int, lumoraWindowHeight, (), { return window.innerHeight | 0; });
+// clang-format on
+
+// clang-format off
 EM_JS(int, lumoraIsStorageReady, (), { return Module.lumoraStorageReady ? 1 : 0; });
 // clang-format on
 
@@ -136,6 +141,7 @@ struct InputLog {
     float lastX = 0, lastY = 0;
     int active = 0;
     bool background = false;
+    float width = 0, height = 0; // the game's frame in points
 } g_inputLog;
 
 // ---- the view --------------------------------------------------------------------------------------
@@ -168,28 +174,44 @@ public:
     void makeCurrent() {
         if (_context > 0) emscripten_webgl_make_context_current(_context);
     }
-    // Reads the canvas's size on the page (CSS pixels are our points) and the device-pixel ratio,
-    // and sizes the drawing buffer to match; true when anything changed.
+    // The game lays out once, against the canvas's size on the page when it starts (CSS pixels
+    // are its points). Later the window may turn or change size: the canvas then takes the largest
+    // box of the same shape that fits the window, so the whole game stays on the screen, and the
+    // drawing buffer follows at the device-pixel ratio. True when anything changed.
     bool updateSize() {
         double cssW = 0, cssH = 0;
-        emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-        const Size frame((float)std::max(1.0, cssW), (float)std::max(1.0, cssH));
+        if (!_laidOut) {
+            emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+            _frameSize = Size((float)std::max(1.0, cssW), (float)std::max(1.0, cssH));
+            _laidOut = true;
+        } else {
+            const double winW = std::max(1, lumoraWindowWidth()), winH = std::max(1, lumoraWindowHeight());
+            const double fit = std::min(winW / _frameSize.width, winH / _frameSize.height);
+            cssW = _frameSize.width * fit;
+            cssH = _frameSize.height * fit;
+            emscripten_set_element_css_size(kCanvas, cssW, cssH);
+        }
         const double ratio = emscripten_get_device_pixel_ratio();
-        const float scale = (float)(ratio > 0 && ratio < 8 ? ratio : 1.0);
-        const int w = std::max(1, (int)std::lround(frame.width * scale));
-        const int h = std::max(1, (int)std::lround(frame.height * scale));
-        if (frame.width == _frameSize.width && frame.height == _frameSize.height && w == _pixelsWide &&
-            h == _pixelsHigh)
-            return false;
-        _frameSize = frame;
+        const double dpr = ratio > 0 && ratio < 8 ? ratio : 1.0;
+        const int w = std::max(1, (int)std::lround(cssW * dpr));
+        const int h = std::max(1, (int)std::lround(cssH * dpr));
+        const bool changed = w != _pixelsWide || h != _pixelsHigh || cssW != _cssWidth;
+        _cssWidth = std::max(1.0, cssW);
+        _cssHeight = std::max(1.0, cssH);
+        _dpr = dpr;
+        if (!changed) return false;
         _pixelsWide = w;
         _pixelsHigh = h;
-        _scale = (float)w / frame.width;
+        _scale = (float)w / _frameSize.width;
         emscripten_set_canvas_element_size(kCanvas, w, h);
         return true;
     }
+    double getDevicePixelRatio() const { return _dpr; }
     // A point on the canvas in CSS pixels (origin top-left) to points (origin bottom-left, y up).
-    Vec2 toPoints(double x, double y) const { return Vec2((float)x, _frameSize.height - (float)y); }
+    Vec2 toPoints(double x, double y) const {
+        return Vec2((float)(x * _frameSize.width / _cssWidth),
+                    _frameSize.height - (float)(y * _frameSize.height / _cssHeight));
+    }
 
 private:
     explicit WebView(const std::string& name) : _name(name) {}
@@ -218,6 +240,8 @@ private:
 
     std::string _name;
     Size _frameSize{1, 1};
+    bool _laidOut = false;
+    double _cssWidth = 1, _cssHeight = 1, _dpr = 1;
     float _scale = 1.f;
     int _pixelsWide = 1, _pixelsHigh = 1;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE _context = 0;
@@ -390,7 +414,7 @@ EM_BOOL WebPlatform::onResize(int, const EmscriptenUiEvent*, void* self) {
 
 void WebPlatform::pollEvents(AppCore& core) {
     // The device-pixel ratio changes without a resize event (zoom, a move to another screen).
-    if (_view && (_resized || emscripten_get_device_pixel_ratio() != (double)_view->getContentScale()) &&
+    if (_view && (_resized || emscripten_get_device_pixel_ratio() != _view->getDevicePixelRatio()) &&
         _view->updateSize())
         core.viewResized();
     _resized = false;
@@ -400,6 +424,10 @@ void WebPlatform::pollEvents(AppCore& core) {
     for (const InputEvent& e : events)
         deliver(core, e);
     g_inputLog.active = (int)core.getTouches().getActiveCount();
+    if (_view) {
+        g_inputLog.width = _view->getFrameSize().width;
+        g_inputLog.height = _view->getFrameSize().height;
+    }
 }
 
 void WebPlatform::deliver(AppCore& core, const InputEvent& e) {
@@ -494,9 +522,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lumoraInputLog() {
     static char text[256];
     std::snprintf(text, sizeof text,
                   "{\"downs\":%d,\"moves\":%d,\"ups\":%d,\"backKeys\":%d,\"lastX\":%.2f,\"lastY\":%.2f,"
-                  "\"active\":%d,\"background\":%s}",
+                  "\"active\":%d,\"background\":%s,\"width\":%.2f,\"height\":%.2f}",
                   g_inputLog.downs, g_inputLog.moves, g_inputLog.ups, g_inputLog.backKeys, g_inputLog.lastX,
-                  g_inputLog.lastY, g_inputLog.active, g_inputLog.background ? "true" : "false");
+                  g_inputLog.lastY, g_inputLog.active, g_inputLog.background ? "true" : "false",
+                  g_inputLog.width, g_inputLog.height);
     return text;
 }
 
