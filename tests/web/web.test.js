@@ -65,7 +65,7 @@ async function pagePoint(page, x, y) {
   return { x: r.left + x * r.scale, y: r.top + r.height - y * r.scale };
 }
 
-// Fingers on the screen at game points: `phase` is touchStart, touchMove or touchEnd, `fingers`
+// Fingers on the screen at game points: `phase` is touchStart, touchMove, touchEnd or touchCancel, `fingers`
 // every finger still down after it ({ id, x, y }).
 async function touchGame(page, phase, fingers) {
   const cdp = page.cdp || (page.cdp = await page.context().newCDPSession(page));
@@ -167,6 +167,14 @@ test("touches, several fingers and the mouse reach the game at the points they t
     },
     { name: "both lifted", act: () => touchGame(page, "touchEnd", []), want: { downs: 3, moves: 1, ups: 3, active: 0 } },
     {
+      name: "a finger the browser takes over is cancelled, not lifted",
+      act: async () => {
+        await touchGame(page, "touchStart", [{ id: 3, x: 200, y: 300 }]);
+        await touchGame(page, "touchCancel", []);
+      },
+      want: { downs: 4, ups: 3, cancels: 1, active: 0 },
+    },
+    {
       name: "a mouse drag (page pixels: top-left origin)",
       act: async () => {
         await page.mouse.move(200, 400);
@@ -174,7 +182,7 @@ test("touches, several fingers and the mouse reach the game at the points they t
         await page.mouse.move(220, 300);
         await page.mouse.up();
       },
-      want: { downs: 4, moves: 2, ups: 4, active: 0, lastX: 220, lastY: 544 },
+      want: { downs: 5, moves: 2, ups: 4, cancels: 1, active: 0, lastX: 220, lastY: 544 },
     },
   ];
   for (const c of cases) {

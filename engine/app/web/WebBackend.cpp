@@ -137,7 +137,7 @@ namespace {
 // What the back end handed to the core, for the page's tests: counts of touch phases and keys,
 // the last point in the game's coordinates, the fingers down, and the background state.
 struct InputLog {
-    int downs = 0, moves = 0, ups = 0, backKeys = 0;
+    int downs = 0, moves = 0, ups = 0, cancels = 0, backKeys = 0;
     float lastX = 0, lastY = 0;
     int active = 0;
     bool background = false;
@@ -278,7 +278,7 @@ KeyCode keyCodeFor(const char* key) {
 
 // Input queued by the page's event handlers, delivered at the start of the next frame.
 struct InputEvent {
-    enum class Kind { FingerDown, FingerMove, FingerUp, MouseDown, MouseMove, MouseUp, Key };
+    enum class Kind { FingerDown, FingerMove, FingerUp, FingerCancel, MouseDown, MouseMove, MouseUp, Key };
     Kind kind;
     long finger = 0;
     double x = 0, y = 0; // CSS pixels on the canvas
@@ -356,7 +356,8 @@ EM_BOOL WebPlatform::onTouch(int type, const EmscriptenTouchEvent* e, void* self
     auto* p = static_cast<WebPlatform*>(self);
     InputEvent::Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? InputEvent::Kind::FingerDown
                             : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? InputEvent::Kind::FingerMove
-                                                                 : InputEvent::Kind::FingerUp;
+                            : type == EMSCRIPTEN_EVENT_TOUCHEND  ? InputEvent::Kind::FingerUp
+                                                                 : InputEvent::Kind::FingerCancel;
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
@@ -460,6 +461,12 @@ void WebPlatform::deliver(AppCore& core, const InputEvent& e) {
         touches.forgetPlatformFinger(e.finger);
         break;
     }
+    case InputEvent::Kind::FingerCancel: {
+        const int id = touches.idForPlatformFinger(e.finger, false);
+        logged(g_inputLog.cancels, id >= 0 && touches.cancel(id));
+        touches.forgetPlatformFinger(e.finger);
+        break;
+    }
     case InputEvent::Kind::MouseDown:
         if (_mouseDown) break;
         _mouseTouchId = touches.freeId(0);
@@ -519,13 +526,14 @@ void frameCallback(void*) {
 
 // For the page's tests: what input reached the core, and the settings store.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lumoraInputLog() {
-    static char text[256];
-    std::snprintf(text, sizeof text,
-                  "{\"downs\":%d,\"moves\":%d,\"ups\":%d,\"backKeys\":%d,\"lastX\":%.2f,\"lastY\":%.2f,"
-                  "\"active\":%d,\"background\":%s,\"width\":%.2f,\"height\":%.2f}",
-                  g_inputLog.downs, g_inputLog.moves, g_inputLog.ups, g_inputLog.backKeys, g_inputLog.lastX,
-                  g_inputLog.lastY, g_inputLog.active, g_inputLog.background ? "true" : "false",
-                  g_inputLog.width, g_inputLog.height);
+    static char text[512];
+    std::snprintf(
+        text, sizeof text,
+        "{\"downs\":%d,\"moves\":%d,\"ups\":%d,\"cancels\":%d,\"backKeys\":%d,\"lastX\":%.2f,\"lastY\":%.2f,"
+        "\"active\":%d,\"background\":%s,\"width\":%.2f,\"height\":%.2f}",
+        g_inputLog.downs, g_inputLog.moves, g_inputLog.ups, g_inputLog.cancels, g_inputLog.backKeys,
+        g_inputLog.lastX, g_inputLog.lastY, g_inputLog.active, g_inputLog.background ? "true" : "false",
+        g_inputLog.width, g_inputLog.height);
     return text;
 }
 
