@@ -11,18 +11,20 @@ fi
 # --web: the browser build (emscripten, and dpkg-dev for tinyxml2's source package); --web-tests
 # also the browser the tests drive and Node.js for Playwright.
 if [ "${1:-}" = "--web" ] || [ "${1:-}" = "--web-tests" ]; then
-  packages+=(emscripten dpkg-dev cpio libstb-dev)
-  # tinyxml2's source comes from Debian's source packages: enable them for the configured mirror.
-  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+  packages+=(emscripten dpkg-dev cpio)
+  # tinyxml2's source comes from Debian's source packages: enable them for the mirrors already
+  # configured (the same entries, as deb-src).
+  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ &&
+    ! grep -rqs '^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
     sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo tee /etc/apt/sources.list.d/lumora-deb-src.sources >/dev/null <<'SOURCES'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+      sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+        $sudo tee /etc/apt/sources.list.d/lumora-deb-src.sources >/dev/null
+    else
+      grep -hE '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | sed 's/^deb /deb-src /' |
+        $sudo tee /etc/apt/sources.list.d/lumora-deb-src.list >/dev/null
+    fi
     $sudo apt-get update -qq
   fi
 fi
