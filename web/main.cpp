@@ -4,7 +4,11 @@
 #include "engine/Engine.h"
 #include "engine/app/web/WebBackend.h"
 #include "scene/AppDelegate.h"
+#include "vnd/Links.h"
+#include "vnd/Share.h"
 #include "web/services/WebServices.h"
+
+#include <emscripten.h>
 
 namespace {
 
@@ -20,6 +24,15 @@ protected:
 };
 
 } // namespace
+
+// For the page's tests: the platform services called the way the game calls them.
+extern "C" EMSCRIPTEN_KEEPALIVE void lumoraOpenURL(const char* url) {
+    vnd::Links::openURL(url ? url : "");
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void lumoraShare(const char* text, const char* link, const char* imagePath) {
+    vnd::Share::shareDefault(text ? text : "", link ? link : "", imagePath ? imagePath : "");
+}
 
 int main() {
     eng::RunOptions options;

@@ -305,3 +305,64 @@ test("a reload in the middle of a write leaves either the old or the new setting
   }
   await context.close();
 });
+
+test("links open in a new tab; anything but a web address is refused", async () => {
+  const page = await newPhonePage();
+  await openGame(page);
+  await page.context().route("https://lumora.example/**", (route) =>
+    route.fulfill({ status: 200, contentType: "text/html", body: "<title>stub</title>" }));
+  const [tab] = await Promise.all([
+    page.context().waitForEvent("page"),
+    page.evaluate(() => lumora.openURL("https://lumora.example/privacy")),
+  ]);
+  await tab.waitForURL("https://lumora.example/privacy");
+  assert.equal(await tab.evaluate(() => window.opener), null); // it cannot reach back into the game
+  await tab.close();
+
+  let opened = 0;
+  page.context().on("page", () => ++opened);
+  await page.evaluate(() => lumora.openURL("javascript:alert(1)"));
+  await nextFrames(page);
+  assert.equal(opened, 0);
+  assert.ok(page.logs.some((l) => /refusing to open/.test(l)), page.logs.join("\n"));
+  await page.context().close();
+});
+
+test("the share picture goes to the share sheet where there is one, else it is downloaded", async () => {
+  const picture = fs.readFileSync(path.join(__dirname, "../../assets/sprites/button_share.png"));
+  const page = await newPhonePage();
+  await openGame(page);
+
+  // No share sheet: a download of the picture.
+  await page.evaluate(() => {
+    navigator.share = undefined;
+    navigator.canShare = undefined;
+  });
+  const [download] = await Promise.all([
+    page.waitForEvent("download"),
+    page.evaluate(() => lumora.share("My score", "https://lumora.example/", "assets/sprites/button_share.png")),
+  ]);
+  assert.equal(download.suggestedFilename(), "lumora.png");
+  assert.deepEqual(fs.readFileSync(await download.path()), picture);
+
+  // A share sheet that takes files: it gets the text, the link and the picture.
+  const shared = await page.evaluate(async () => {
+    let got = null;
+    navigator.canShare = (data) => !!(data.files && data.files.length);
+    navigator.share = async (data) => {
+      got = { text: data.text, url: data.url, name: data.files[0].name, type: data.files[0].type,
+              bytes: Array.from(new Uint8Array(await data.files[0].arrayBuffer())) };
+    };
+    lumora.share("My score", "https://lumora.example/", "assets/sprites/button_share.png");
+    for (let i = 0; i < 50 && !got; ++i) await new Promise((r) => setTimeout(r, 10));
+    return got;
+  });
+  assert.deepEqual({ ...shared, bytes: undefined },
+                   { text: "My score", url: "https://lumora.example/", name: "lumora.png", type: "image/png", bytes: undefined });
+  assert.deepEqual(Buffer.from(shared.bytes), picture);
+
+  // A picture that is not there: nothing is offered, one log line.
+  await page.evaluate(() => lumora.share("x", "", "no/such/picture.png"));
+  assert.ok(page.logs.some((l) => /share: no picture/.test(l)), page.logs.join("\n"));
+  await page.context().close();
+});
