@@ -12,12 +12,14 @@ target_link_libraries(lumora_engine_app PUBLIC lumora_engine_core lumora_engine_
                                         lumora_engine_audio PRIVATE PkgConfig::GLES2)
 
 # Desktop: SDL2 window, GL context, events and loop.
-add_library(lumora_engine_sdl STATIC
-  engine/app/sdl/SdlBackend.cpp
-  engine/app/sdl/GLViewImpl.cpp
-)
-target_include_directories(lumora_engine_sdl PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(lumora_engine_sdl PUBLIC lumora_engine_app PRIVATE PkgConfig::SDL2 PkgConfig::GLES2)
+if(NOT EMSCRIPTEN)
+  add_library(lumora_engine_sdl STATIC
+    engine/app/sdl/SdlBackend.cpp
+    engine/app/sdl/GLViewImpl.cpp
+  )
+  target_include_directories(lumora_engine_sdl PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(lumora_engine_sdl PUBLIC lumora_engine_app PRIVATE PkgConfig::SDL2 PkgConfig::GLES2)
+endif()
 
 # No window, no GL, no sound device: the game's logic frame by frame.
 add_library(lumora_engine_null STATIC
@@ -46,3 +48,12 @@ lumora_add_fuzzer(platform_script_fuzz
 lumora_add_test(engine_sdl_tests
   SOURCES tests/unit/platform/SdlBackendTest.cpp
   LIBS lumora_engine_sdl PkgConfig::SDL2)
+
+# The browser (emscripten, html5.h): canvas, WebGL 1, touches, visibility, IndexedDB for the
+# writable folder.
+if(EMSCRIPTEN)
+  add_library(lumora_engine_web STATIC engine/app/web/WebBackend.cpp)
+  target_include_directories(lumora_engine_web PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(lumora_engine_web PUBLIC lumora_engine_app PRIVATE PkgConfig::GLES2)
+  target_link_options(lumora_engine_web INTERFACE -lidbfs.js)
+endif()

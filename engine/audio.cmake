@@ -1,4 +1,5 @@
-# Sound effects on OpenAL Soft, from WAV files read by our own reader.
+# Sound effects on OpenAL (OpenAL Soft on the desktop, the browser's Web Audio through emscripten),
+# from WAV files read by our own reader.
 add_library(lumora_engine_audio STATIC
   engine/audio/AudioEngine.cpp
   engine/audio/WavReader.cpp

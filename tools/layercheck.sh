@@ -7,15 +7,16 @@
 #   system   no game folder (Classes, scene, ui, screens, vnd) includes SDL, GL/GLES, EGL, OpenAL,
 #            sqlite3, stb or emscripten headers: the game reaches the platform through the engine
 #   ui       ui/ includes nothing from Classes/, screens/ or scene/
-#   backend  only desktop/ (besides the engine itself and tests) includes a platform back end
-#            header (engine/app/sdl/..., engine/app/null/..., engine/app/web/...)
+#   backend  only the entry points, desktop/ and web/ (besides the engine itself and tests),
+#            include a platform back end header (engine/app/sdl/..., engine/app/null/...,
+#            engine/app/web/...)
 # Each violation prints FILE:LINE: rule: the include; the exit status is 1 when there is any.
 set -euo pipefail
 root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}
 cd "$root"
 
 dirs=()
-for d in engine Classes scene ui screens vnd desktop bench tools assets-src; do
+for d in engine Classes scene ui screens vnd desktop web bench tools assets-src; do
   [ -d "$d" ] && dirs+=("$d")
 done
 [ ${#dirs[@]} -gt 0 ] || exit 0
@@ -44,8 +45,8 @@ find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.c' -o -nam
         report("system", "game code reaches SDL, GL, EGL, OpenAL, sqlite3, stb and emscripten only through the engine")
       if (top == "ui" && path ~ /^(Classes|screens|scene)\//)
         report("ui", "ui/ includes nothing from Classes/, screens/ or scene/")
-      if (top != "engine" && top != "desktop" && path ~ /^engine\/app\/(sdl|null|web)\//)
-        report("backend", "only desktop/ knows which platform back end runs")
+      if (top != "engine" && top != "desktop" && top != "web" && path ~ /^engine\/app\/(sdl|null|web)\//)
+        report("backend", "only desktop/ and web/ know which platform back end runs")
     }
     function report(rule, why) {
       printf "%s:%d: %s: %s (#include %s)\n", FILENAME, FNR, rule, why, (quoted ? "\"" path "\"" : "<" path ">")

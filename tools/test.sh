@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once plain, once under AddressSanitizer + UndefinedBehaviorSanitizer
 # (LeakSanitizer on) followed by the fault test over damaged assets, then each libFuzzer target briefly
-# (corpus replay and a short run).
+# (corpus replay and a short run), then the browser build and its tests in headless Chromium
+# (tools/web-test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/layercheck.sh
@@ -46,3 +47,6 @@ while read -r f; do
 done < build/fuzz/fuzzers.txt
 echo "fuzz: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
+
+echo "== browser build and tests"
+bash tools/web-test.sh

@@ -218,15 +218,21 @@ void FileUtils::setWritablePath(const std::string& dir) {
 }
 
 bool FileUtils::writeStringToFile(const std::string& content, const std::string& fullPath) const {
-    return writeFileAtomically(content.data(), content.size(), fullPath);
+    const bool ok = writeFileAtomically(content.data(), content.size(), fullPath);
+    if (ok && _changeListener) _changeListener(fullPath);
+    return ok;
 }
 
 bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath) const {
-    return writeFileAtomically(data.data(), data.size(), fullPath);
+    const bool ok = writeFileAtomically(data.data(), data.size(), fullPath);
+    if (ok && _changeListener) _changeListener(fullPath);
+    return ok;
 }
 
 bool FileUtils::removeFile(const std::string& fullPath) const {
-    return unlink(fullPath.c_str()) == 0;
+    const bool ok = unlink(fullPath.c_str()) == 0;
+    if (ok && _changeListener) _changeListener(fullPath);
+    return ok;
 }
 
 bool FileUtils::createDirectory(const std::string& fullPath) const {

@@ -2,7 +2,9 @@
 // Asset files by relative path ("assets/...") under the assets root, and the writable directory.
 // Absolute paths are used as they are.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -33,6 +35,10 @@ public:
     bool writeStringToFile(const std::string& content, const std::string& fullPath) const;
     bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath) const;
     bool removeFile(const std::string& fullPath) const;
+    // Told the path after every completed whole-file write and removal: a platform whose files
+    // live in memory until copied to lasting storage (the browser) copies them then.
+    using ChangeListener = std::function<void(const std::string& fullPath)>;
+    void setChangeListener(ChangeListener listener) { _changeListener = std::move(listener); }
     bool createDirectory(const std::string& fullPath) const;
 
 private:
@@ -40,6 +46,7 @@ private:
     friend class Singletons;
     std::string _assetsRoot;
     mutable std::string _writablePath;
+    ChangeListener _changeListener;
 };
 
 } // namespace eng

@@ -56,6 +56,16 @@ bool TouchTracker::up(int id, const Vec2& point) {
     return true;
 }
 
+bool TouchTracker::cancel(int id) {
+    auto it = _touches.find(id);
+    if (it == _touches.end()) return false;
+    Touch* touch = it->second;
+    _touches.erase(it);
+    deliver(EventTouch::EventCode::CANCELLED, touch);
+    touch->release();
+    return true;
+}
+
 void TouchTracker::cancelAll() {
     std::map<int, Touch*> touches;
     touches.swap(_touches);

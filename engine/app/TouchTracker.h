@@ -27,6 +27,9 @@ public:
     bool down(int id, const Vec2& point);
     bool move(int id, const Vec2& point);
     bool up(int id, const Vec2& point);
+    // Cancels one finger (the system took its gesture over): listeners hear "cancelled", never an
+    // end that could count as a tap. False when the finger is not down.
+    bool cancel(int id);
     // Cancels every finger that is down (the application lost the screen).
     void cancelAll();
 

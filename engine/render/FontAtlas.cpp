@@ -79,7 +79,13 @@ std::shared_ptr<FontAtlas::FontData> loadFont(const std::string& path) {
     return font;
 }
 
-// Runs `fc-match -f %{file} <family>` without a shell; "" when fontconfig is not there.
+// Runs `fc-match -f %{file} <family>` without a shell; "" when fontconfig is not there. A browser
+// has no processes and no system fonts: only the fonts the game ships.
+#ifdef __EMSCRIPTEN__
+std::string runFcMatch(const std::string&) {
+    return "";
+}
+#else
 std::string runFcMatch(const std::string& family) {
     int fds[2];
     if (pipe(fds) != 0) return "";
@@ -110,6 +116,7 @@ std::string runFcMatch(const std::string& family) {
     close(fds[0]);
     return out;
 }
+#endif
 
 const std::string& fallbackFontFile() {
     static std::string path = [] {

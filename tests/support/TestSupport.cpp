@@ -2,41 +2,15 @@
 
 #include "engine/app/Director.h"
 #include "engine/app/FileUtils.h"
-#include "engine/app/UserDefault.h"
 #include "engine/base/Ref.h"
-#include "engine/base/Singletons.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace lumora_test {
-
-TempDir::TempDir(const std::string& prefix, bool inMemory) {
-    const char* root = inMemory && access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string tmpl = std::string(root) + "/" + prefix + "-XXXXXX";
-    if (mkdtemp(tmpl.data())) _path = tmpl;
-}
-
-TempDir::~TempDir() {
-    if (_path.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(_path, ignored);
-}
-
-void resetProcessState() {
-    // The scene first, so that nodes let go of what the singletons below still hold.
-    eng::Director::reset();
-    eng::AutoreleasePool::getInstance()->clear();
-    eng::Singletons::resetAll();
-    eng::UserDefault::setStorePath("");
-}
 
 eng::Texture2D* solidTexture(int w, int h) {
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4, 255);

@@ -2,7 +2,7 @@
 # singleton between tests, plain pictures and frames (lumora_test_support); the offscreen GL
 # context (lumora_test_gl); the headless board world (lumora_test_board).
 if(LUMORA_TESTS OR LUMORA_BENCH)
-  add_library(lumora_test_support STATIC tests/support/TestSupport.cpp)
+  add_library(lumora_test_support STATIC tests/support/TestSupport.cpp tests/support/ProcessSupport.cpp)
   target_include_directories(lumora_test_support PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(lumora_test_support PUBLIC lumora_engine_gfx lumora_engine_store lumora_engine_core)
 
@@ -13,4 +13,11 @@ if(LUMORA_TESTS OR LUMORA_BENCH)
   add_library(lumora_test_board STATIC tests/support/BoardWorld.cpp)
   target_include_directories(lumora_test_board PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(lumora_test_board PUBLIC lumora_test_support lumora_board)
+endif()
+
+# The same folders and reset over the browser's file store, for the tests that run that store natively.
+if(TARGET lumora_engine_store_file)
+  add_library(lumora_test_process_file STATIC tests/support/ProcessSupport.cpp)
+  target_include_directories(lumora_test_process_file PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(lumora_test_process_file PUBLIC lumora_engine_store_file lumora_engine_core)
 endif()

@@ -13,6 +13,8 @@ cases=(
   'engine/app/sdl/Window.cpp|#include <SDL.h>|'
   'desktop/main.cpp|#include "engine/app/sdl/AppRunner.h"|'
   'tests/unit/X.cpp|#include "engine/app/null/Runner.h"|'
+  'web/main.cpp|#include "engine/app/web/WebBackend.h"|'
+  'engine/app/web/WebBackend.cpp|#include <emscripten/html5.h>|'
   'Classes/Game/GameField.cpp|#include "ui/LabelHeader.h"|'
   'scene/GameScene.cpp|  #  include "screens/TitleMenuView.h"|'
   'engine/scene/Node.cpp|#include "scene/GameManager.h"|engine'
@@ -26,6 +28,8 @@ cases=(
   'ui/UIView.cpp|#include "Classes/Game/GameField.h"|ui'
   'scene/AppDelegate.cpp|#include "engine/app/sdl/GLViewImpl.h"|backend'
   'bench/board_bench.cpp|#include "engine/app/null/Runner.h"|backend'
+  'screens/TitleMenuView.cpp|#include "engine/app/web/WebBackend.h"|backend'
+  'web/main.cpp|#include <emscripten.h>|'
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file include rule <<<"$c"

@@ -101,6 +101,18 @@ TEST_F(TouchTrackerTest, IdsAndCancel) {
     tracker->forgetPlatformFinger(99);
     EXPECT_EQ(tracker->idForPlatformFinger(99, false), -1);
 
+    // One finger cancelled: it is gone and its id free; the others stay down.
+    ASSERT_TRUE(tracker->down(5, {3, 3}));
+    seen.clear();
+    EXPECT_TRUE(tracker->cancel(5));
+    EXPECT_FALSE(tracker->cancel(5));
+    EXPECT_FALSE(tracker->up(5, {3, 3}));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].code, Code::CANCELLED);
+    EXPECT_EQ(seen[0].id, 5);
+    EXPECT_EQ(tracker->freeId(5), 5);
+    EXPECT_EQ(tracker->getActiveCount(), 2u);
+
     seen.clear();
     tracker->cancelAll();
     EXPECT_EQ(tracker->getActiveCount(), 0u);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <vector>
 
 using eng::FileUtils;
 
@@ -91,6 +92,24 @@ TEST_F(FileUtilsTest, FailedWritesReportFailureAndKeepTheOldFile) {
     EXPECT_FALSE(fu->writeStringToFile("x", dir + "/taken"));
     EXPECT_TRUE(std::filesystem::is_directory(dir + "/taken"));
     EXPECT_FALSE(fu->writeStringToFile("x", ""));
+}
+
+// The platform hears of every completed write and removal (to copy them to lasting storage), and
+// of nothing that failed.
+TEST_F(FileUtilsTest, ChangeListenerHearsCompletedWritesAndRemovalsOnly) {
+    auto* fu = FileUtils::getInstance();
+    std::vector<std::string> heard;
+    fu->setChangeListener([&heard](const std::string& path) { heard.push_back(path); });
+    const std::string a = dir + "/a", b = dir + "/b";
+    EXPECT_TRUE(fu->writeStringToFile("x", a));
+    EXPECT_TRUE(fu->writeDataToFile({1, 2, 3}, b));
+    EXPECT_TRUE(fu->removeFile(a));
+    EXPECT_FALSE(fu->removeFile(a));
+    EXPECT_FALSE(fu->writeStringToFile("x", dir + "/missing/folder/file"));
+    EXPECT_FALSE(fu->writeDataToFile({1}, dir + "/missing/folder/file"));
+    fu->setChangeListener(nullptr);
+    EXPECT_TRUE(fu->writeStringToFile("y", a));
+    EXPECT_EQ(heard, (std::vector<std::string>{a, b, a}));
 }
 
 TEST_F(FileUtilsTest, RemoveAndCreateDirectory) {

@@ -1,0 +1,18 @@
+#pragma once
+// The browser back end (emscripten, html5.h): the game in a <canvas id="canvas"> that the page
+// sizes (portrait, filling the screen), drawn through WebGL 1 at the device-pixel ratio; touches
+// (several fingers) and the mouse as our touches; Escape as the back key; the page hidden or shown
+// as background and foreground; the frame loop on the browser's animation frame. The writable
+// folder is kept in IndexedDB: it is loaded before the game starts and copied back after every
+// whole-file write (the settings store's flushes among them). Web Audio, which browsers start
+// suspended, is resumed on the first touch, click or key.
+#include "engine/app/Application.h"
+#include "engine/app/RunOptions.h"
+
+namespace eng {
+
+// Starts the run and returns at once; the browser then calls the frame loop. `app` must outlive
+// the page. Returns 0, or the exit code when the run cannot start at all.
+int runWithWebBackend(Application& app, const RunOptions& options);
+
+} // namespace eng

@@ -1,0 +1,135 @@
+// The key-value file store (the browser's): damaged files are kept aside and replaced, and every
+// flush that writes is announced to the platform so that it can copy the file to lasting storage.
+#include "tests/unit/store/StoreTestSupport.h"
+
+#include "engine/app/FileUtils.h"
+#include "engine/app/UserDefault.h"
+#include "engine/base/Log.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <vector>
+
+using eng::UserDefault;
+
+namespace {
+
+class UserDefaultFileTest : public TempDirTest {
+protected:
+    std::string readStore() const {
+        std::ifstream f(storePath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    void writeStore(const std::string& bytes) const {
+        std::ofstream f(storePath, std::ios::binary | std::ios::trunc);
+        f << bytes;
+    }
+    // A flushed store holding "key_1" and two more values.
+    std::string goodStore() {
+        auto* ud = UserDefault::getInstance();
+        ud->setStringForKey("key_1", "first\nline");
+        ud->setIntegerForKey("n", 12);
+        ud->setDoubleForKey("d", 0.5);
+        ud->flush();
+        UserDefault::destroyInstance();
+        return readStore();
+    }
+};
+
+struct Damage {
+    const char* name;
+    std::function<std::string(std::string)> harm;
+};
+
+class DamagedFileStoreTest : public UserDefaultFileTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedFileStoreTest, StartsEmptyKeepsTheBrokenFileAsideAndLogsOnce) {
+    const std::string broken = GetParam().harm(goodStore());
+    writeStore(broken);
+
+    int warnings = 0;
+    eng::setLogSink(
+        [&](eng::LogLevel level, const std::string&) { warnings += level == eng::LogLevel::Warning; });
+    auto* ud = UserDefault::getInstance();
+    EXPECT_EQ(ud->getStringForKey("key_1", "none"), "none");
+    EXPECT_EQ(ud->getIntegerForKey("n", -1), -1);
+    ud->setIntegerForKey("after", 5);
+    ud->flush();
+    eng::setLogSink(nullptr);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(reopen()->getIntegerForKey("after"), 5);
+
+    std::string aside;
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().rfind("settings.sqlite.corrupt-", 0) == 0) aside = e.path().string();
+    ASSERT_FALSE(aside.empty());
+    std::ifstream f(aside, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), broken);
+}
+
+std::string randomBytes(std::string) {
+    std::mt19937 rng(99);
+    std::string s(4096, '\0');
+    for (char& c : s)
+        c = (char)(rng() & 0xff);
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedFileStoreTest,
+    ::testing::Values(Damage{"RandomBytes", randomBytes},
+                      Damage{"Empty", [](std::string) { return std::string(); }},
+                      Damage{"CutInTheMiddle", [](std::string s) { return s.substr(0, s.size() / 2); }},
+                      Damage{"EndLineMissing", [](std::string s) { return s.substr(0, s.rfind("end ")); }},
+                      Damage{"OneByteChanged",
+                             [](std::string s) {
+                                 s[s.find("first")] = 'F';
+                                 return s;
+                             }},
+                      Damage{"TrailingBytes", [](std::string s) { return s + "x"; }},
+                      Damage{"OtherVersion",
+                             [](std::string s) {
+                                 s[s.find('1')] = '9';
+                                 return s;
+                             }},
+                      Damage{"LengthPastTheEnd",
+                             [](std::string s) {
+                                 const size_t at = s.find("t5 ");
+                                 return s.replace(at, 3, "t999999 ");
+                             }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UserDefaultFileTest, EveryWritingFlushIsAnnouncedWithTheStorePath) {
+    std::vector<std::string> changed;
+    eng::FileUtils::getInstance()->setChangeListener(
+        [&](const std::string& path) { changed.push_back(path); });
+    auto* ud = UserDefault::getInstance();
+    ud->flush(); // nothing pending: nothing written
+    ud->setBoolForKey("b", true);
+    ud->flush();
+    ud->deleteValueForKey("b");
+    ud->flush();
+    eng::FileUtils::getInstance()->setChangeListener(nullptr);
+    EXPECT_EQ(changed, (std::vector<std::string>{storePath, storePath}));
+    EXPECT_FALSE(reopen()->getBoolForKey("b"));
+}
+
+TEST_F(UserDefaultFileTest, ValuesOfEveryTypeAndAnyBytesReadBackAfterAReopen) {
+    std::string everyByte;
+    for (int c = 0; c < 256; ++c)
+        everyByte += (char)c;
+    auto* ud = UserDefault::getInstance();
+    ud->setStringForKey(everyByte, everyByte + "\nend 0 0\n");
+    ud->setDoubleForKey("tiny", 1e-300);
+    ud->setIntegerForKey("min", -2147483647 - 1);
+    ud->flush();
+    ud = reopen();
+    EXPECT_EQ(ud->getStringForKey(everyByte), everyByte + "\nend 0 0\n");
+    EXPECT_DOUBLE_EQ(ud->getDoubleForKey("tiny"), 1e-300);
+    EXPECT_EQ(ud->getIntegerForKey("min"), -2147483647 - 1);
+    EXPECT_EQ(ud->getStringForKey("tiny"), "1e-300");
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+// A static file server for the built site, on a free port of localhost.
+const http = require("node:http");
+const fs = require("node:fs");
+const path = require("node:path");
+
+const types = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript",
+  ".wasm": "application/wasm",
+  ".data": "application/octet-stream",
+  ".txt": "text/plain",
+};
+
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, "http://localhost");
+    const file = path.join(root, path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, ""));
+    const target = url.pathname.endsWith("/") ? path.join(file, "index.html") : file;
+    if (!target.startsWith(root)) {
+      res.writeHead(403).end();
+      return;
+    }
+    fs.readFile(target, (err, body) => {
+      if (err) {
+        res.writeHead(404).end();
+        return;
+      }
+      res.writeHead(200, { "Content-Type": types[path.extname(target)] || "application/octet-stream" });
+      res.end(body);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+module.exports = { serve };

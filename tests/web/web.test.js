@@ -1,0 +1,368 @@
+// The browser build in headless Chromium on a phone-sized, touch-enabled viewport: it loads and
+// draws, touches and keys reach the game, the page's visibility is the background, and the
+// settings survive a reload (also one in the middle of a write).
+//   LUMORA_WEB_SITE   the folder tools/web.sh built (required)
+//   LUMORA_WEB_OUT    where screenshots and the measured figures go (default: the system's tmp)
+//   CHROMIUM          the browser (default /usr/bin/chromium)
+const { test, before, after } = require("node:test");
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { chromium } = require("playwright-core");
+const { serve } = require("./server.js");
+
+const site = process.env.LUMORA_WEB_SITE;
+const out = process.env.LUMORA_WEB_OUT || fs.mkdtempSync(path.join(os.tmpdir(), "lumora-web-"));
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+let server, browser, base;
+
+before(async () => {
+  assert.ok(site && fs.existsSync(path.join(site, "index.html")), "LUMORA_WEB_SITE must name a built site");
+  fs.mkdirSync(out, { recursive: true });
+  server = await serve(path.resolve(site));
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    // WebGL on the CPU: CI machines have no GPU.
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A page of a fresh phone profile (its own IndexedDB), with the console collected.
+async function newPhonePage(context) {
+  const page = await (context || (await browser.newContext(phone))).newPage();
+  page.logs = [];
+  page.on("console", (m) => page.logs.push(m.text()));
+  page.on("pageerror", (e) => page.logs.push("page error: " + e.message));
+  return page;
+}
+
+// Loads (or reloads) the game and waits until it has drawn `frames` frames.
+async function openGame(page, { reload = false, frames = 10 } = {}) {
+  if (reload) await page.reload();
+  else await page.goto(base);
+  await page.waitForFunction((n) => Module.lumoraFrames >= n, frames, { timeout: 30000 });
+}
+
+const input = (page) => page.evaluate(() => lumora.input());
+
+// A point in the game's coordinates (points, origin bottom-left, y up: what the desktop's input
+// scripts use) to the page's CSS pixels, where Playwright touches.
+async function pagePoint(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById("canvas").getBoundingClientRect();
+    const frame = lumora.input();
+    return { left: b.left, top: b.top, scale: b.width / frame.width, height: b.height };
+  });
+  return { x: r.left + x * r.scale, y: r.top + r.height - y * r.scale };
+}
+
+// Fingers on the screen at game points: `phase` is touchStart, touchMove, touchEnd or touchCancel, `fingers`
+// every finger still down after it ({ id, x, y }).
+async function touchGame(page, phase, fingers) {
+  const cdp = page.cdp || (page.cdp = await page.context().newCDPSession(page));
+  const touchPoints = [];
+  for (const f of fingers) touchPoints.push({ id: f.id, ...(await pagePoint(page, f.x, f.y)) });
+  await cdp.send("Input.dispatchTouchEvent", { type: phase, touchPoints });
+}
+
+async function tapGame(page, x, y) {
+  const p = await pagePoint(page, x, y);
+  await page.touchscreen.tap(p.x, p.y);
+}
+// Waits for the next frames, in which queued input is delivered.
+const nextFrames = (page, n = 2) =>
+  page.evaluate((k) => {
+    const until = Module.lumoraFrames + k;
+    return new Promise((resolve) => {
+      const check = () => (Module.lumoraFrames >= until ? resolve() : requestAnimationFrame(check));
+      check();
+    });
+  }, n);
+
+// Colour statistics of a PNG, computed by the browser itself on a blank page.
+async function pictureStats(png) {
+  const page = await browser.newPage();
+  try {
+    return await page.evaluate(async (b64) => {
+      const img = new Image();
+      img.src = "data:image/png;base64," + b64;
+      await img.decode();
+      const c = document.createElement("canvas");
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext("2d");
+      g.drawImage(img, 0, 0);
+      const px = g.getImageData(0, 0, c.width, c.height).data;
+      const colours = new Set();
+      const band = (y0, y1) => {
+        let r = 0, b = 0, n = 0;
+        for (let y = Math.floor(y0 * c.height); y < Math.floor(y1 * c.height); y += 4)
+          for (let x = 0; x < c.width; x += 4) {
+            const i = (y * c.width + x) * 4;
+            r += px[i]; b += px[i + 2]; n++;
+          }
+        return { red: r / n, blue: b / n };
+      };
+      for (let i = 0; i < px.length; i += 4 * 7) colours.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+      return { width: c.width, height: c.height, colours: colours.size, top: band(0, 0.1), bottom: band(0.9, 1) };
+    }, png.toString("base64"));
+  } finally {
+    await page.close();
+  }
+}
+
+test("the page fills the phone's screen in portrait at the device-pixel ratio and draws the game", async () => {
+  const page = await newPhonePage();
+  const started = Date.now();
+  await openGame(page, { frames: 30 });
+  const loadMs = Date.now() - started;
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height };
+  });
+  assert.deepEqual(canvas, { width: 1170, height: 2532, cssWidth: 390, cssHeight: 844 });
+
+  const png = await page.screenshot({ path: path.join(out, "board.png") });
+  const stats = await pictureStats(png);
+  assert.equal(stats.width, 1170);
+  // A drawn scene, not a cleared canvas: the background's gradient, the board, its items, labels.
+  assert.ok(stats.colours > 500, `only ${stats.colours} colours on the screen`);
+  // The right way up: the warm sky at the top, the dark blue space at the bottom.
+  assert.ok(stats.top.red > stats.bottom.red + 60, JSON.stringify(stats));
+  assert.ok(stats.bottom.blue > stats.bottom.red, JSON.stringify(stats));
+  assert.deepEqual(page.logs.filter((l) => /error|could not|cannot/i.test(l)), []);
+
+  const firstFrameMs = await page.evaluate(() => Module.lumoraFirstFrameMs);
+  fs.writeFileSync(path.join(out, "timing.json"), JSON.stringify({ firstFrameMs, loadMs }, null, 1) + "\n");
+  await page.context().close();
+});
+
+test("touches, several fingers and the mouse reach the game at the points they touch", async () => {
+  const page = await newPhonePage();
+  await openGame(page);
+  const cases = [
+    { name: "a tap", act: () => tapGame(page, 100, 644), want: { downs: 1, moves: 0, ups: 1, active: 0, lastX: 100, lastY: 644 } },
+    {
+      name: "two fingers down",
+      act: async () => {
+        await touchGame(page, "touchStart", [{ id: 1, x: 50, y: 144 }]);
+        await touchGame(page, "touchStart", [{ id: 1, x: 50, y: 144 }, { id: 2, x: 300, y: 744 }]);
+      },
+      want: { downs: 3, moves: 0, ups: 1, active: 2, lastX: 300, lastY: 744 },
+    },
+    {
+      name: "one of them moves",
+      act: () => touchGame(page, "touchMove", [{ id: 1, x: 50, y: 144 }, { id: 2, x: 320, y: 704 }]),
+      want: { downs: 3, moves: 1, ups: 1, active: 2, lastX: 320, lastY: 704 },
+    },
+    { name: "both lifted", act: () => touchGame(page, "touchEnd", []), want: { downs: 3, moves: 1, ups: 3, active: 0 } },
+    {
+      name: "a finger the browser takes over is cancelled, not lifted",
+      act: async () => {
+        await touchGame(page, "touchStart", [{ id: 3, x: 200, y: 300 }]);
+        await touchGame(page, "touchCancel", []);
+      },
+      want: { downs: 4, ups: 3, cancels: 1, active: 0 },
+    },
+    {
+      name: "a mouse drag (page pixels: top-left origin)",
+      act: async () => {
+        await page.mouse.move(200, 400);
+        await page.mouse.down();
+        await page.mouse.move(220, 300);
+        await page.mouse.up();
+      },
+      want: { downs: 5, moves: 2, ups: 4, cancels: 1, active: 0, lastX: 220, lastY: 544 },
+    },
+  ];
+  for (const c of cases) {
+    await c.act();
+    await nextFrames(page);
+    const got = await input(page);
+    for (const [key, value] of Object.entries(c.want)) assert.equal(got[key], value, `${c.name}: ${key}`);
+  }
+  await page.context().close();
+});
+
+test("a turned or resized window keeps the whole game on the screen, and touches still hit their points", async () => {
+  const page = await newPhonePage();
+  await openGame(page);
+  await page.setViewportSize({ width: 844, height: 390 }); // the phone turned
+  await nextFrames(page, 3);
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    return { width: c.width, height: c.height, left: r.left, top: r.top, cssWidth: r.width, cssHeight: r.height };
+  });
+  // The game's 390 x 844 points, as large as fits 390 pixels of height, centred; drawn at 3x.
+  assert.equal(canvas.cssHeight, 390);
+  assert.ok(Math.abs(canvas.cssWidth - (390 * 390) / 844) < 0.5, JSON.stringify(canvas));
+  assert.ok(Math.abs(canvas.left - (844 - canvas.cssWidth) / 2) < 1, JSON.stringify(canvas));
+  assert.equal(canvas.height, 1170);
+  assert.equal(canvas.width, Math.round(canvas.cssWidth * 3));
+  const frame = await input(page);
+  assert.deepEqual([frame.width, frame.height], [390, 844]);
+
+  await tapGame(page, 195, 422); // the middle
+  await nextFrames(page);
+  const got = await input(page);
+  assert.ok(Math.abs(got.lastX - 195) < 2.5 && Math.abs(got.lastY - 422) < 2.5, JSON.stringify(got));
+  const stats = await pictureStats(await page.screenshot({ path: path.join(out, "turned.png") }));
+  assert.ok(stats.colours > 300, `only ${stats.colours} colours`);
+  await page.context().close();
+});
+
+test("Escape is the back key, and a hidden page is the background until it shows again", async () => {
+  const page = await newPhonePage();
+  await openGame(page);
+  await page.keyboard.press("Escape");
+  await page.keyboard.press("a"); // other keys stay the page's
+  await nextFrames(page);
+  assert.equal((await input(page)).backKeys, 1);
+
+  const setHidden = (hidden) =>
+    page.evaluate((h) => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+  await setHidden(true);
+  assert.equal((await input(page)).background, true);
+  await setHidden(false);
+  assert.equal((await input(page)).background, false);
+  await nextFrames(page); // the game draws again
+  await page.context().close();
+});
+
+test("a reload keeps the settings, and another profile does not see them", async () => {
+  const context = await browser.newContext(phone);
+  const page = await newPhonePage(context);
+  await openGame(page);
+  // The game's first launch records itself and flushes.
+  assert.equal(await page.evaluate(() => lumora.getSetting("asft_1_0")), "1");
+  // Flushes in quick succession (one task, the same millisecond): the last one is what is kept.
+  await page.evaluate(() => {
+    lumora.setSetting("web_test", "first");
+    lumora.setSetting("web_test", "second");
+    lumora.setSetting("web_test", "kept");
+  });
+  await page.waitForFunction(() => lumora.storageIdle());
+
+  await openGame(page, { reload: true });
+  assert.equal(await page.evaluate(() => lumora.getSetting("web_test")), "kept");
+  assert.equal(await page.evaluate(() => lumora.getSetting("asft_1_0")), "1");
+
+  // Writes whose clock reads the same millisecond (a coarse or frozen clock) are still told apart.
+  await page.evaluate(() => {
+    const frozen = Date.now();
+    Date.now = () => frozen;
+    lumora.setSetting("web_test", "before");
+  });
+  await page.waitForFunction(() => lumora.storageIdle());
+  await page.evaluate(() => lumora.setSetting("web_test", "after"));
+  await page.waitForFunction(() => lumora.storageIdle());
+  await openGame(page, { reload: true });
+  assert.equal(await page.evaluate(() => lumora.getSetting("web_test")), "after");
+
+  const stranger = await newPhonePage();
+  await openGame(stranger);
+  assert.equal(await stranger.evaluate(() => lumora.getSetting("web_test")), "");
+  assert.equal(await stranger.evaluate(() => lumora.getSetting("asft_1_0")), "1");
+  await stranger.context().close();
+  await context.close();
+});
+
+test("a reload in the middle of a write leaves either the old or the new settings, whole", async () => {
+  const context = await browser.newContext(phone);
+  const page = await newPhonePage(context);
+  await openGame(page);
+  await page.evaluate(() => lumora.setSetting("round", "old"));
+  await page.waitForFunction(() => lumora.storageIdle());
+  for (let i = 0; i < 3; ++i) {
+    // The write's copy to IndexedDB is still running when the page goes.
+    await page.evaluate(() => {
+      lumora.setSetting("round", "new");
+      lumora.setSetting("other", "new");
+    });
+    await openGame(page, { reload: true });
+    const round = await page.evaluate(() => lumora.getSetting("round"));
+    const other = await page.evaluate(() => lumora.getSetting("other"));
+    assert.ok(["old", "new"].includes(round), `round is "${round}"`);
+    if (round === "new") assert.equal(other, "new");
+    assert.deepEqual(page.logs.filter((l) => /could not be read/.test(l)), []);
+    await page.evaluate(() => lumora.setSetting("round", "old"));
+    await page.waitForFunction(() => lumora.storageIdle());
+  }
+  await context.close();
+});
+
+test("links open in a new tab; anything but a web address is refused", async () => {
+  const page = await newPhonePage();
+  await openGame(page);
+  await page.context().route("https://lumora.example/**", (route) =>
+    route.fulfill({ status: 200, contentType: "text/html", body: "<title>stub</title>" }));
+  const [tab] = await Promise.all([
+    page.context().waitForEvent("page"),
+    page.evaluate(() => lumora.openURL("https://lumora.example/privacy")),
+  ]);
+  await tab.waitForURL("https://lumora.example/privacy");
+  assert.equal(await tab.evaluate(() => window.opener), null); // it cannot reach back into the game
+  await tab.close();
+
+  let opened = 0;
+  page.context().on("page", () => ++opened);
+  await page.evaluate(() => lumora.openURL("javascript:alert(1)"));
+  await nextFrames(page);
+  assert.equal(opened, 0);
+  assert.ok(page.logs.some((l) => /refusing to open/.test(l)), page.logs.join("\n"));
+  await page.context().close();
+});
+
+test("the share picture goes to the share sheet where there is one, else it is downloaded", async () => {
+  const picture = fs.readFileSync(path.join(__dirname, "../../assets/sprites/button_share.png"));
+  const page = await newPhonePage();
+  await openGame(page);
+
+  // No share sheet: a download of the picture.
+  await page.evaluate(() => {
+    navigator.share = undefined;
+    navigator.canShare = undefined;
+  });
+  const [download] = await Promise.all([
+    page.waitForEvent("download"),
+    page.evaluate(() => lumora.share("My score", "https://lumora.example/", "assets/sprites/button_share.png")),
+  ]);
+  assert.equal(download.suggestedFilename(), "lumora.png");
+  assert.deepEqual(fs.readFileSync(await download.path()), picture);
+
+  // A share sheet that takes files: it gets the text, the link and the picture.
+  const shared = await page.evaluate(async () => {
+    let got = null;
+    navigator.canShare = (data) => !!(data.files && data.files.length);
+    navigator.share = async (data) => {
+      got = { text: data.text, url: data.url, name: data.files[0].name, type: data.files[0].type,
+              bytes: Array.from(new Uint8Array(await data.files[0].arrayBuffer())) };
+    };
+    lumora.share("My score", "https://lumora.example/", "assets/sprites/button_share.png");
+    for (let i = 0; i < 50 && !got; ++i) await new Promise((r) => setTimeout(r, 10));
+    return got;
+  });
+  assert.deepEqual({ ...shared, bytes: undefined },
+                   { text: "My score", url: "https://lumora.example/", name: "lumora.png", type: "image/png", bytes: undefined });
+  assert.deepEqual(Buffer.from(shared.bytes), picture);
+
+  // A picture that is not there: nothing is offered, one log line.
+  await page.evaluate(() => lumora.share("x", "", "no/such/picture.png"));
+  assert.ok(page.logs.some((l) => /share: no picture/.test(l)), page.logs.join("\n"));
+  await page.context().close();
+});

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the browser version and runs its tests in headless Chromium (Playwright): the page loads
+# and draws on a phone-sized touch screen, input reaches the game, settings survive reloads. Prints
+# the download size and the time to the first frame.
+#   usage: bash tools/web-test.sh [SITE_DIR]    (default build/web/site; screenshots in build/web/shots)
+# Installs what it needs: emscripten, chromium and Node.js (tools/deps.sh --web-tests), and the
+# Node packages of tests/web (npm ci, from its package-lock.json).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+site=${1:-build/web/site}
+shots=build/web/shots
+bash tools/deps.sh --web-tests
+bash tools/web.sh "$site"
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+rm -rf "$shots" && mkdir -p "$shots"
+LUMORA_WEB_SITE="$PWD/$site" LUMORA_WEB_OUT="$PWD/$shots" CHROMIUM=${CHROMIUM:-/usr/bin/chromium} \
+  node --test --test-reporter=spec tests/web/web.test.js
+echo "== download size (bytes: as built / gzip -9)"
+total=0; totalGz=0
+for f in lumora.wasm lumora.data lumora.js index.html; do
+  raw=$(stat -c %s "$site/$f"); gz=$(gzip -9c "$site/$f" | wc -c)
+  printf '  %-12s %9d  %9d\n' "$f" "$raw" "$gz"
+  total=$((total + raw)); totalGz=$((totalGz + gz))
+done
+printf '  %-12s %9d  %9d\n' "all" "$total" "$totalGz"
+echo "== time to first frame (ms since navigation, headless Chromium): $(tr -d '\n ' <"$shots/timing.json")"

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the browser version: a folder of static files any web server can serve (index.html, the
+# .js, the .wasm, the preloaded data file).
+#   usage: bash tools/web.sh [OUT_DIR]      (OUT_DIR defaults to build/web/site)
+# Installs what it needs (Debian's emscripten; tinyxml2's source from Debian's source package).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=${1:-build/web/site}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+work=$root/build/web
+jobs=${LUMORA_JOBS:-$(nproc)}
+bash tools/deps.sh --web
+
+# emscripten's JS optimiser needs acorn, which Debian installs for its own node only.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+# tinyxml2 for wasm: compiled from Debian's own source package (the -dev package has no source).
+txdir=$(ls -d "$work"/tinyxml2/tinyxml2-*/ 2>/dev/null | head -n 1 || true)
+if [ -z "$txdir" ] || [ ! -f "$txdir/tinyxml2.cpp" ]; then
+  rm -rf "$work/tinyxml2" && mkdir -p "$work/tinyxml2"
+  (cd "$work/tinyxml2" && apt-get source -qq tinyxml2 >/dev/null 2>&1) ||
+    { echo "web.sh: cannot fetch the tinyxml2 source package (is deb-src enabled? see tools/deps.sh)" >&2; exit 1; }
+  txdir=$(ls -d "$work"/tinyxml2/tinyxml2-*/ | head -n 1)
+fi
+
+# Only the files the game opens go into the data file; the font licences ship beside it.
+stage=$work/assets
+rm -rf "$stage" && mkdir -p "$stage"
+(cd assets && find . -type f ! -name '*LICENSE*' ! -name 'README*' -print0 | cpio -0pdm --quiet "$stage")
+
+emcmake cmake -S . -B "$work/cmake" -DCMAKE_BUILD_TYPE=Release -DLUMORA_WERROR=ON \
+  -DLUMORA_TINYXML2_SOURCE="${txdir%/}" -DSTB_INCLUDE_DIR=/usr/include/stb \
+  -DLUMORA_WEB_ASSETS="$stage" >/dev/null
+cmake --build "$work/cmake" -j"$jobs" --target lumora
+
+cp "$work/cmake/lumora.js" "$work/cmake/lumora.wasm" "$work/cmake/lumora.data" "$out/"
+cp web/index.html "$out/index.html"
+mkdir -p "$out/licenses"
+cp assets/fonts/*LICENSE* "$out/licenses/"
+ls -l "$out" | awk 'NR > 1 { printf "  %-12s %9d bytes\n", $9, $5 }'
+echo "web build: $out"
