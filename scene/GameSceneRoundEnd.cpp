@@ -143,6 +143,9 @@ void GameScene::makeGameOver() {
     const eng::Vec2 board = _gameField->getPosition();
     const float side = _gameField->getContentSize().width;
     _replayButton->setVisible(true);
+    // A pause earlier in the round left it dimmed (or still fading) as the pause screen's replay.
+    _replayButton->stopAllActions();
+    _replayButton->setOpacity(255);
     _replayButton->setPosition(eng::Vec2(board.x - 0.42f * side, board.y - 0.775f * side));
     setHudPicture(_replayButton, "assets/sprites/icon_replay.png");
     setHudPicture(_pauseButton, "assets/sprites/icon_back.png");

@@ -56,6 +56,18 @@ TEST_F(RoundEndTest, WithoutAnEventTheLastLifeEndsTheRound) {
     EXPECT_TRUE(service.empty());
 }
 
+TEST_F(RoundEndTest, TheReplayButtonIsShownWholeAfterAPauseEarlierInTheRound) {
+    ASSERT_NE(startRound(), nullptr);
+    scene->setPause(true);
+    stepSeconds(0.6f);
+    scene->setPause(false);
+    loseWithScore(20);
+    EXPECT_TRUE(scene->_replayButton->isVisible());
+    EXPECT_EQ(scene->_replayButton->getOpacity(), 255);
+    stepSeconds(0.6f);
+    EXPECT_EQ(scene->_replayButton->getOpacity(), 255);
+}
+
 TEST_F(RoundEndTest, TheTutorialRefillsTheLives) {
     startRound(0);
     ASSERT_TRUE(scene->_tutorialKeepsLives);
