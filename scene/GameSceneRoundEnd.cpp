@@ -77,6 +77,9 @@ void GameScene::roundEnded() {
             auto* settings = eng::UserDefault::getInstance();
             settings->setIntegerForKey("tutorial_step", 6);
             settings->flush();
+            // No lesson runs any more. Counting on would store 6 again at every later turn end of
+            // the round, over a reset of the lessons the player made from the settings meanwhile.
+            _tutorialStep = 6;
         }
     }
     if (_tutorialAdvance) {
