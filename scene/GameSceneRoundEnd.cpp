@@ -20,12 +20,15 @@
 #include "vnd/ThemeColor.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 namespace {
 
-// Board scores at which hands appear; past the last pair the next hand waits for 2000000.
-const int kHandThresholds[] = {0, 400, 800, 1400, 2000, 3000, 4500, 6000, 8000, 10000, 15000, 20000, 1000000};
+// Board scores at which hands appear; the last, 2000000, is where the next hand waits once the
+// score is past 1000000.
+const int kHandThresholds[] = {0,    400,  800,   1400,  2000,  3000,    4500,
+                               6000, 8000, 10000, 15000, 20000, 1000000, 2000000};
 
 struct ScoreAchievement {
     int threshold;
@@ -43,12 +46,13 @@ const ScoreAchievement kScoreAchievements[] = {
 // The unlockables a game over can unlock, in notice order; 4 comes from a combination.
 const int kUnlockOrder[] = {0, 1, 2, 3, 5};
 
+// The first threshold strictly above the score. A threshold the score has reached would be met
+// again at every following turn end, and each would bring another hand. Past the last one no
+// further hand comes.
 int nextHandThreshold(float score) {
-    const int n = static_cast<int>(std::size(kHandThresholds));
-    for (int i = 0; i + 1 < n; ++i) {
-        if (kHandThresholds[i] <= score && score <= kHandThresholds[i + 1]) return kHandThresholds[i + 1];
-    }
-    return 2000000;
+    for (int threshold : kHandThresholds)
+        if (static_cast<float>(threshold) > score) return threshold;
+    return std::numeric_limits<int>::max();
 }
 
 eng::EventDispatcher* dispatcher() {
@@ -73,6 +77,9 @@ void GameScene::roundEnded() {
             auto* settings = eng::UserDefault::getInstance();
             settings->setIntegerForKey("tutorial_step", 6);
             settings->flush();
+            // No lesson runs any more. Counting on would store 6 again at every later turn end of
+            // the round, over a reset of the lessons the player made from the settings meanwhile.
+            _tutorialStep = 6;
         }
     }
     if (_tutorialAdvance) {
@@ -139,6 +146,9 @@ void GameScene::makeGameOver() {
     const eng::Vec2 board = _gameField->getPosition();
     const float side = _gameField->getContentSize().width;
     _replayButton->setVisible(true);
+    // A pause earlier in the round left it dimmed (or still fading) as the pause screen's replay.
+    _replayButton->stopAllActions();
+    _replayButton->setOpacity(255);
     _replayButton->setPosition(eng::Vec2(board.x - 0.42f * side, board.y - 0.775f * side));
     setHudPicture(_replayButton, "assets/sprites/icon_replay.png");
     setHudPicture(_pauseButton, "assets/sprites/icon_back.png");

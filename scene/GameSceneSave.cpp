@@ -57,8 +57,10 @@ void GameScene::load() {
     SavedGame::Limits limits;
     limits.outlineSize = static_cast<int>(_gameField->outline.size());
     limits.gridSize = static_cast<int>(_gameField->gridSize.x);
-    // The most lives a round can hold: the start bonuses of two unlockables, or a full four.
+    // The most lives a round can hold: the start bonuses of two unlockables, or a full four. The
+    // fewest: one planet lost per cell in a single flight.
     limits.maxLives = std::max(4, _gameField->getMaxLifes() + 2);
+    limits.minLives = -limits.gridSize * limits.gridSize;
     limits.maxGravityWaves = _gameField->getMaxGravityWaves();
     limits.phaseCount = std::max<int>(1, static_cast<int>(Phases::getInstance()->getPhases().size()));
     SavedGame g;

@@ -81,7 +81,7 @@ bool SavedGame::decode(const std::string& text, const Limits& limits, SavedGame&
     g.phase = v[4];
     g.gravityWaves = v[5];
     g.nextHandScore = v[6];
-    if (!within(g.lives, 0, limits.maxLives) || !within(g.score, 0, limits.maxPoints) ||
+    if (!within(g.lives, limits.minLives, limits.maxLives) || !within(g.score, 0, limits.maxPoints) ||
         !within(g.bonusPoints, 0, limits.maxPoints) || !within(g.phase, 0, limits.phaseCount - 1) ||
         !within(g.gravityWaves, 0, limits.maxGravityWaves) || g.nextHandScore < 0) {
         error = "a round value out of range";

@@ -23,7 +23,10 @@ struct SavedGame {
     struct Limits {
         int outlineSize = 0; // orbit indices 0 … outlineSize − 1
         int gridSize = 13;   // cells 0 … gridSize − 1 on both axes
-        int maxLives = 6;    // lives 0 … maxLives
+        // Lives minLives … maxLives. A flight can lose more planets than lives are left, and a
+        // round paused before that turn's end is saved below 0; it is still a whole round.
+        int minLives = -169;
+        int maxLives = 6;
         int maxGravityWaves = 5;
         int phaseCount = 1; // phases 0 … phaseCount − 1
         // Score and bonus points each at most this, so that their sum stays an int.

@@ -6,6 +6,8 @@
 #include "Classes/Data/Unlockables.h"
 #include "vnd/Share.h"
 
+#include <climits>
+
 namespace {
 
 using namespace round_test;
@@ -52,6 +54,18 @@ TEST_F(RoundEndTest, WithoutAnEventTheLastLifeEndsTheRound) {
     service.clear();
     send("roundEnd");
     EXPECT_TRUE(service.empty());
+}
+
+TEST_F(RoundEndTest, TheReplayButtonIsShownWholeAfterAPauseEarlierInTheRound) {
+    ASSERT_NE(startRound(), nullptr);
+    scene->setPause(true);
+    stepSeconds(0.6f);
+    scene->setPause(false);
+    loseWithScore(20);
+    EXPECT_TRUE(scene->_replayButton->isVisible());
+    EXPECT_EQ(scene->_replayButton->getOpacity(), 255);
+    stepSeconds(0.6f);
+    EXPECT_EQ(scene->_replayButton->getOpacity(), 255);
 }
 
 TEST_F(RoundEndTest, TheTutorialRefillsTheLives) {
@@ -205,8 +219,27 @@ INSTANTIATE_TEST_SUITE_P(Scores, HandSpawnTest,
                          ::testing::Values(HandCase{"From85To400", 85, 400},
                                            HandCase{"From1450To2000", 1450, 2000},
                                            HandCase{"From25000To1000000", 25000, 1000000},
-                                           HandCase{"PastTheListTo2000000", 1500000, 2000000}),
+                                           HandCase{"PastTheListTo2000000", 1500000, 2000000},
+                                           // A threshold reached exactly is passed: the next is above.
+                                           HandCase{"From400To800", 400, 800},
+                                           HandCase{"From1000000To2000000", 1000000, 2000000},
+                                           HandCase{"PastTheLastNoMore", 2000000, INT_MAX}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RoundEndTest, AScoreThatStaysOnAThresholdBringsOneHand) {
+    startRound();
+    scene->_nextHandScore = 400;
+    board->setScore(400, true);
+    send("roundEnd");
+    ASSERT_NE(board->hand, nullptr);
+    // The hand is collected; the score has not moved by the next turn ends.
+    board->hand->removeFromParent();
+    board->hand = nullptr;
+    for (int i = 0; i < 3; ++i)
+        send("roundEnd");
+    EXPECT_EQ(board->hand, nullptr);
+    EXPECT_EQ(scene->_nextHandScore, 800);
+}
 
 TEST_F(RoundEndTest, BelowTheNextHandScoreNoHand) {
     startRound();

@@ -122,6 +122,20 @@ TEST_F(SavedGameTest, NextStartRestoresTheSameRoundPaused) {
     EXPECT_EQ(describe(), before);
 }
 
+TEST_F(SavedGameTest, ARoundPausedWithLivesBelowZeroIsRestoredAndEndsAtItsTurnEnd) {
+    ASSERT_NE(startRound(), nullptr);
+    setUpBoard(70);
+    // The last life went and a second planet of the same flight was lost too.
+    board->setLives(-1);
+    scene->save();
+    ASSERT_NE(relaunch(), nullptr);
+    EXPECT_FALSE(scene->_restartOnStart);
+    EXPECT_EQ(board->getLifes(), -1);
+    EXPECT_EQ(board->getScore(), 70.f);
+    send("roundEnd");
+    EXPECT_TRUE(scene->_isGameOver);
+}
+
 TEST_F(SavedGameTest, ANonPlanetsColourIsIgnoredOnLoad) {
     writeSavedGame("0,3,10,0,0,2,400,1,3,7,0,3,8,-1,1,2,6,6,-1,");
     settings()->setBoolForKey("has_unfinished_game", true);

@@ -63,6 +63,13 @@ TEST(SavedGameText, EmptyListsAndAnyRevivalValue) {
     EXPECT_EQ(g.encode(), "1,1,0,0,0,0,0,-1,2,9,0,12,-1,");
 }
 
+TEST(SavedGameText, LivesBelowZeroOfAFlightThatLostSeveralPlanets) {
+    SavedGame g;
+    std::string error;
+    ASSERT_TRUE(SavedGame::decode("0,-2,120,0,0,2,400,-1,-1,", limits(), g, error)) << error;
+    EXPECT_EQ(g.lives, -2);
+}
+
 struct BadFile {
     const char* name;
     const char* text;
@@ -96,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"ScoreTooLarge", "0,3,2000000000,0,0,2,400,-1,-1,"},
                       BadFile{"PhaseOutsideTheTable", "0,3,120,0,13,2,400,-1,-1,"},
                       BadFile{"TooManyLives", "0,7,120,0,0,2,400,-1,-1,"},
+                      BadFile{"LivesBelowAnyFlight", "0,-170,120,0,0,2,400,-1,-1,"},
                       BadFile{"TooManyGravityWaves", "0,3,120,0,0,6,400,-1,-1,"},
                       BadFile{"NegativeScore", "0,3,-1,0,0,2,400,-1,-1,"},
                       BadFile{"Garbage", "\x89PNG\r\n\x1a\n"},

@@ -171,6 +171,19 @@ TEST_F(TutorialTest, GravityLessonAlsoFinishesAfterThreeTurnEndsWithoutStops) {
     EXPECT_EQ(settings()->getIntegerForKey("tutorial_step"), 6);
 }
 
+TEST_F(TutorialTest, AResetOfTheLessonsAfterTheGravityLessonStaysForTheNextRound) {
+    settings()->setIntegerForKey("high_score", 150);
+    ASSERT_NE(startRound(4), nullptr);
+    for (int i = 0; i < 3; ++i)
+        send("roundEnd");
+    ASSERT_EQ(settings()->getIntegerForKey("tutorial_step"), 6);
+    // The player restarts the lessons from the settings and comes back to the same round.
+    settings()->setIntegerForKey("tutorial_step", 0);
+    settings()->flush();
+    send("roundEnd");
+    EXPECT_EQ(settings()->getIntegerForKey("tutorial_step"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(HighScores, GravityLessonTest,
                          ::testing::Values(GravityLessonCase{"Below150", 149, false},
                                            GravityLessonCase{"From150", 150, true}),
