@@ -16,6 +16,7 @@ target_link_libraries(lumora_screens PUBLIC lumora_board lumora_data lumora_ui l
 lumora_add_test(screens_tests
   SOURCES
     tests/unit/screens/OverlaysTest.cpp
+    tests/unit/screens/TitleMenuTest.cpp
   LIBS lumora_screens lumora_test_support)
 
 lumora_add_test(screens_render_tests
