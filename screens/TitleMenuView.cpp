@@ -128,8 +128,7 @@ bool TitleMenuView::init() {
     specials.positions = {0, 6, 15};
     specials.codes = {8, 6, 7};
     _board->spawnItems(specials);
-    for (GameItem* item : _board->flyingItems)
-        if (item->tileSprite) item->tileSprite->setGlobalZOrder(kTopZ);
+    liftDemoPictures(true);
 
     eng::Sprite* glow = eng::Sprite::create("assets/sprites/go_bg_title.png");
     scaleToWidth(glow, 0.83f * b);
@@ -167,28 +166,33 @@ bool TitleMenuView::init() {
 
     _title = menuSprite("assets/sprites/title.png");
     if (_title->getContentSize().height > 0) _title->setScale(0.115f * H / _title->getContentSize().height);
+    // On a phone narrower than 9:18 the logo at that height would be wider than the screen.
+    const float titleWidth = _title->getBoundingBox().size.width;
+    if (titleWidth > 0.9f * W) _title->setScale(_title->getScale() * 0.9f * W / titleWidth);
     _title->setPosition(0.5f * W, 0.8f * H);
     _title->runAction(floating(eng::Vec2(0.5f * W, 0.795f * H), eng::Vec2(0.5f * W, 0.805f * H)));
     addChild(_title);
 
-    // The texts are drawn after the icons (kTopZ) so that the unlockable pictures and the icons,
-    // all on one sheet, go out in one draw call.
+    // The texts over the board sit in a layer of their own that matches the board's space but is
+    // drawn after the icons, so that the unlockable pictures and the icons, all on one sheet, go
+    // out in one draw call; none of them overlaps a text.
+    auto* texts = eng::Node::create();
+    texts->setPosition(_board->convertToWorldSpace(eng::Vec2::ZERO));
+    addChild(texts);
+
     _highScoreLabel = eng::Label::createWithTTF("0", kFont, 0.07f * H);
     _highScoreLabel->setPosition(0, 0.25f * b);
     _highScoreLabel->setColor(eng::Color3B(218, 217, 202));
-    _highScoreLabel->setGlobalZOrder(kTopZ);
-    _board->addChild(_highScoreLabel);
+    texts->addChild(_highScoreLabel);
 
     _rankLabel = LabelHeader::create("Top 45%", 0.02f * H, false);
     _rankLabel->setPosition(0, 0);
     _rankLabel->setColor(eng::Color3B(177, 118, 86));
-    _rankLabel->setGlobalZOrder(kTopZ);
-    _board->addChild(_rankLabel);
+    texts->addChild(_rankLabel);
 
     _phaseLabel = eng::Label::createWithTTF("Phase 1", kFont, 0.02f * H);
     _phaseLabel->setPosition(0, 0.3f * b);
-    _phaseLabel->setGlobalZOrder(kTopZ);
-    _board->addChild(_phaseLabel);
+    texts->addChild(_phaseLabel);
 
     _stars = StarsUI::create();
     if (_stars) {
@@ -210,10 +214,25 @@ bool TitleMenuView::init() {
     _itemScale = _unlockableSprites.front()->getScale();
 
     willBecomeVisible();
+    scheduleUpdate();
     _rankLabel->setVisible(false);
     _phaseLabel->setVisible(false);
     if (_stars) _stars->setVisible(false);
     return true;
+}
+
+void TitleMenuView::liftDemoPictures(bool lifted) {
+    _demoPicturesLifted = lifted;
+    for (GameItem* item : _board->flyingItems)
+        if (item->tileSprite) item->tileSprite->setGlobalZOrder(lifted ? kTopZ : 0.f);
+}
+
+void TitleMenuView::update(float dt) {
+    Node::update(dt);
+    // Overlays draw at the menu's global z, above it by tree order only: while one is stacked the
+    // demo board's pictures go back into the tree order, under it.
+    const bool covered = OverlayManager::getInstance()->getNumberOfStackedOverlays() > 0;
+    if (covered == _demoPicturesLifted) liftDemoPictures(!covered);
 }
 
 void TitleMenuView::showUnlockable(int item) {

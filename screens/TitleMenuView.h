@@ -24,9 +24,9 @@ public:
     // The sheet that holds the menu's icons, title and unlockable pictures (frames named by their
     // file paths), so the menu draws in a few calls; the single files stay for other users.
     static constexpr const char* kSheet = "assets/sprites/title_menu.plist";
-    // Global z of the demo board's item pictures and of the texts on the board: they overlap
-    // nothing else of the menu, so they are drawn in one pass each after the rest of it, instead
-    // of one call between each pair of effects and a text splitting the sheet's pictures.
+    // Global z of the demo board's item pictures while no overlay is stacked: they overlap
+    // nothing else of the menu, so they go out in one draw call after the rest of it instead of
+    // one call between each pair of the specials' effects.
     static constexpr float kTopZ = 1.f;
 
     // nullptr when init fails.
@@ -39,6 +39,8 @@ public:
     void unlockablesChanged();
     // Pushes the detail card of unlockable `item` (0 … 5).
     void openUnlockableDialogOfItem(int item);
+
+    void update(float dt) override;
 
     void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event);
     void onTouchesMoved(const std::vector<eng::Touch*>& touches, eng::Event* event);
@@ -66,6 +68,7 @@ private:
     // A sprite of the menu's sheet when it holds `path`, else of the file itself.
     static eng::Sprite* menuSprite(const std::string& path);
     static void setMenuPicture(eng::Sprite* sprite, const std::string& path);
+    void liftDemoPictures(bool lifted);
     // Gives unlockable `item`'s sprite its bright or locked picture, 0.2 of the board wide.
     void showUnlockable(int item);
 
@@ -83,4 +86,5 @@ private:
     std::vector<eng::Sprite*> _unlockableSprites; // retained
     float _itemScale = 1.f;
     float _boardSide = 0.f;
+    bool _demoPicturesLifted = false;
 };

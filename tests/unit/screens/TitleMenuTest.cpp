@@ -20,6 +20,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -129,6 +130,30 @@ TEST_F(TitleMenuTest, ANewRecordShowsWhenTheMenuComesBack) {
     menu->willBecomeVisible();
     EXPECT_EQ(menu->getHighScoreLabel()->getString(), "320");
     EXPECT_EQ(menu->getPhaseLabel()->getString(), "Phase 2");
+}
+
+TEST_F(TitleMenuTest, EverythingStaysInsideTheWindowOnPhonesAndWideWindows) {
+    for (const eng::Size& window : {eng::Size(540, 960), eng::Size(720, 1600), eng::Size(1024, 768)}) {
+        SCOPED_TRACE(::testing::Message() << window.width << "x" << window.height);
+        launch(window);
+        ASSERT_NE(buildMenu(), nullptr);
+        const eng::Rect screen(0, 0, window.width, window.height);
+        std::vector<const eng::Node*> parts = {menu->getTitle(),         menu->getPlayIcon(),
+                                               menu->getSettingsIcon(),  menu->getEventsIcon(),
+                                               menu->getObjectsIcon(),   menu->getLeaderboardIcon(),
+                                               menu->getHighScoreLabel()};
+        parts.insert(parts.end(), menu->getUnlockableSprites().begin(), menu->getUnlockableSprites().end());
+        for (const eng::Node* part : parts) {
+            const eng::Rect box = part->getBoundingBox();
+            const eng::Vec2 low =
+                part->getParent()->convertToWorldSpace(eng::Vec2(box.getMinX(), box.getMinY()));
+            const eng::Vec2 high =
+                part->getParent()->convertToWorldSpace(eng::Vec2(box.getMaxX(), box.getMaxY()));
+            EXPECT_TRUE(screen.containsPoint(low) && screen.containsPoint(high))
+                << "(" << low.x << ", " << low.y << ") - (" << high.x << ", " << high.y << ")";
+        }
+        UITest::TearDown();
+    }
 }
 
 TEST_F(TitleMenuTest, AnUnlockSwapsThePictureAtOnce) {
@@ -255,6 +280,26 @@ TEST_F(TitleMenuTest, AnUnlockableOpensItsCardLockedOrNot) {
         step(0.5f);
         EXPECT_FLOAT_EQ(sprite->getScale(), fitted) << "and back to its size";
     }
+}
+
+// The demo board's pictures are drawn after the rest of the menu while nothing covers it; an
+// overlay draws at the menu's global z, so while one is up nothing of the menu may sit above it.
+TEST_F(TitleMenuTest, NothingOfTheMenuDrawsOverAnOverlay) {
+    launch();
+    ASSERT_NE(buildMenu(), nullptr);
+    std::function<float(const eng::Node*)> highestZ = [&](const eng::Node* node) {
+        float z = node->getGlobalZOrder();
+        for (const eng::Node* child : node->getChildren())
+            z = std::max(z, highestZ(child));
+        return z;
+    };
+    tap(worldCentre(menu->getSettingsIcon()));
+    step(0.5f);
+    ASSERT_EQ(stacked(), 1);
+    EXPECT_LE(highestZ(menu), top()->getGlobalZOrder());
+    OverlayManager::getInstance()->popBack();
+    step(0.5f);
+    EXPECT_EQ(highestZ(menu), TitleMenuView::kTopZ) << "lifted again for one draw call";
 }
 
 TEST_F(TitleMenuTest, TheLeaderboardLogsInFirstWhenLoggedOutOrTurnedOff) {
