@@ -23,3 +23,12 @@ lumora_add_test(screens_render_tests
   SOURCES
     tests/render/screens/OverlayScreenshotTest.cpp
   LIBS lumora_screens lumora_test_gl)
+
+# The menus through the real executable (defined with the desktop build).
+lumora_add_test(e2e_menu_tests
+  SOURCES tests/e2e/MenuRunTest.cpp
+  LIBS lumora_engine_gfx lumora_engine_store)
+if(TARGET e2e_menu_tests)
+  target_compile_definitions(e2e_menu_tests PRIVATE LUMORA_EXECUTABLE="$<TARGET_FILE:lumora>")
+  add_dependencies(e2e_menu_tests lumora)
+endif()
