@@ -99,6 +99,15 @@ inline const std::vector<Sheet>& sheets() {
          {"gravitywave.png", "life_0.png", "life_1.png", "life_2.png", "life_3.png", "life_4.png",
           "pauseIcon.png", "icon_back.png", "icon_forward.png", "trackpad.png", "icon_play.png",
           "icon_replay.png", "icon_replay_white.png"}},
+        {"assets/sprites/title_menu.plist",
+         {"assets/sprites/icon_settings.png", "assets/sprites/icon_time.png", "assets/sprites/icon_objects.png",
+          "assets/sprites/icon_list.png", "assets/sprites/icon_play.png", "assets/sprites/title.png",
+          "assets/unlockables/canis.png", "assets/unlockables/canis_locked.png",
+          "assets/unlockables/crab_nebula.png", "assets/unlockables/crab_nebula_locked.png",
+          "assets/unlockables/hoags.png", "assets/unlockables/hoags_locked.png",
+          "assets/unlockables/proxima.png", "assets/unlockables/proxima_locked.png",
+          "assets/unlockables/sombrero.png", "assets/unlockables/sombrero_locked.png",
+          "assets/unlockables/supernova.png", "assets/unlockables/supernova_locked.png"}},
     };
     return s;
 }

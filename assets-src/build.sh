@@ -83,4 +83,16 @@ for f in gravitywave life_0 life_1 life_2 life_3 life_4 pauseIcon icon_back icon
   cp "$out/sprites/$f.png" "$stage/frames/hud/"
 done
 python3 "$src/pack_sheet.py" "$stage/frames/hud" "$out/sprites/hud.png" "$out/sprites/hud.plist"
+
+# The title menu's icons, title and unlockable pictures, also shipped one by one; the frames are
+# named by their asset paths (an unlockable's "supernova.png" must not clash with the tile's).
+menu_frames="$stage/frames/title_menu/assets"
+mkdir -p "$menu_frames/sprites" "$menu_frames/unlockables"
+for f in icon_settings icon_time icon_objects icon_list icon_play title; do
+  cp "$out/sprites/$f.png" "$menu_frames/sprites/"
+done
+for f in canis crab_nebula hoags proxima sombrero supernova; do
+  cp "$out/unlockables/$f.png" "$out/unlockables/${f}_locked.png" "$menu_frames/unlockables/"
+done
+python3 "$src/pack_sheet.py" "$stage/frames/title_menu" "$out/sprites/title_menu.png" "$out/sprites/title_menu.plist"
 step done

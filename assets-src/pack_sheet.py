@@ -5,6 +5,10 @@ metadata with textureFileName and size).
 
 usage: pack_sheet.py FRAMES_DIR OUT_PNG OUT_PLIST
 
+A frame is named by its path below FRAMES_DIR: "tile_1.png" for a file at the top,
+"assets/sprites/title.png" for one in subfolders (so frames can carry the asset path
+the code asks for and never clash with another sheet's frame of the same file name).
+
 Each frame is trimmed to its non-transparent pixels; the plist records where the
 trimmed part sat in the original picture, so the engine draws it at its original
 size and position. Frames are packed in shelves, tallest first, 2 pixels apart,
@@ -107,9 +111,13 @@ def plist(frames, texture, w, h):
 def main():
     src, out_png, out_plist = sys.argv[1:4]
     frames = []
-    for name in sorted(os.listdir(src)):
-        if not name.endswith(".png"):
-            continue
+    names = []
+    for folder, dirs, files in os.walk(src):
+        dirs.sort()
+        for f in files:
+            if f.endswith(".png"):
+                names.append(os.path.relpath(os.path.join(folder, f), src).replace(os.sep, "/"))
+    for name in sorted(names):
         p = os.path.join(src, name)
         w, h = size_of(p)
         tx, ty, tw, th = trim_box(p, w, h)

@@ -1,22 +1,38 @@
 #include "screens/TitleMenuView.h"
 
+#include "Classes/Data/Ranks.h"
 #include "Classes/Data/Unlockables.h"
 #include "Classes/Game/GameField.h"
+#include "Classes/Game/GameItem.h"
 #include "Classes/Game/Phases.h"
 #include "engine/action/Action.h"
 #include "engine/app/Director.h"
 #include "engine/app/UserDefault.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "scene/SoundManager.h"
+#include "screens/AdvancedSettingsOverlay.h"
+#include "screens/EventCollectorOverlay.h"
+#include "screens/MenuDust.h"
+#include "screens/ObjectsOverlay.h"
+#include "screens/UnlockableInfoOverlay.h"
+#include "ui/LabelHeader.h"
+#include "ui/OverlayManager.h"
+#include "ui/StarsUI.h"
+#include "vnd/GameCenter.h"
 
 #include <string>
 
 namespace {
+
+const char* const kTapSound = "assets/soundranger/pop_20.wav";
+const char* const kFont = "assets/fonts/GOGOIA.otf";
+const eng::Color3B kLockedTint(200, 200, 200);
 
 // Scales the sprite so that its width becomes `width` (no change for an empty picture).
 void scaleToWidth(eng::Sprite* sprite, float width) {
@@ -24,10 +40,21 @@ void scaleToWidth(eng::Sprite* sprite, float width) {
     if (w > 0) sprite->setScale(width / w);
 }
 
-// The gentle up-and-down drift of the title and the play button around `centre`.
+// The gentle up-and-down drift of the title and the play button.
 eng::Action* floating(const eng::Vec2& low, const eng::Vec2& high) {
     return eng::RepeatForever::create(eng::Sequence::create(
         {eng::EaseInOut::create(eng::MoveTo::create(3.f, low), 2.3f), eng::MoveTo::create(4.f, high)}));
+}
+
+void tapSound(float pitch) {
+    SoundManager::getInstance()->playSound(kTapSound, pitch, 0, 0.3f);
+}
+
+// Pushes a freshly built screen with its tag; a screen that could not be built is not shown.
+void push(OverlayView* overlay, int tag) {
+    if (!overlay) return;
+    overlay->setTag(tag);
+    OverlayManager::getInstance()->pushBack(overlay);
 }
 
 } // namespace
@@ -42,13 +69,37 @@ TitleMenuView* TitleMenuView::create() {
     return nullptr;
 }
 
+TitleMenuView::~TitleMenuView() {
+    for (eng::Sprite* sprite : _unlockableSprites)
+        sprite->release();
+}
+
+eng::Sprite* TitleMenuView::menuSprite(const std::string& path) {
+    if (eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(path))
+        return eng::Sprite::createWithSpriteFrame(frame);
+    return eng::Sprite::create(path);
+}
+
+void TitleMenuView::setMenuPicture(eng::Sprite* sprite, const std::string& path) {
+    if (eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(path))
+        sprite->setSpriteFrame(frame);
+    else
+        sprite->setTexture(path);
+}
+
 bool TitleMenuView::init() {
     if (!Node::init()) return false;
     eng::Director* director = eng::Director::getInstance();
     const eng::Size size = director->getVisibleSize();
     const float W = size.width, H = size.height;
     setContentSize(size);
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheet);
 
+    eng::EventDispatcher* dispatcher = director->getEventDispatcher();
+    dispatcher->addEventListenerWithSceneGraphPriority(
+        eng::EventListenerCustom::create("unlockablesChanges",
+                                         [this](eng::EventCustom*) { unlockablesChanged(); }),
+        this);
     auto* touches = eng::EventListenerTouchAllAtOnce::create();
     touches->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) {
         onTouchesBegan(t, e);
@@ -59,33 +110,14 @@ bool TitleMenuView::init() {
     touches->onTouchesEnded = [this](const std::vector<eng::Touch*>& t, eng::Event* e) {
         onTouchesEnded(t, e);
     };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
 
-    // Dust that glows up and fades where it appears, anywhere on screen.
-    auto* dust = eng::ParticleExplosion::createWithTotalParticles(30);
-    dust->setTexture(eng::TextureCache::getInstance()->addImage("assets/effects/particle.png"));
-    dust->setStartSize(4 * H / 2500);
-    dust->setEndSize(60 * H / 2500);
-    dust->setSpeed(0);
-    dust->setSpeedVar(0);
-    dust->setLife(2.5f);
-    dust->setLifeVar(0.5f);
-    dust->setEmissionRate(20);
-    dust->setDuration(eng::ParticleSystem::kDurationInfinity);
-    dust->setStartSpin(0);
-    dust->setStartSpinVar(0);
-    dust->setPositionType(eng::ParticleSystem::PositionType::RELATIVE);
-    dust->setPosition(W / 2, H / 2);
-    dust->setPosVar(eng::Vec2(W / 2, H / 2));
-    dust->setStartColor(eng::Color4F(76 / 255.f, 48 / 255.f, 56 / 255.f, 1));
-    dust->setStartColorVar(eng::Color4F(0, 0, 0, 0.2f));
-    dust->setEndColor(eng::Color4F(76 / 255.f, 48 / 255.f, 56 / 255.f, 0));
-    dust->setEndColorVar(eng::Color4F(0.8f, 0.8f, 0.8f, 0));
-    dust->setAutoRemoveOnFinish(false);
-    addChild(dust);
+    // Dust that glows up and fades where it appears, anywhere on screen, behind everything.
+    addChild(MenuDust::create(eng::Color3B(76, 48, 56), size));
 
     // A small board with the three specials circling it.
     const float b = 0.375f * H;
+    _boardSide = b;
     _board = GameField::create();
     if (!_board) return false;
     _board->setContentSize(eng::Size(b, b));
@@ -96,13 +128,14 @@ bool TitleMenuView::init() {
     specials.positions = {0, 6, 15};
     specials.codes = {8, 6, 7};
     _board->spawnItems(specials);
+    liftDemoPictures(true);
 
-    auto* glow = eng::Sprite::create("assets/sprites/go_bg_title.png");
-    if (glow->getContentSize().width > 0) glow->setScale(0.83f * b / glow->getContentSize().width);
+    eng::Sprite* glow = eng::Sprite::create("assets/sprites/go_bg_title.png");
+    scaleToWidth(glow, 0.83f * b);
     glow->setOpacity(150);
     _board->addChild(glow);
 
-    _playIcon = eng::Sprite::create("assets/sprites/icon_play.png");
+    _playIcon = menuSprite("assets/sprites/icon_play.png");
     scaleToWidth(_playIcon, 0.07f * H);
     _playIcon->setPosition(0.5f * W, 0.225f * H);
     _playIcon->runAction(floating(eng::Vec2(0.5f * W, 0.22f * H), eng::Vec2(0.5f * W, 0.23f * H)));
@@ -121,7 +154,7 @@ bool TitleMenuView::init() {
         {&_leaderboardIcon, "assets/sprites/icon_list.png", 0.8f, 200},
     };
     for (const IconSpec& icon : icons) {
-        eng::Sprite* sprite = eng::Sprite::create(icon.path);
+        eng::Sprite* sprite = menuSprite(icon.path);
         scaleToWidth(sprite, 0.05f * H);
         sprite->setPosition(icon.x * W, 0.925f * H);
         sprite->setOpacity(icon.opacity);
@@ -131,57 +164,161 @@ bool TitleMenuView::init() {
     // The objects icon is sized like the settings icon so the row looks even.
     _objectsIcon->setScale(_settingsIcon->getScale());
 
-    _title = eng::Sprite::create("assets/sprites/title.png");
+    _title = menuSprite("assets/sprites/title.png");
     if (_title->getContentSize().height > 0) _title->setScale(0.115f * H / _title->getContentSize().height);
+    // On a phone narrower than 9:18 the logo at that height would be wider than the screen.
+    const float titleWidth = _title->getBoundingBox().size.width;
+    if (titleWidth > 0.9f * W) _title->setScale(_title->getScale() * 0.9f * W / titleWidth);
     _title->setPosition(0.5f * W, 0.8f * H);
     _title->runAction(floating(eng::Vec2(0.5f * W, 0.795f * H), eng::Vec2(0.5f * W, 0.805f * H)));
     addChild(_title);
 
-    _highScoreLabel = eng::Label::createWithTTF("0", "assets/fonts/GOGOIA.otf", 0.07f * H);
-    _highScoreLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    // The texts over the board sit in a layer of their own that matches the board's space but is
+    // drawn after the icons, so that the unlockable pictures and the icons, all on one sheet, go
+    // out in one draw call; none of them overlaps a text.
+    auto* texts = eng::Node::create();
+    texts->setPosition(_board->convertToWorldSpace(eng::Vec2::ZERO));
+    addChild(texts);
+
+    _highScoreLabel = eng::Label::createWithTTF("0", kFont, 0.07f * H);
     _highScoreLabel->setPosition(0, 0.25f * b);
     _highScoreLabel->setColor(eng::Color3B(218, 217, 202));
-    _board->addChild(_highScoreLabel);
+    texts->addChild(_highScoreLabel);
 
-    Unlockables* unlockables = Unlockables::getInstance();
+    _rankLabel = LabelHeader::create("Top 45%", 0.02f * H, false);
+    _rankLabel->setPosition(0, 0);
+    _rankLabel->setColor(eng::Color3B(177, 118, 86));
+    texts->addChild(_rankLabel);
+
+    _phaseLabel = eng::Label::createWithTTF("Phase 1", kFont, 0.02f * H);
+    _phaseLabel->setPosition(0, 0.3f * b);
+    texts->addChild(_phaseLabel);
+
+    _stars = StarsUI::create();
+    if (_stars) {
+        _stars->setPosition(0, -0.125f * b);
+        const float starsWidth = _stars->getContentSize().width;
+        if (starsWidth > 0) _stars->setScale(0.5f * b / starsWidth);
+        _board->addChild(_stars, 101);
+    }
+
     const float spacing = 0.25f * b;
-    for (int i = 0; i < 6; ++i) {
-        const bool unlocked = unlockables->isItemUnlocked(i);
-        const std::string image = unlockables->getImageForItem(i) + (unlocked ? ".png" : "_locked.png");
-        eng::Sprite* sprite = eng::Sprite::create(image);
-        if (!unlocked) {
-            sprite->setOpacity(200);
-            sprite->setColor(eng::Color3B(200, 200, 200));
-        }
-        if (sprite->getContentSize().width > 0) sprite->setScale(0.2f * b / sprite->getContentSize().width);
+    for (int i = 0; i < Unlockables::kItemCount; ++i) {
+        eng::Sprite* sprite = eng::Sprite::create();
+        sprite->retain();
         sprite->setPosition(spacing * (float)(i % 3 - 1), -spacing * (float)(i / 3));
         _board->addChild(sprite);
         _unlockableSprites.push_back(sprite);
+        showUnlockable(i);
     }
     _itemScale = _unlockableSprites.front()->getScale();
 
     willBecomeVisible();
+    scheduleUpdate();
+    _rankLabel->setVisible(false);
+    _phaseLabel->setVisible(false);
+    if (_stars) _stars->setVisible(false);
     return true;
 }
 
-void TitleMenuView::willBecomeVisible() {
-    const int best = eng::UserDefault::getInstance()->getIntegerForKey("high_score", 0);
-    _highScoreLabel->setString(best == 0 ? std::string("0 Points") : std::to_string(best));
+void TitleMenuView::liftDemoPictures(bool lifted) {
+    _demoPicturesLifted = lifted;
+    for (GameItem* item : _board->flyingItems)
+        if (item->tileSprite) item->tileSprite->setGlobalZOrder(lifted ? kTopZ : 0.f);
 }
 
-void TitleMenuView::onTouchesBegan(const std::vector<eng::Touch*>&, eng::Event*) {}
+void TitleMenuView::update(float dt) {
+    Node::update(dt);
+    // Overlays draw at the menu's global z, above it by tree order only: while one is stacked the
+    // demo board's pictures go back into the tree order, under it.
+    const bool covered = OverlayManager::getInstance()->getNumberOfStackedOverlays() > 0;
+    if (covered == _demoPicturesLifted) liftDemoPictures(!covered);
+}
 
-void TitleMenuView::onTouchesMoved(const std::vector<eng::Touch*>&, eng::Event*) {}
+void TitleMenuView::showUnlockable(int item) {
+    Unlockables* unlockables = Unlockables::getInstance();
+    const bool unlocked = unlockables->isItemUnlocked(item);
+    eng::Sprite* sprite = _unlockableSprites[item];
+    setMenuPicture(sprite, unlockables->getImageForItem(item) + (unlocked ? ".png" : "_locked.png"));
+    sprite->setOpacity(unlocked ? 255 : 200);
+    sprite->setColor(unlocked ? eng::Color3B::WHITE : kLockedTint);
+    // The bright and the locked pictures differ in size; either fills 0.2 of the board's width.
+    scaleToWidth(sprite, 0.2f * _boardSide);
+}
+
+void TitleMenuView::willBecomeVisible() {
+    eng::UserDefault* settings = eng::UserDefault::getInstance();
+    const int best = settings->getIntegerForKey("high_score", 0);
+    _phaseLabel->setString("Phase " + std::to_string(settings->getIntegerForKey("high_phase", 0) + 1));
+    _highScoreLabel->setString(best == 0 ? std::string("0 Points") : std::to_string(best));
+    const int percentage = Ranks::getInstance()->getPercentageForScore(best);
+    _rankLabel->setString("Top " + std::to_string(percentage) + " %");
+    if (_stars) _stars->setPercentage(1.f - (float)percentage / 100.f);
+}
+
+void TitleMenuView::unlockablesChanged() {
+    for (int i = 0; i < (int)_unlockableSprites.size(); ++i)
+        showUnlockable(i);
+}
+
+void TitleMenuView::openUnlockableDialogOfItem(int item) {
+    push(UnlockableInfoOverlay::createForItem(item), 30);
+}
+
+void TitleMenuView::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event*) {
+    if (touches.empty()) return;
+}
+
+void TitleMenuView::onTouchesMoved(const std::vector<eng::Touch*>& touches, eng::Event*) {
+    if (touches.empty()) return;
+}
 
 void TitleMenuView::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::Event*) {
     if (touches.empty()) return;
-    const eng::Vec2 p = convertToNodeSpace(touches.front()->getLocation());
-    // An icon answers a touch within one icon width of its centre.
+    const eng::Vec2 location = touches.front()->getLocation();
+    const eng::Vec2 p = convertToNodeSpace(location);
+    // An icon answers a touch within one icon width of its centre; the first in this order wins.
     auto hits = [&p](const eng::Sprite* icon) {
         return icon->getPosition().distance(p) < icon->getBoundingBox().size.width;
     };
     if (hits(_playIcon)) {
         eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("startGame");
-        SoundManager::getInstance()->playSound("assets/soundranger/pop_20.wav", 0.8f, 0, 0.3f);
+        tapSound(0.8f);
+    } else if (hits(_settingsIcon)) {
+        push(AdvancedSettingsOverlay::create(), 22);
+        tapSound(0.5f);
+    } else if (hits(_objectsIcon)) {
+        push(ObjectsOverlay::create(), 35);
+        tapSound(0.5f);
+    } else if (hits(_eventsIcon)) {
+        push(EventCollectorOverlay::create(), 35);
+        tapSound(0.5f);
+    } else if (hits(_leaderboardIcon)) {
+        vnd::GameCenter* service = vnd::GameCenter::getInstance();
+        eng::UserDefault* settings = eng::UserDefault::getInstance();
+        // The player asked for the leaderboard, so a service turned off or logged out comes back.
+        if (!service->isLoggedIn() || settings->getBoolForKey("_gamecenterDeactivated", false)) {
+            settings->setBoolForKey("_gamecenterDeactivated", false);
+            settings->flush();
+            service->login();
+        }
+        service->showScores("lumora_best_scores");
+        tapSound(0.5f);
+    } else {
+        const eng::Vec2 onBoard = _board->convertToNodeSpace(location);
+        for (int i = 0; i < (int)_unlockableSprites.size(); ++i) {
+            eng::Sprite* sprite = _unlockableSprites[i];
+            if (!sprite->getBoundingBox().containsPoint(onBoard)) continue;
+            // Squeezed back to its fitted size (a tap during a squeeze does not shrink it).
+            const float width = sprite->getContentSize().width;
+            const float scale = width > 0 ? 0.2f * _boardSide / width : _itemScale;
+            sprite->stopAllActions();
+            sprite->runAction(eng::Sequence::create(
+                {eng::ScaleTo::create(0.1f, 0.9f * scale), eng::ScaleTo::create(0.05f, 1.05f * scale),
+                 eng::ScaleTo::create(0.025f, 0.975f * scale), eng::ScaleTo::create(0.01f, scale)}));
+            openUnlockableDialogOfItem(i);
+            tapSound(0.9f);
+            break;
+        }
     }
 }

@@ -1,0 +1,250 @@
+// The menus through the real executable, headless and scripted, on a portrait phone and a
+// landscape window: every screen opened from the title menu and closed once with its close icon
+// and once with the back key, the leaderboard page, the game, and a lost round's game-over
+// screen. The screenshots go beside the build, and into docs/tour/ when LUMORA_UPDATE_DOCS is set.
+#include "engine/app/UserDefault.h"
+#include "engine/render/ImageIO.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    // The title menu's cream play button at (x, y) in points from the bottom-left, as scripts
+    // give them (the pictures are exactly one pixel per point here).
+    bool creamAt(float x, float y) const {
+        const int px = static_cast<int>(x), py = height - 1 - static_cast<int>(y);
+        const uint8_t* c = &rgba[(static_cast<size_t>(py) * width + px) * 4];
+        return c[0] > 200 && c[1] > 200 && c[2] > 190;
+    }
+};
+
+bool loadPicture(const fs::path& path, Picture& out) {
+    const std::string bytes = readText(path);
+    return !bytes.empty() && eng::image::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                                out.rgba, out.width, out.height);
+}
+
+struct Window {
+    const char* name; // "portrait" or "landscape"
+    float w, h;
+};
+
+const Window kWindows[] = {{"portrait", 540, 960}, {"landscape", 1024, 768}};
+
+// Where a script touches the title menu and the overlays on a window of W × H points.
+struct Places {
+    explicit Places(const Window& window) : W(window.w), H(window.h) {}
+    float W, H;
+    float board() const { return 0.375f * H; }
+    std::pair<float, float> icon(int column) const { return {(0.2f + 0.2f * column) * W, 0.925f * H}; }
+    std::pair<float, float> play() const { return {0.5f * W, 0.225f * H}; }
+    // The cream part of the play button, left of its dark triangle.
+    std::pair<float, float> playCream() const { return {0.5f * W - 0.025f * H, 0.225f * H}; }
+    // The first unlockable picture, left in the top row on the small board.
+    std::pair<float, float> unlockable() const {
+        return {0.5f * W - 0.25f * board(), 0.7f * H - 0.5f * board()};
+    }
+    // The centre of an overlay's close icon in the top-right corner.
+    std::pair<float, float> closeIcon() const {
+        return {W - 0.05f * H - 0.018f * H, H - 0.05f * H - 0.018f * H};
+    }
+    // The swipe area under the game's board.
+    std::pair<float, float> trackpad() const { return {0.5f * W + 0.0625f * H, 0.273f * H}; }
+};
+
+void tap(std::ostream& out, int frame, std::pair<float, float> p, int hold = 1) {
+    out << frame << " down " << p.first << " " << p.second << "\n"
+        << frame + hold << " up " << p.first << " " << p.second << "\n";
+}
+
+class MenuRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(LUMORA_TEST_BINARY_DIR) / "e2e-work" / (std::string("menu-") + info->name());
+        fs::remove_all(dir);
+    }
+    void TearDown() override {
+        eng::UserDefault::destroyInstance();
+        eng::UserDefault::setStorePath("");
+    }
+    // A fresh installation for the window's run.
+    fs::path freshData(const Window& window) {
+        const fs::path data = dir / window.name / "data";
+        fs::remove_all(data);
+        fs::create_directories(data);
+        return data;
+    }
+    std::string file(const Window& window, const std::string& name) const {
+        return (dir / window.name / name).string();
+    }
+    int run(const Window& window, const fs::path& data, const std::vector<std::string>& args) {
+        std::string cmd = quote(LUMORA_EXECUTABLE) + " --headless --assets " +
+                          quote(LUMORA_TEST_ASSETS_ROOT) + " --data-dir " + quote(data.string()) +
+                          " --size " + std::to_string(static_cast<int>(window.w)) + "x" +
+                          std::to_string(static_cast<int>(window.h));
+        for (const auto& a : args)
+            cmd += " " + quote(a);
+        cmd += " >" + quote(file(window, "stdout.txt")) + " 2>" + quote(file(window, "stderr.txt"));
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string errors(const Window& window) const { return readText(file(window, "stderr.txt")); }
+    // The screenshot, also kept in docs/tour/ as `docName` when asked to.
+    void keep(const Window& window, const std::string& shot, const std::string& docName) {
+        if (!std::getenv("LUMORA_UPDATE_DOCS")) return;
+        const fs::path docs = fs::path(LUMORA_TEST_ASSETS_ROOT) / "docs" / "tour";
+        fs::create_directories(docs);
+        fs::copy_file(file(window, shot), docs / (docName + "-" + window.name + ".png"),
+                      fs::copy_options::overwrite_existing);
+    }
+
+    fs::path dir;
+};
+
+// Each screen twice: closed by its close icon, then by the back key. A back key that found no
+// overlay would end the application on the title menu, so a run that lasts all its frames shows
+// that every close closed exactly one screen.
+TEST_F(MenuRunTest, EveryScreenOpensFromTheMenuAndClosesByItsIconAndByTheBackKey) {
+    struct Screen {
+        const char* name;
+        std::pair<float, float> (*where)(const Places&);
+    };
+    const Screen screens[] = {
+        {"settings", [](const Places& p) { return p.icon(0); }},
+        {"events", [](const Places& p) { return p.icon(1); }},
+        {"objects", [](const Places& p) { return p.icon(2); }},
+        {"unlockable", [](const Places& p) { return p.unlockable(); }},
+    };
+    for (const Window& window : kWindows) {
+        SCOPED_TRACE(window.name);
+        const fs::path data = freshData(window);
+        const Places places(window);
+        std::ofstream script(file(window, "menus.txt"));
+        std::vector<std::string> args = {"--seed",          "1",
+                                         "--script",        file(window, "menus.txt"),
+                                         "--stats",         file(window, "stats.csv"),
+                                         "--screenshot-at", "20:" + file(window, "menu.png")};
+        auto shoot = [&](int frame, const std::string& name) {
+            args.insert(args.end(),
+                        {"--screenshot-at", std::to_string(frame) + ":" + file(window, name + ".png")});
+        };
+        int frame = 30;
+        for (const Screen& s : screens) {
+            const std::string name = s.name;
+            tap(script, frame, s.where(places));
+            shoot(frame + 45, name);
+            tap(script, frame + 50, places.closeIcon());
+            shoot(frame + 95, name + "-closed-by-icon");
+            tap(script, frame + 100, s.where(places));
+            shoot(frame + 145, name + "-again");
+            script << frame + 150 << " back\n";
+            shoot(frame + 195, name + "-closed-by-back");
+            frame += 200;
+        }
+        tap(script, frame, places.icon(3)); // the leaderboard: a page, no screen of the game
+        shoot(frame + 40, "after-leaderboard");
+        tap(script, frame + 50, places.play());
+        shoot(frame + 130, "game");
+        const int frames = frame + 140;
+        script.close();
+        args.insert(args.end(), {"--frames", std::to_string(frames)});
+        ASSERT_EQ(run(window, data, args), 0) << errors(window);
+
+        // One statistics line a frame after the header: nothing ended the run early.
+        std::ifstream stats(file(window, "stats.csv"));
+        const long lines =
+            std::count(std::istreambuf_iterator<char>(stats), std::istreambuf_iterator<char>(), '\n');
+        EXPECT_EQ(lines, frames + 1);
+
+        auto shot = [&](const std::string& name) {
+            Picture p;
+            EXPECT_TRUE(loadPicture(file(window, name + ".png"), p)) << name;
+            EXPECT_EQ(p.width, static_cast<int>(window.w)) << name;
+            return p;
+        };
+        const auto [cx, cy] = places.playCream();
+        ASSERT_TRUE(shot("menu").creamAt(cx, cy)) << "the title menu's play button";
+        for (const Screen& s : screens) {
+            const std::string name = s.name;
+            for (const char* open : {"", "-again"})
+                EXPECT_FALSE(shot(name + open).creamAt(cx, cy))
+                    << name << open << ": the screen covers the menu";
+            for (const char* closed : {"-closed-by-icon", "-closed-by-back"})
+                EXPECT_TRUE(shot(name + closed).creamAt(cx, cy)) << name << closed << ": the menu is back";
+            keep(window, name + ".png", name);
+        }
+        EXPECT_TRUE(shot("after-leaderboard").creamAt(cx, cy));
+        EXPECT_TRUE(fs::is_regular_file(data / "leaderboard.html")) << "the leaderboard page was written";
+        EXPECT_FALSE(shot("game").creamAt(cx, cy)) << "the game has slid over the menu";
+        keep(window, "menu.png", "menu");
+        keep(window, "game.png", "game");
+    }
+}
+
+// A round lost on either window: the turns and the random draws are the same whatever the window,
+// so the same touches on the swipe area lose the same round.
+TEST_F(MenuRunTest, ARoundLostOnEitherWindowEndsOnTheGameOverScreen) {
+    for (const Window& window : kWindows) {
+        SCOPED_TRACE(window.name);
+        const fs::path data = freshData(window);
+        eng::UserDefault::setStorePath((data / "settings.sqlite").string());
+        eng::UserDefault::getInstance()->setIntegerForKey("tutorial_step", 6); // lessons done
+        eng::UserDefault::getInstance()->flush();
+        eng::UserDefault::destroyInstance();
+
+        const Places places(window);
+        {
+            std::ofstream script(file(window, "lose.txt"));
+            tap(script, 30, places.play());
+            const int launches[][2] = {{70, 1},  {110, 2}, {250, 1}, {290, 2}, {430, 1},
+                                       {470, 2}, {610, 1}, {800, 1}, {1000, 1}};
+            for (const auto& [frame, hold] : launches)
+                tap(script, frame, places.trackpad(), hold);
+        }
+        ASSERT_EQ(run(window, data,
+                      {"--frames", "1200", "--seed", "5", "--script", file(window, "lose.txt"),
+                       "--screenshot-at", "1190:" + file(window, "gameover.png")}),
+                  0)
+            << errors(window);
+        eng::UserDefault::setStorePath((data / "settings.sqlite").string());
+        EXPECT_GT(eng::UserDefault::getInstance()->getIntegerForKey("high_score", 0), 0)
+            << "the round was recorded";
+        EXPECT_FALSE(eng::UserDefault::getInstance()->getBoolForKey("has_unfinished_game", true));
+        eng::UserDefault::destroyInstance();
+        Picture p;
+        ASSERT_TRUE(loadPicture(file(window, "gameover.png"), p));
+        EXPECT_EQ(p.height, static_cast<int>(window.h));
+        keep(window, "gameover.png", "gameover");
+    }
+}
+
+} // namespace
