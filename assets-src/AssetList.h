@@ -91,14 +91,16 @@ inline const std::vector<Sheet>& sheets() {
           "processingWheel.png"}},
         {"assets/sprites/tiles.plist",
          {"tile_1.png", "tile_2.png", "tile_3.png", "tile_4.png", "tile_stone.png", "tile_stone_1.png",
-          "supernova.png", "black.png", "gammaray.png"}},
+          "supernova.png", "black.png", "gammaray.png", "trail.png", "deadIndicator.png", "deathLine.png",
+          "hand.png", "particle.png", "gammaRayBurst.png", "gammaRay.png", "supernovaDistortion.png",
+          "supernovaShine.png", "blackholeSpiral.png"}},
         {"assets/unlockables/objects.plist",
          {"o_apollo11.png", "o_spaceshuttle.png", "o_rosetta.png", "o_opportunity.png", "o_sputnik.png",
           "o_iss.png", "o_voyager.png", "o_goldenrecord.png", "o_mir.png", "locked.png"}},
         {"assets/sprites/hud.plist",
          {"gravitywave.png", "life_0.png", "life_1.png", "life_2.png", "life_3.png", "life_4.png",
           "pauseIcon.png", "icon_back.png", "icon_forward.png", "trackpad.png", "icon_play.png",
-          "icon_replay.png", "icon_replay_white.png"}},
+          "icon_replay.png", "icon_replay_white.png", "notbg.png", "icon_time.png"}},
     };
     return s;
 }

@@ -72,10 +72,18 @@ std::function<void()> GameScene::endApplication = [] { eng::Director::getInstanc
 
 namespace {
 
+// The HUD sheet's frame named like the file. Only the HUD sheet's: another sheet may hold a
+// different picture under the same name (the tile sheet's items).
 eng::SpriteFrame* hudFrame(const std::string& path) {
     const size_t slash = path.find_last_of('/');
-    return eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(
+    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(
         slash == std::string::npos ? path : path.substr(slash + 1));
+    if (!frame || !frame->getTexture()) return nullptr;
+    const std::string& sheet = frame->getTexture()->getPath();
+    static const std::string kHudSheet = "hud.png";
+    const bool onHudSheet = sheet.size() >= kHudSheet.size() &&
+                            sheet.compare(sheet.size() - kHudSheet.size(), kHudSheet.size(), kHudSheet) == 0;
+    return onHudSheet ? frame : nullptr;
 }
 
 } // namespace

@@ -203,6 +203,4 @@ private:
     void removeFromList(std::vector<GameItem*>& list, const GameItem* item);
 
     eng::EventListenerTouchAllAtOnce* touchListener = nullptr;
-    // Trails are made every step for every moving item; their picture is looked up once.
-    eng::RefPtr<eng::Texture2D> trailTexture;
 };
