@@ -59,3 +59,10 @@ if(TARGET e2e_round_tests)
                                                      LUMORA_E2E_DIR="${CMAKE_SOURCE_DIR}/tests/e2e")
   add_dependencies(e2e_round_tests lumora)
 endif()
+
+# The busiest in-game frame of the real scene against a hand-written GLES2 loop (bench/README.md).
+if(LUMORA_BENCH AND benchmark_FOUND)
+  add_executable(bench_scene bench/scene_bench.cpp)
+  target_compile_definitions(bench_scene PRIVATE LUMORA_BENCH_ASSETS_ROOT="${CMAKE_SOURCE_DIR}")
+  target_link_libraries(bench_scene PRIVATE lumora_scene lumora_test_gl benchmark::benchmark)
+endif()
