@@ -382,3 +382,54 @@ TEST_F(RunTest, PlayARoundFromTheTitleMenuAndGoBack) {
     EXPECT_TRUE(eng::UserDefault::getInstance()->getBoolForKey("has_unfinished_game", false));
     eng::UserDefault::destroyInstance();
 }
+
+// Frame statistics of scripted rounds with the lessons done: from the frame the game layer is in
+// place (the play tap at frame 31 plus its 0.4 s slide) to the last frame in the game, every frame
+// takes at most 12 draw calls; the title menu before and after is not counted, nor the game-over
+// panel.
+TEST_F(RunTest, EveryInGameFrameTakesAtMostTwelveDrawCalls) {
+    struct Case {
+        const char* script;
+        const char* seed;
+        int frames, firstInGame, lastInGame;
+    } cases[] = {
+        {"play.txt", "4", 560, 56, 520},        // launches, halts, a swipe, a long press, the pause screen
+        {"lost_round.txt", "5", 1300, 56, 984}, // items lost on the rim, to the last life (the
+                                                // game-over panel comes at frame 985)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        eng::UserDefault::setStorePath((dir / "data" / "settings.sqlite").string());
+        eng::UserDefault::getInstance()->setIntegerForKey("tutorial_step", 6);
+        eng::UserDefault::getInstance()->flush();
+        eng::UserDefault::destroyInstance();
+        ASSERT_EQ(run({"--frames", std::to_string(c.frames), "--seed", c.seed, "--script", script(c.script),
+                       "--stats", file("stats.csv")}),
+                  0)
+            << errors();
+
+        std::ifstream in(dir / "stats.csv");
+        std::string line;
+        ASSERT_TRUE(std::getline(in, line));
+        EXPECT_EQ(line, "frame,cpu_ms,draw_calls,quads");
+        int inGame = 0, busiest = 0, busiestFrame = 0, drawnBefore = 0;
+        while (std::getline(in, line)) {
+            int frame = 0, drawCalls = 0, quads = 0;
+            double ms = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%d,%d", &frame, &ms, &drawCalls, &quads), 4) << line;
+            if (frame < c.firstInGame) {
+                drawnBefore += drawCalls > 0;
+                continue;
+            }
+            if (frame > c.lastInGame) continue;
+            ++inGame;
+            EXPECT_GT(drawCalls, 0) << "frame " << frame;
+            if (drawCalls > busiest) busiest = drawCalls, busiestFrame = frame;
+        }
+        EXPECT_GT(drawnBefore, 0);
+        EXPECT_EQ(inGame, c.lastInGame - c.firstInGame + 1);
+        EXPECT_LE(busiest, 12) << "frame " << busiestFrame;
+    }
+}
