@@ -13,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <random>
@@ -273,6 +274,35 @@ TEST_F(RunTest, NullBackEndLeavesTheSameSettingsAsTheWindow) {
         stores[i] = settingsRows(dir / "data" / "settings.sqlite");
     }
     EXPECT_FALSE(stores[0].empty());
+    EXPECT_EQ(stores[0], stores[1]);
+}
+
+// And the same saved round: a round sent to the background mid-turn leaves the same "ssai.ai"
+// and the same settings (with "has_unfinished_game") on either back end.
+TEST_F(RunTest, NullBackEndLeavesTheSameSavedRoundAsTheWindow) {
+    std::string saved[2];
+    std::vector<std::string> stores[2];
+    const char* backends[] = {"sdl", "null"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(backends[i]);
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        eng::UserDefault::setStorePath((dir / "data" / "settings.sqlite").string());
+        eng::UserDefault::getInstance()->setIntegerForKey("tutorial_step", 6);
+        eng::UserDefault::getInstance()->flush();
+        eng::UserDefault::destroyInstance();
+        // A turn, another launched and sent to the background in flight, back, and away again.
+        ASSERT_EQ(run({"--backend", backends[i], "--frames", "420", "--seed", "5", "--script",
+                       script("background_flying.txt")}),
+                  0)
+            << errors();
+        std::ifstream in(dir / "data" / "ssai.ai");
+        saved[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        stores[i] = settingsRows(dir / "data" / "settings.sqlite");
+    }
+    ASSERT_FALSE(saved[0].empty());
+    EXPECT_EQ(saved[0], saved[1]);
+    EXPECT_NE(std::find(stores[0].begin(), stores[0].end(), "has_unfinished_game=1"), stores[0].end());
     EXPECT_EQ(stores[0], stores[1]);
 }
 
