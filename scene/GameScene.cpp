@@ -276,7 +276,10 @@ void GameScene::buildDisplay() {
     _gameOverLabel->setColor(ThemeColor("gameOver"));
     _gameOverPanel->addChild(_gameOverLabel);
 
-    _percentageLabel = LabelHeader::create("Top 45 %", 0.06f * panel.height, false);
+    // Rasterised at the title's size and shown at 0.6 of it: both labels then draw from one glyph
+    // atlas, in one call.
+    _percentageLabel = LabelHeader::create("Top 45 %", 0.1f * panel.height, false);
+    _percentageLabel->setScale(0.6f);
     _percentageLabel->setPosition(0.5f * panel.width, 0.51f * panel.height);
     _percentageLabel->setAnchorPoint(eng::Vec2(0.5f, 1));
     _percentageLabel->setOpacity(150);

@@ -415,17 +415,16 @@ TEST_F(RunTest, PlayARoundFromTheTitleMenuAndGoBack) {
 
 // Frame statistics of scripted rounds with the lessons done: from the frame the game layer is in
 // place (the play tap at frame 31 plus its 0.4 s slide) to the last frame in the game, every frame
-// takes at most 12 draw calls; the title menu before and after is not counted, nor the game-over
-// panel.
+// takes at most 12 draw calls, the game-over panel's too; the title menu before and after is not
+// counted.
 TEST_F(RunTest, EveryInGameFrameTakesAtMostTwelveDrawCalls) {
     struct Case {
         const char* script;
         const char* seed;
         int frames, firstInGame, lastInGame;
     } cases[] = {
-        {"play.txt", "4", 560, 56, 520},        // launches, halts, a swipe, a long press, the pause screen
-        {"lost_round.txt", "5", 1300, 56, 984}, // items lost on the rim, to the last life (the
-                                                // game-over panel comes at frame 985)
+        {"play.txt", "4", 560, 56, 520},         // launches, halts, a swipe, a long press, the pause screen
+        {"lost_round.txt", "5", 1300, 56, 1300}, // items lost on the rim, the game-over panel, the share
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
