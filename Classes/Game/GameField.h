@@ -7,7 +7,6 @@
 #include "Classes/Game/Phases.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
-#include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 #include <map>
 #include <string>
@@ -15,7 +14,6 @@
 
 namespace eng {
 class Sprite;
-class Texture2D;
 class EventListenerTouchAllAtOnce;
 } // namespace eng
 
