@@ -46,6 +46,7 @@ lumora_add_test(saved_game_crash_tests
 lumora_add_test(scene_render_tests
   SOURCES
     tests/render/scene/ShareImageTest.cpp
+    tests/render/scene/BoardDrawCallsTest.cpp
   LIBS lumora_scene lumora_test_gl)
 
 lumora_add_fuzzer(saved_game_fuzz SOURCES tests/fuzz/saved_game_fuzz.cpp LIBS lumora_scene)
