@@ -68,6 +68,13 @@ for d in sprites effects menuUI unlockables; do
 done
 
 step sheets
+# Everything the board draws shares the tile sheet (items, their effects, trails, lost-item markers,
+# the hand, the burst particle), so a board full of specials draws in one call; the pictures are
+# also shipped one by one for whatever shows one of them alone.
+cp "$out/effects"/*.png "$stage/frames/sprites/tiles/"
+for f in trail deadIndicator deathLine hand; do
+  cp "$out/sprites/$f.png" "$stage/frames/sprites/tiles/"
+done
 python3 "$src/pack_sheet.py" "$stage/frames/sprites/tiles" "$out/sprites/tiles.png" "$out/sprites/tiles.plist"
 python3 "$src/pack_sheet.py" "$stage/frames/menu" "$out/menu.png" "$out/menu.plist"
 # The objects list draws its nine pictures and the lock from one sheet (few draw calls); the
@@ -79,7 +86,7 @@ python3 "$src/pack_sheet.py" "$stage/frames/objects" "$out/unlockables/objects.p
 # The game's heads-up pictures, also shipped one by one: on one sheet the HUD draws in few calls.
 mkdir -p "$stage/frames/hud"
 for f in gravitywave life_0 life_1 life_2 life_3 life_4 pauseIcon icon_back icon_forward trackpad icon_play \
-         icon_replay icon_replay_white; do
+         icon_replay icon_replay_white notbg icon_time; do
   cp "$out/sprites/$f.png" "$stage/frames/hud/"
 done
 python3 "$src/pack_sheet.py" "$stage/frames/hud" "$out/sprites/hud.png" "$out/sprites/hud.plist"

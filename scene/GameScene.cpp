@@ -72,10 +72,18 @@ std::function<void()> GameScene::endApplication = [] { eng::Director::getInstanc
 
 namespace {
 
+// The HUD sheet's frame named like the file. Only the HUD sheet's: another sheet may hold a
+// different picture under the same name (the tile sheet's items).
 eng::SpriteFrame* hudFrame(const std::string& path) {
     const size_t slash = path.find_last_of('/');
-    return eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(
+    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(
         slash == std::string::npos ? path : path.substr(slash + 1));
+    if (!frame || !frame->getTexture()) return nullptr;
+    const std::string& sheet = frame->getTexture()->getPath();
+    static const std::string kHudSheet = "hud.png";
+    const bool onHudSheet = sheet.size() >= kHudSheet.size() &&
+                            sheet.compare(sheet.size() - kHudSheet.size(), kHudSheet.size(), kHudSheet) == 0;
+    return onHudSheet ? frame : nullptr;
 }
 
 } // namespace
@@ -271,7 +279,10 @@ void GameScene::buildDisplay() {
     _gameOverLabel->setColor(ThemeColor("gameOver"));
     _gameOverPanel->addChild(_gameOverLabel);
 
-    _percentageLabel = LabelHeader::create("Top 45 %", 0.06f * panel.height, false);
+    // Rasterised at the title's size and shown at 0.6 of it: both labels then draw from one glyph
+    // atlas, in one call.
+    _percentageLabel = LabelHeader::create("Top 45 %", 0.1f * panel.height, false);
+    _percentageLabel->setScale(0.6f);
     _percentageLabel->setPosition(0.5f * panel.width, 0.51f * panel.height);
     _percentageLabel->setAnchorPoint(eng::Vec2(0.5f, 1));
     _percentageLabel->setOpacity(150);

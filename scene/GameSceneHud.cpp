@@ -211,7 +211,7 @@ void GameScene::handCollected() {
 
 void GameScene::spawnNotification(const std::string& image, const std::string& text, float delay) {
     const float W = _winSize.width, H = _winSize.height;
-    auto* banner = eng::Sprite::create("assets/sprites/notbg.png");
+    auto* banner = createHudSprite("assets/sprites/notbg.png");
     const float bannerHeight = banner->getContentSize().height;
     if (bannerHeight > 0) banner->setScale(0.11f * H / bannerHeight);
     banner->setAnchorPoint(eng::Vec2(0.5f, 1));
@@ -220,6 +220,16 @@ void GameScene::spawnNotification(const std::string& image, const std::string& t
     addChild(banner, 400);
     const eng::Size b = banner->getContentSize();
 
+    // The picture goes in before the text: on the HUD sheet it then draws with the banner.
+    if (!image.empty()) {
+        auto* picture = createHudSprite(image);
+        const float h = picture->getContentSize().height;
+        if (h > 0) picture->setScale(0.22f * b.height / h);
+        picture->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        picture->setPosition(0.5f * b.width, 0.3f * b.height);
+        banner->addChild(picture);
+    }
+
     eng::Label* label = LabelHeader::create(text, 0.0225f * H, false);
     label->setAnchorPoint(eng::Vec2(0.5f, 1));
     label->setPosition(0.5f * b.width, 0.79f * b.height);
@@ -227,15 +237,6 @@ void GameScene::spawnNotification(const std::string& image, const std::string& t
     const float labelHeight = label->getContentSize().height;
     if (labelHeight > 0) label->setScale(b.height / labelHeight * 0.25f);
     banner->addChild(label);
-
-    if (!image.empty()) {
-        auto* picture = eng::Sprite::create(image);
-        const float h = picture->getContentSize().height;
-        if (h > 0) picture->setScale(0.22f * b.height / h);
-        picture->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-        picture->setPosition(0.5f * b.width, 0.3f * b.height);
-        banner->addChild(picture);
-    }
 
     const float y = 0.95f * H;
     banner->runAction(eng::Sequence::create({

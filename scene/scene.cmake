@@ -46,6 +46,7 @@ lumora_add_test(saved_game_crash_tests
 lumora_add_test(scene_render_tests
   SOURCES
     tests/render/scene/ShareImageTest.cpp
+    tests/render/scene/BoardDrawCallsTest.cpp
   LIBS lumora_scene lumora_test_gl)
 
 lumora_add_fuzzer(saved_game_fuzz SOURCES tests/fuzz/saved_game_fuzz.cpp LIBS lumora_scene)
@@ -58,4 +59,11 @@ if(TARGET e2e_round_tests)
   target_compile_definitions(e2e_round_tests PRIVATE LUMORA_EXECUTABLE="$<TARGET_FILE:lumora>"
                                                      LUMORA_E2E_DIR="${CMAKE_SOURCE_DIR}/tests/e2e")
   add_dependencies(e2e_round_tests lumora)
+endif()
+
+# The busiest in-game frame of the real scene against a hand-written GLES2 loop (bench/README.md).
+if(LUMORA_BENCH AND benchmark_FOUND)
+  add_executable(bench_scene bench/scene_bench.cpp)
+  target_compile_definitions(bench_scene PRIVATE LUMORA_BENCH_ASSETS_ROOT="${CMAKE_SOURCE_DIR}")
+  target_link_libraries(bench_scene PRIVATE lumora_scene lumora_test_gl benchmark::benchmark)
 endif()

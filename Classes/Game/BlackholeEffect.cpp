@@ -1,4 +1,5 @@
 #include "Classes/Game/BlackholeEffect.h"
+#include "Classes/Game/BoardPictures.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -12,7 +13,7 @@ BlackholeEffect* BlackholeEffect::create() {
 bool BlackholeEffect::init() {
     if (!Node::init()) return false;
     for (auto& spiral : spirals) {
-        spiral = eng::Sprite::create(kSpiralPicture);
+        spiral = createBoardSprite(kSpiralPicture);
         spiral->setOpacity(130);
         addChild(spiral);
     }

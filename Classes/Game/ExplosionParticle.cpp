@@ -1,4 +1,5 @@
 #include "Classes/Game/ExplosionParticle.h"
+#include "Classes/Game/BoardPictures.h"
 #include "engine/app/Director.h"
 #include "engine/render/TextureCache.h"
 
@@ -21,7 +22,10 @@ bool ExplosionParticle::initWithTotalParticles(int particleCount) {
     setLifeVar(0.5f);
     setStartSpin(100.f);
     setStartSpinVar(233.f);
-    setTexture(eng::TextureCache::getInstance()->addImage(kTexture));
+    if (eng::SpriteFrame* frame = boardFrame(kTexture))
+        setSpriteFrame(frame);
+    else
+        setTexture(eng::TextureCache::getInstance()->addImage(kTexture));
     setAutoRemoveOnFinish(true);
     return true;
 }

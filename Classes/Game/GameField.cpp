@@ -1,5 +1,6 @@
 #include "Classes/Game/GameField.h"
 #include "Classes/Data/EventCollector.h"
+#include "Classes/Game/BoardPictures.h"
 #include "Classes/Game/ExplosionParticle.h"
 #include "engine/action/Action.h"
 #include "engine/app/Director.h"
@@ -363,7 +364,7 @@ void GameField::spawnDeadIndicator(const eng::Vec2& cell) {
     const float cs = getCellSize();
     const eng::Vec2 centre = getPointForGridPosCentered(cell);
 
-    eng::Sprite* indicator = eng::Sprite::create("assets/sprites/deadIndicator.png");
+    eng::Sprite* indicator = createBoardSprite("assets/sprites/deadIndicator.png");
     indicator->setPosition(centre);
     indicator->setOpacity(150);
     indicator->setScale(0);
@@ -374,7 +375,7 @@ void GameField::spawnDeadIndicator(const eng::Vec2& cell) {
     contentNode->addChild(indicator);
     deadIndicators.push_back(indicator);
 
-    eng::Sprite* line = eng::Sprite::create("assets/sprites/deathLine.png");
+    eng::Sprite* line = createBoardSprite("assets/sprites/deathLine.png");
     line->setScale(scaleForWidth(line, cs));
     line->setAnchorPoint(eng::Vec2(0.5f, 0.17f));
     line->setColor(eng::Color3B(203, 133, 133));

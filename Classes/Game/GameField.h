@@ -7,7 +7,6 @@
 #include "Classes/Game/Phases.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
-#include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 #include <map>
 #include <string>
@@ -15,7 +14,6 @@
 
 namespace eng {
 class Sprite;
-class Texture2D;
 class EventListenerTouchAllAtOnce;
 } // namespace eng
 
@@ -203,6 +201,4 @@ private:
     void removeFromList(std::vector<GameItem*>& list, const GameItem* item);
 
     eng::EventListenerTouchAllAtOnce* touchListener = nullptr;
-    // Trails are made every step for every moving item; their picture is looked up once.
-    eng::RefPtr<eng::Texture2D> trailTexture;
 };

@@ -1,11 +1,11 @@
 // The board's movement: the per-frame step and its timing, orbiting, launch, the step of one
 // flying item with its collisions, halting, redirecting and the turn end.
+#include "Classes/Game/BoardPictures.h"
 #include "Classes/Game/GameField.h"
 #include "Classes/Game/GameFieldHelper.h"
 #include "engine/action/Action.h"
 #include "engine/app/Director.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include <algorithm>
 #include <cmath>
@@ -104,9 +104,7 @@ void GameField::drawFlyingItems() {
 }
 
 void GameField::dropTrail(GameItem* item, bool orbit) {
-    if (!trailTexture) trailTexture = eng::TextureCache::getInstance()->addImage("assets/sprites/trail.png");
-    eng::Sprite* trail = trailTexture ? eng::Sprite::createWithTexture(trailTexture.get())
-                                      : eng::Sprite::create("assets/sprites/trail.png");
+    eng::Sprite* trail = createBoardSprite("assets/sprites/trail.png");
     const float width = trail->getContentSize().width;
     trail->setScale(width > 0 ? getCellSize() / width * 0.9f : 1.f);
     trail->setColor(GameItem::getColorForID(item->colorID));

@@ -2,6 +2,7 @@
 // clear, the phase follows the score and the next pattern is spawned; and the hand.
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/Unlockables.h"
+#include "Classes/Game/BoardPictures.h"
 #include "Classes/Game/ExplosionParticle.h"
 #include "Classes/Game/GameField.h"
 #include "Classes/Game/GameFieldHelper.h"
@@ -287,7 +288,7 @@ void GameField::spawnHand() {
     if (candidates.empty()) return;
     GameItem* picked = candidates[static_cast<size_t>(lrand48()) % candidates.size()];
 
-    eng::Sprite* sprite = eng::Sprite::create("assets/sprites/hand.png");
+    eng::Sprite* sprite = createBoardSprite("assets/sprites/hand.png");
     hand = sprite;
     sprite->setScale(0);
     const float height = sprite->getContentSize().height;

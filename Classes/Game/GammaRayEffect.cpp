@@ -1,5 +1,6 @@
 #include "Classes/Game/GammaRayEffect.h"
 #include "engine/action/Action.h"
+#include "Classes/Game/BoardPictures.h"
 #include "engine/scene/Sprite.h"
 #include <cmath>
 #include <cstdlib>
@@ -16,7 +17,7 @@ GammaRayEffect* GammaRayEffect::create() {
 bool GammaRayEffect::init() {
     if (!Node::init()) return false;
     for (size_t i = 0; i < sprites.size(); ++i) {
-        auto* sprite = eng::Sprite::create(kGlowPicture);
+        auto* sprite = createBoardSprite(kGlowPicture);
         sprite->setOpacity(130);
         addChild(sprite);
         sprite->setScale(0);
@@ -81,7 +82,7 @@ void GammaRayEffect::makeBurst(float angle) {
     const float radians = eng::degreesToRadians(angle);
     const eng::Vec2 direction(std::sin(radians), std::cos(radians));
     for (int k = 0; k < 2; ++k) {
-        auto* ray = eng::Sprite::create(kRayPicture);
+        auto* ray = createBoardSprite(kRayPicture);
         const float rayWidth = ray->getContentSize().width;
         const float targetScale = rayWidth > 0 ? getContentSize().width / rayWidth * 1.8f : 0.f;
         ray->setAnchorPoint(eng::Vec2(0.5f, 0.f));

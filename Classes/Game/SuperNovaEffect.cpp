@@ -1,4 +1,5 @@
 #include "Classes/Game/SuperNovaEffect.h"
+#include "Classes/Game/BoardPictures.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -13,12 +14,12 @@ SuperNovaEffect* SuperNovaEffect::create() {
 bool SuperNovaEffect::init() {
     if (!Node::init()) return false;
     for (auto& distortion : distortions) {
-        distortion = eng::Sprite::create(kDistortionPicture);
+        distortion = createBoardSprite(kDistortionPicture);
         distortion->setOpacity(130);
         addChild(distortion);
     }
     for (auto& shine : shines) {
-        shine = eng::Sprite::create(kShinePicture);
+        shine = createBoardSprite(kShinePicture);
         addChild(shine);
     }
     distortions[1]->setOpacity(150);

@@ -1,6 +1,7 @@
 # Game items, their special effects and the spawn phases.
 add_library(lumora_items STATIC
   Classes/Game/GameItem.cpp
+  Classes/Game/BoardPictures.cpp
   Classes/Game/Phases.cpp
   Classes/Game/GammaRayEffect.cpp
   Classes/Game/SuperNovaEffect.cpp

@@ -74,6 +74,7 @@ struct Renderer::Impl {
     Texture2D* white = nullptr;    // retained
     Label* statsLabel = nullptr;   // retained
     FrameStats current;
+    FrameCapture* capture = nullptr;
     bool inFrame = false;
     int pixelsWide = 0, pixelsHigh = 0;
     float sx = 2.f / 540, sy = 2.f / 960;
@@ -151,10 +152,27 @@ struct Renderer::Impl {
             glDrawElements(GL_TRIANGLES, (GLsizei)b.indexCount, GL_UNSIGNED_SHORT,
                            (const void*)(uintptr_t)(b.firstIndex * sizeof(uint16_t)));
             ++current.drawCalls;
+            if (capture) record(b, name);
         }
         batches.clear();
         staging.clear();
         indices.clear();
+    }
+
+    void record(const Batch& b, GLuint texture) {
+        const uint32_t base = (uint32_t)capture->vertices.size();
+        const uint32_t first = (uint32_t)capture->indices.size();
+        uint16_t lowest = UINT16_MAX, highest = 0;
+        for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i) {
+            lowest = std::min(lowest, indices[i]);
+            highest = std::max(highest, indices[i]);
+        }
+        if (b.indexCount == 0 || base + (highest - lowest) > UINT16_MAX) return;
+        capture->vertices.insert(capture->vertices.end(), staging.begin() + lowest,
+                                 staging.begin() + highest + 1);
+        for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i)
+            capture->indices.push_back((uint16_t)(base + indices[i] - lowest));
+        capture->draws.push_back({texture, b.blend, first, b.indexCount});
     }
 
     // Scissor for a clip of the queue (0 = none), in pixels of the current viewport: the
@@ -384,6 +402,7 @@ void Renderer::renderScene(Scene* scene) {
         popGroup(nullptr, nullptr);
     m.flushQueue(m.stack.front());
     m.inFrame = false;
+    m.capture = nullptr;
     m.current.frameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     _lastStats = m.current;
     if (!m.afterFrame.empty()) {
@@ -392,6 +411,11 @@ void Renderer::renderScene(Scene* scene) {
         for (auto& f : functions)
             f();
     }
+}
+
+void Renderer::captureNextFrame(FrameCapture* capture) {
+    if (capture) *capture = FrameCapture{};
+    _impl->capture = capture;
 }
 
 void Renderer::performAfterFrame(std::function<void()> function) {

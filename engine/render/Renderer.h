@@ -32,6 +32,20 @@ struct FrameStats {
     double frameSeconds = 0; // CPU time of the last renderScene
 };
 
+// What one frame sent to the GPU, for measuring against a hand-written loop that draws the same:
+// the vertices as sent (clip space), the indices, and each draw call's texture, blend and index
+// range.
+struct FrameCapture {
+    struct Draw {
+        unsigned texture; // GL name
+        BlendFunc blend;
+        uint32_t firstIndex, indexCount;
+    };
+    std::vector<V2F_C4B_T2F> vertices;
+    std::vector<uint16_t> indices; // into `vertices`, already offset
+    std::vector<Draw> draws;
+};
+
 class Renderer : public RenderBackend {
 public:
     // Requires a current GL context (ES 2.0 or later).
@@ -68,6 +82,9 @@ public:
     void performAfterFrame(std::function<void()> function);
 
     const FrameStats& getFrameStats() const { return _lastStats; }
+    // The next renderScene also records what it draws into `capture` (once; nullptr stops it).
+    // Draws of custom shaders are recorded with the standard one's inputs.
+    void captureNextFrame(FrameCapture* capture);
     void setShowStats(bool show) { _showStats = show; }
 
     // The current projection: points onto the viewport (or a render target while one is active).

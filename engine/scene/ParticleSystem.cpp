@@ -1,6 +1,7 @@
 #include "engine/scene/ParticleSystem.h"
 
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture2D.h"
 
 #include <cmath>
@@ -47,6 +48,8 @@ void ParticleSystem::setTotalParticles(int count) {
 }
 
 void ParticleSystem::setTexture(Texture2D* texture) {
+    _uv = Rect(0, 0, 1, 1);
+    _part = Rect(0, 0, 1, 1);
     if (texture == _texture) return;
     if (texture) texture->retain();
     if (_texture) _texture->release();
@@ -55,6 +58,24 @@ void ParticleSystem::setTexture(Texture2D* texture) {
     if (_blendFunc != BlendFunc::ADDITIVE)
         _blendFunc = (!texture || texture->hasPremultipliedAlpha()) ? BlendFunc::ALPHA_PREMULTIPLIED
                                                                     : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+}
+
+void ParticleSystem::setSpriteFrame(SpriteFrame* frame) {
+    Texture2D* texture = frame ? frame->getTexture() : nullptr;
+    setTexture(texture);
+    if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return;
+    const Rect& r = frame->getRect();
+    const Size& original = frame->getOriginalSize();
+    if (frame->isRotated() || r.size.width <= 0 || r.size.height <= 0 || original.width <= 0 ||
+        original.height <= 0)
+        return; // drawn from the whole texture rather than turned
+    const float tw = (float)texture->getPixelsWide(), th = (float)texture->getPixelsHigh();
+    _uv = Rect(r.origin.x / tw, r.origin.y / th, r.size.width / tw, r.size.height / th);
+    // The offset moves the trimmed part's centre from the original's centre, y up.
+    const float left = frame->getOffset().x + 0.5f * (original.width - r.size.width);
+    const float bottom = frame->getOffset().y + 0.5f * (original.height - r.size.height);
+    _part = Rect(left / original.width, bottom / original.height, r.size.width / original.width,
+                 r.size.height / original.height);
 }
 
 void ParticleSystem::setBlendAdditive(bool additive) {
@@ -220,11 +241,15 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform, 
         auto corner = [&](float x, float y) {
             return transform.apply(Vec2(center.x + x * cr - y * sr, center.y + x * sr + y * cr));
         };
+        const float x0 = -h + 2 * h * _part.origin.x, x1 = x0 + 2 * h * _part.size.width;
+        const float y0 = -h + 2 * h * _part.origin.y, y1 = y0 + 2 * h * _part.size.height;
+        const float u0 = _uv.origin.x, u1 = u0 + _uv.size.width;
+        const float v0 = _uv.origin.y, v1 = v0 + _uv.size.height;
         V2F_C4B_T2F_Quad q;
-        q.bl = {corner(-h, -h), c, 0, 1};
-        q.br = {corner(h, -h), c, 1, 1};
-        q.tl = {corner(-h, h), c, 0, 0};
-        q.tr = {corner(h, h), c, 1, 0};
+        q.bl = {corner(x0, y0), c, u0, v1};
+        q.br = {corner(x1, y0), c, u1, v1};
+        q.tl = {corner(x0, y1), c, u0, v0};
+        q.tr = {corner(x1, y1), c, u1, v0};
         quads.push_back(q);
     }
     if (!quads.empty())

@@ -9,6 +9,7 @@
 
 namespace eng {
 
+class SpriteFrame;
 class Texture2D;
 
 class ParticleSystem : public Node {
@@ -23,7 +24,12 @@ public:
     void setTotalParticles(int count);
     int getTotalParticles() const { return _totalParticles; }
     int getParticleCount() const { return (int)_particles.size(); }
+    // The whole texture is each particle's picture.
     void setTexture(Texture2D* texture);
+    // A frame of a sheet is each particle's picture, drawn as the untrimmed picture would be (the
+    // quad covers only the frame's trimmed part, where it sat in the original), so particles share
+    // a draw call with the sprites of that sheet.
+    void setSpriteFrame(SpriteFrame* frame);
     Texture2D* getTexture() const { return _texture; }
     void setBlendFunc(const BlendFunc& blend) { _blendFunc = blend; }
     void setBlendAdditive(bool additive);
@@ -98,14 +104,19 @@ protected:
     };
     std::vector<Particle> _particles;
     int _totalParticles = 0;
-    Texture2D* _texture = nullptr;  // retained
+    Texture2D* _texture = nullptr; // retained
+    // The picture's part of the texture (u, v from the top-left) and of the particle's square
+    // (fractions from its bottom-left corner).
+    Rect _uv{0, 0, 1, 1};
+    Rect _part{0, 0, 1, 1};
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     float _duration = kDurationInfinity, _elapsed = 0, _emitCounter = 0, _emissionRate = 0;
     float _life = 1, _lifeVar = 0, _startSize = 10, _startSizeVar = 0, _endSize = 10, _endSizeVar = 0;
     float _speed = 0, _speedVar = 0, _angle = 90, _angleVar = 360;
     float _startSpin = 0, _startSpinVar = 0, _endSpin = 0, _endSpinVar = 0;
     float _radialAccel = 0, _tangentialAccel = 0;
-    Color4F _startColor{1, 1, 1, 1}, _startColorVar{0, 0, 0, 0}, _endColor{1, 1, 1, 0}, _endColorVar{0, 0, 0, 0};
+    Color4F _startColor{1, 1, 1, 1}, _startColorVar{0, 0, 0, 0}, _endColor{1, 1, 1, 0},
+        _endColorVar{0, 0, 0, 0};
     Vec2 _gravity, _posVar;
     PositionType _positionType = PositionType::FREE;
     bool _autoRemove = false, _active = true;

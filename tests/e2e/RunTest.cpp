@@ -13,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <random>
@@ -276,6 +277,35 @@ TEST_F(RunTest, NullBackEndLeavesTheSameSettingsAsTheWindow) {
     EXPECT_EQ(stores[0], stores[1]);
 }
 
+// And the same saved round: a round sent to the background mid-turn leaves the same "ssai.ai"
+// and the same settings (with "has_unfinished_game") on either back end.
+TEST_F(RunTest, NullBackEndLeavesTheSameSavedRoundAsTheWindow) {
+    std::string saved[2];
+    std::vector<std::string> stores[2];
+    const char* backends[] = {"sdl", "null"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(backends[i]);
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        eng::UserDefault::setStorePath((dir / "data" / "settings.sqlite").string());
+        eng::UserDefault::getInstance()->setIntegerForKey("tutorial_step", 6);
+        eng::UserDefault::getInstance()->flush();
+        eng::UserDefault::destroyInstance();
+        // A turn, another launched and sent to the background in flight, back, and away again.
+        ASSERT_EQ(run({"--backend", backends[i], "--frames", "420", "--seed", "5", "--script",
+                       script("background_flying.txt")}),
+                  0)
+            << errors();
+        std::ifstream in(dir / "data" / "ssai.ai");
+        saved[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        stores[i] = settingsRows(dir / "data" / "settings.sqlite");
+    }
+    ASSERT_FALSE(saved[0].empty());
+    EXPECT_EQ(saved[0], saved[1]);
+    EXPECT_NE(std::find(stores[0].begin(), stores[0].end(), "has_unfinished_game=1"), stores[0].end());
+    EXPECT_EQ(stores[0], stores[1]);
+}
+
 // SIGTERM mid-run: the run ends after the frame in progress, the game leaves as for the
 // background, and the exit code says the run ended cleanly.
 TEST_F(RunTest, TerminateEndsTheRunCleanly) {
@@ -381,4 +411,54 @@ TEST_F(RunTest, PlayARoundFromTheTitleMenuAndGoBack) {
     eng::UserDefault::setStorePath((dir / "data" / "settings.sqlite").string());
     EXPECT_TRUE(eng::UserDefault::getInstance()->getBoolForKey("has_unfinished_game", false));
     eng::UserDefault::destroyInstance();
+}
+
+// Frame statistics of scripted rounds with the lessons done: from the frame the game layer is in
+// place (the play tap at frame 31 plus its 0.4 s slide) to the last frame in the game, every frame
+// takes at most 12 draw calls, the game-over panel's too; the title menu before and after is not
+// counted.
+TEST_F(RunTest, EveryInGameFrameTakesAtMostTwelveDrawCalls) {
+    struct Case {
+        const char* script;
+        const char* seed;
+        int frames, firstInGame, lastInGame;
+    } cases[] = {
+        {"play.txt", "4", 560, 56, 520},         // launches, halts, a swipe, a long press, the pause screen
+        {"lost_round.txt", "5", 1300, 56, 1300}, // items lost on the rim, the game-over panel, the share
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        eng::UserDefault::setStorePath((dir / "data" / "settings.sqlite").string());
+        eng::UserDefault::getInstance()->setIntegerForKey("tutorial_step", 6);
+        eng::UserDefault::getInstance()->flush();
+        eng::UserDefault::destroyInstance();
+        ASSERT_EQ(run({"--frames", std::to_string(c.frames), "--seed", c.seed, "--script", script(c.script),
+                       "--stats", file("stats.csv")}),
+                  0)
+            << errors();
+
+        std::ifstream in(dir / "stats.csv");
+        std::string line;
+        ASSERT_TRUE(std::getline(in, line));
+        EXPECT_EQ(line, "frame,cpu_ms,draw_calls,quads");
+        int inGame = 0, busiest = 0, busiestFrame = 0, drawnBefore = 0;
+        while (std::getline(in, line)) {
+            int frame = 0, drawCalls = 0, quads = 0;
+            double ms = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%d,%d", &frame, &ms, &drawCalls, &quads), 4) << line;
+            if (frame < c.firstInGame) {
+                drawnBefore += drawCalls > 0;
+                continue;
+            }
+            if (frame > c.lastInGame) continue;
+            ++inGame;
+            EXPECT_GT(drawCalls, 0) << "frame " << frame;
+            if (drawCalls > busiest) busiest = drawCalls, busiestFrame = frame;
+        }
+        EXPECT_GT(drawnBefore, 0);
+        EXPECT_EQ(inGame, c.lastInGame - c.firstInGame + 1);
+        EXPECT_LE(busiest, 12) << "frame " << busiestFrame;
+    }
 }

@@ -155,3 +155,50 @@ TEST_F(ParticleRender, PositionTypesAndOneBatch) {
         EXPECT_EQ(gl->inkCount(145, 95, 156, 106) > 0, c.inkAtEnd);
     }
 }
+
+TEST_F(ParticleRender, AFrameOfASheetDrawsLikeItsSinglePicture) {
+    // An 8 × 8 picture whose visible 4 × 6 part (four colours) sits one pixel in from its top-left
+    // corner, and a sheet holding only that part, trimmed, elsewhere among transparent pixels.
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255), white(255, 255, 255, 255);
+    const std::vector<uint8_t> part = quadrantPixels(4, 6, red, green, blue, white);
+    std::vector<uint8_t> single(8 * 8 * 4, 0), sheet(16 * 16 * 4, 0);
+    for (int y = 0; y < 6; ++y) {
+        std::copy_n(&part[(size_t)y * 16], 16, &single[((size_t)(y + 1) * 8 + 1) * 4]);
+        std::copy_n(&part[(size_t)y * 16], 16, &sheet[((size_t)(y + 5) * 16 + 9) * 4]);
+    }
+    Texture2D* picture = Texture2D::createWithPixels(single.data(), 8, 8, true);
+    Texture2D* sheetTexture = Texture2D::createWithPixels(sheet.data(), 16, 16, true);
+    picture->setAliasTexParameters();
+    sheetTexture->setAliasTexParameters();
+    SpriteFrame* frame = SpriteFrame::create(sheetTexture, Rect(9, 5, 4, 6), false, Vec2(-1, 0), Size(8, 8));
+
+    Scene* scene = makeScene();
+    Director::getInstance()->runWithScene(scene);
+    for (int k = 0; k < 2; ++k) {
+        ParticleSystem* p = ParticleSystem::createWithTotalParticles(1);
+        if (k == 0)
+            p->setTexture(picture);
+        else
+            p->setSpriteFrame(frame);
+        p->setEmissionRate(1000);
+        p->setLife(10);
+        p->setStartSize(80);
+        p->setEndSize(80);
+        p->setStartColor(Color4F(1, 1, 1, 1));
+        p->setEndColor(Color4F(1, 1, 1, 1));
+        p->setPosition(50.f + 100.f * (float)k, 100);
+        scene->addChild(p);
+    }
+    steps(1);
+    gl->render(scene);
+    EXPECT_EQ(gl->renderer()->getFrameStats().quads, 2u);
+    int differing = 0, ink = 0;
+    for (int y = 55; y < 145; ++y)
+        for (int x = 5; x < 95; ++x) {
+            ink += gl->pixel(x, y) != Color4B(0, 0, 0, 255);
+            differing += !near(gl->pixel(x, y), gl->pixel(x + 100, y), 2);
+        }
+    EXPECT_EQ(differing, 0);
+    // The visible part covers 4/8 × 6/8 of the 80-point square.
+    EXPECT_NEAR(ink, 40 * 60, 200);
+}

@@ -135,7 +135,8 @@ TEST_F(Assets, SheetsHoldEveryFrameInsideTheirTexture) {
     }
     // Items scale their picture by its width, so all board pieces share one picture size.
     Size tile = SpriteFrameCache::getInstance()->getSpriteFrameByName("tile_1.png")->getOriginalSize();
-    for (const auto& name : sheets()[1].frames)
+    for (const char* name : {"tile_1.png", "tile_2.png", "tile_3.png", "tile_4.png", "tile_stone.png",
+                             "tile_stone_1.png", "supernova.png", "black.png", "gammaray.png"})
         EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName(name)->getOriginalSize(), tile)
             << name;
     // The overlay backdrop stretches a 2 x 2 white frame over the screen: it must be opaque white
@@ -148,6 +149,59 @@ TEST_F(Assets, SheetsHoldEveryFrameInsideTheirTexture) {
     for (int y = y0 - 1; y <= y0 + 2; ++y)
         for (int x = x0 - 1; x <= x0 + 2; ++x)
             EXPECT_EQ(alphaAt(t, x, y), 255) << x << "," << y;
+}
+
+TEST_F(Assets, SheetFramesHoldTheSinglePicturesPixelForPixel) {
+    // The board and the HUD draw these from their sheets; the single files are the same pictures.
+    // A frame is its file's visible part, placed where it sat, and the file has nothing outside it.
+    const std::pair<const char*, const char*> copies[] = {
+        {"assets/sprites/tiles.plist", "assets/sprites/trail.png"},
+        {"assets/sprites/tiles.plist", "assets/sprites/deadIndicator.png"},
+        {"assets/sprites/tiles.plist", "assets/sprites/deathLine.png"},
+        {"assets/sprites/tiles.plist", "assets/sprites/hand.png"},
+        {"assets/sprites/tiles.plist", "assets/effects/particle.png"},
+        {"assets/sprites/tiles.plist", "assets/effects/gammaRayBurst.png"},
+        {"assets/sprites/tiles.plist", "assets/effects/gammaRay.png"},
+        {"assets/sprites/tiles.plist", "assets/effects/supernovaDistortion.png"},
+        {"assets/sprites/tiles.plist", "assets/effects/supernovaShine.png"},
+        {"assets/sprites/tiles.plist", "assets/effects/blackholeSpiral.png"},
+        {"assets/sprites/hud.plist", "assets/sprites/notbg.png"},
+        {"assets/sprites/hud.plist", "assets/sprites/icon_time.png"},
+        {"assets/sprites/hud.plist", "assets/sprites/pauseIcon.png"},
+    };
+    for (const auto& [sheet, path] : copies) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet));
+        const std::string file = path;
+        SpriteFrame* f =
+            SpriteFrameCache::getInstance()->getSpriteFrameByName(file.substr(file.rfind('/') + 1));
+        Texture2D* single = TextureCache::getInstance()->addImage(path);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NE(single, nullptr);
+        ASSERT_FALSE(f->isRotated());
+        const int w = single->getPixelsWide(), h = single->getPixelsHigh();
+        ASSERT_EQ(f->getOriginalSize(), Size((float)w, (float)h));
+        const Rect& r = f->getRect();
+        // Where the trimmed part sits in the picture (offset is its centre's, y up).
+        const int left = (int)std::lround(f->getOffset().x + 0.5f * (w - r.size.width));
+        const int top = (int)std::lround(0.5f * (h - r.size.height) - f->getOffset().y);
+        const Texture2D* t = f->getTexture();
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = &single->getPixels()[((size_t)y * w + x) * 4];
+                const int fx = x - left, fy = y - top;
+                if (fx < 0 || fy < 0 || fx >= (int)r.size.width || fy >= (int)r.size.height) {
+                    differing += p[3] != 0;
+                    continue;
+                }
+                const uint8_t* q = &t->getPixels()[((size_t)(r.origin.y + fy) * t->getPixelsWide() +
+                                                    (size_t)(r.origin.x + fx)) *
+                                                   4];
+                differing += p[3] != q[3] || (p[3] != 0 && std::memcmp(p, q, 3) != 0);
+            }
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(Assets, PlanetPicturesMatchTheBoardsColourTable) {
