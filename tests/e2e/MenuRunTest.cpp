@@ -3,7 +3,7 @@
 // and once with the back key, the leaderboard page, the game, and a lost round's game-over
 // screen. The screenshots go beside the build, and into docs/tour/ when LUMORA_UPDATE_DOCS is set.
 #include "engine/app/UserDefault.h"
-#include "engine/render/ImageIO.h"
+#include "tests/e2e/E2ESupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,36 +20,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using e2e::loadPicture;
+using e2e::Picture;
+using e2e::quote;
+using e2e::readText;
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    // The title menu's cream play button at (x, y) in points from the bottom-left, as scripts
-    // give them (the pictures are exactly one pixel per point here).
-    bool creamAt(float x, float y) const {
-        const int px = static_cast<int>(x), py = height - 1 - static_cast<int>(y);
-        const uint8_t* c = &rgba[(static_cast<size_t>(py) * width + px) * 4];
-        return c[0] > 200 && c[1] > 200 && c[2] > 190;
-    }
-};
-
-bool loadPicture(const fs::path& path, Picture& out) {
-    const std::string bytes = readText(path);
-    return !bytes.empty() && eng::image::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                                                out.rgba, out.width, out.height);
+// The title menu's cream play button at (x, y) in points from the bottom-left, as scripts give
+// them (the pictures are exactly one pixel per point here).
+bool creamAt(const Picture& p, float x, float y) {
+    const uint8_t* c = p.at(static_cast<int>(x), p.height - 1 - static_cast<int>(y));
+    return c[0] > 200 && c[1] > 200 && c[2] > 190;
 }
 
 struct Window {
@@ -192,19 +172,19 @@ TEST_F(MenuRunTest, EveryScreenOpensFromTheMenuAndClosesByItsIconAndByTheBackKey
             return p;
         };
         const auto [cx, cy] = places.playCream();
-        ASSERT_TRUE(shot("menu").creamAt(cx, cy)) << "the title menu's play button";
+        ASSERT_TRUE(creamAt(shot("menu"), cx, cy)) << "the title menu's play button";
         for (const Screen& s : screens) {
             const std::string name = s.name;
             for (const char* open : {"", "-again"})
-                EXPECT_FALSE(shot(name + open).creamAt(cx, cy))
+                EXPECT_FALSE(creamAt(shot(name + open), cx, cy))
                     << name << open << ": the screen covers the menu";
             for (const char* closed : {"-closed-by-icon", "-closed-by-back"})
-                EXPECT_TRUE(shot(name + closed).creamAt(cx, cy)) << name << closed << ": the menu is back";
+                EXPECT_TRUE(creamAt(shot(name + closed), cx, cy)) << name << closed << ": the menu is back";
             keep(window, name + ".png", name);
         }
-        EXPECT_TRUE(shot("after-leaderboard").creamAt(cx, cy));
+        EXPECT_TRUE(creamAt(shot("after-leaderboard"), cx, cy));
         EXPECT_TRUE(fs::is_regular_file(data / "leaderboard.html")) << "the leaderboard page was written";
-        EXPECT_FALSE(shot("game").creamAt(cx, cy)) << "the game has slid over the menu";
+        EXPECT_FALSE(creamAt(shot("game"), cx, cy)) << "the game has slid over the menu";
         keep(window, "menu.png", "menu");
         keep(window, "game.png", "game");
     }

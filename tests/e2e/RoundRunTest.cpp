@@ -2,7 +2,7 @@
 // a lost round with its game-over screen and shared picture, and a round that survives the
 // application going away.
 #include "engine/app/UserDefault.h"
-#include "engine/render/ImageIO.h"
+#include "tests/e2e/E2ESupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,38 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    // Mean of one channel over a box given from the top-left corner.
-    double mean(int channel, int x0, int y0, int w, int h) const {
-        double sum = 0;
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x)
-                sum += rgba[(static_cast<size_t>(y) * width + x) * 4 + channel];
-        return sum / (static_cast<double>(w) * h);
-    }
-};
-
-bool loadPicture(const fs::path& path, Picture& out) {
-    const std::string bytes = readText(path);
-    return !bytes.empty() && eng::image::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                                                out.rgba, out.width, out.height);
-}
+using e2e::loadPicture;
+using e2e::Picture;
+using e2e::quote;
+using e2e::readText;
 
 class RoundRunTest : public ::testing::Test {
 protected:
