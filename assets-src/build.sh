@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Regenerates everything under assets/ from the sources in assets-src/.
+# Regenerates everything under assets/, and the application icons in desktop/icons/, from the
+# sources in assets-src/.
 # Needs python3, librsvg2-bin (rsvg-convert), ImageMagick and sox; the fonts
 # are copied from Debian's fonts-quicksand, and fonts-comfortaa.
 # The outputs are committed, so a normal build never runs this. Running it
@@ -66,6 +67,13 @@ for d in sprites effects menuUI unlockables; do
   mkdir -p "$out/$d"
   cp "$stage/$d"/*.png "$out/$d/"
 done
+
+# The application icon: installed with the game, never opened by it, so it lives beside the
+# desktop entry rather than under assets/.
+rm -rf "$root/desktop/icons"
+cp -r "$stage/icons" "$root/desktop/icons"
+mkdir -p "$root/desktop/icons/scalable"
+cp "$src/svg/icons/lumora.svg" "$root/desktop/icons/scalable/lumora.svg"
 
 step sheets
 # Everything the board draws shares the tile sheet (items, their effects, trails, lost-item markers,

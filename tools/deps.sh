@@ -6,7 +6,8 @@ packages=(build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl-mesa0 libgl1-mesa-dri fontconfig fonts-dejavu-core xdg-utils)
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(clang libclang-rt-14-dev)
+  # desktop-file-utils: the install test validates the desktop entry with desktop-file-validate.
+  packages+=(clang libclang-rt-14-dev desktop-file-utils)
 fi
 # --web: the browser build (emscripten, and dpkg-dev for tinyxml2's source package); --web-tests
 # also the browser the tests drive and Node.js for Playwright.

@@ -6,7 +6,8 @@ usage: art.py SVG_DIR
 SVG_DIR receives one .svg per picture (mirroring the output layout) and
 manifest.tsv with one line per picture: svg path, output path, width, height.
 Output paths starting with "frames/<sheet>/" are sprite-sheet frames that the
-packer collects into assets/<sheet>.png and .plist; all others are files under
+packer collects into assets/<sheet>.png and .plist; "icons/" holds the
+application icon for the desktop (desktop/icons/); all others are files under
 assets/. Sizes are twice the size a picture is shown at on a 540 x 960 window.
 """
 import os
@@ -18,6 +19,7 @@ import items  # noqa: E402
 import hud  # noqa: E402
 import menu  # noqa: E402
 import cosmos  # noqa: E402
+import icon  # noqa: E402
 
 TILES = "frames/sprites/tiles/"
 MENU = "frames/menu/"
@@ -71,6 +73,14 @@ def main():
         with open(svg_path, "w", newline="\n") as fh:
             fh.write(doc.text())
         rows.append("%s\t%s\t%d\t%d" % (svg_rel, out, doc.w, doc.h))
+    # The application icon (not an asset the game opens): one SVG, rendered at each desktop size
+    # into icons/<size>/lumora.png.
+    doc = icon.app_icon()
+    os.makedirs(os.path.join(out_dir, "icons"), exist_ok=True)
+    with open(os.path.join(out_dir, "icons", "lumora.svg"), "w", newline="\n") as fh:
+        fh.write(doc.text())
+    for size in icon.SIZES:
+        rows.append("icons/lumora.svg\ticons/%d/lumora.png\t%d\t%d" % (size, size, size))
     with open(os.path.join(out_dir, "manifest.tsv"), "w", newline="\n") as fh:
         fh.write("\n".join(rows) + "\n")
 

@@ -124,6 +124,10 @@ bool AppCore::checkAssets() {
     const std::vector<std::string> markers = _app.getAssetMarkers();
     if (markers.empty()) return true;
     FileUtils* files = FileUtils::getInstance();
+    // Said once, so that a game reading another tree's assets than its own is plain to see.
+    if (files->isAssetsRootSourceTree())
+        ENG_LOG("no assets beside the executable or installed with it: using the source tree's in %s",
+                files->getAssetsRoot().c_str());
     for (const std::string& marker : markers)
         if (files->isFileExist(marker)) return true;
     ENG_ERROR("no game assets in %s (no %s there): point --assets DIR or LUMORA_ASSETS at the folder that "

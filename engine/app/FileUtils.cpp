@@ -42,19 +42,24 @@ std::string parentOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// The folder of the running executable, or one of its parents (up to three levels up), that
-// holds an "assets" folder; "" when there is none.
+// Where the assets are when nothing names them, in this order: the folder of the running
+// executable, or one of its parents (up to three levels up), that holds an "assets" folder (a build
+// tree inside the source tree); then <exe dir>/../share/lumora, where `cmake --install` puts them.
+// "" when neither has one.
 std::string assetsRootNearExecutable() {
     char buf[4096];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
     if (n <= 0) return "";
     buf[n] = '\0';
-    std::string dir = parentOf(buf);
+    const std::string exeDir = parentOf(buf);
+    std::string dir = exeDir;
     for (int level = 0; level <= 3; ++level) {
         if (isDirectory(dir + "/assets")) return dir;
         if (dir == "/") break;
         dir = parentOf(dir);
     }
+    const std::string installed = (exeDir == "/" ? std::string() : parentOf(exeDir)) + "/share/lumora";
+    if (isDirectory(installed + "/assets")) return installed;
     return "";
 }
 
@@ -158,11 +163,15 @@ FileUtils::FileUtils() {
         return;
     }
     _assetsRoot = assetsRootNearExecutable();
-    if (_assetsRoot.empty()) _assetsRoot = withoutTrailingSlash(LUMORA_SOURCE_ASSETS_ROOT);
+    if (_assetsRoot.empty()) {
+        _assetsRoot = withoutTrailingSlash(LUMORA_SOURCE_ASSETS_ROOT);
+        _assetsFromSourceTree = true;
+    }
 }
 
 void FileUtils::setAssetsRoot(const std::string& dir) {
     _assetsRoot = withoutTrailingSlash(dir);
+    _assetsFromSourceTree = false;
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& path) const {

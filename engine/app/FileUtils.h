@@ -14,9 +14,13 @@ public:
     static FileUtils* getInstance();
 
     // Folder that holds "assets/". Default: LUMORA_ASSETS from the environment, else the folder of
-    // the executable (or one of its parents) that has an "assets" folder.
+    // the executable (or one of its parents) that has an "assets" folder, else the installed place
+    // <exe dir>/../share/lumora, else the source tree the program was built from.
     void setAssetsRoot(const std::string& dir);
     const std::string& getAssetsRoot() const { return _assetsRoot; }
+    // True while the root is the last fallback, the source tree: an installed game that lands here
+    // has lost its own assets.
+    bool isAssetsRootSourceTree() const { return _assetsFromSourceTree; }
 
     // Absolute path for a relative asset path (or the path itself when absolute); "" if missing.
     std::string fullPathForFilename(const std::string& path) const;
@@ -45,6 +49,7 @@ private:
     FileUtils();
     friend class Singletons;
     std::string _assetsRoot;
+    bool _assetsFromSourceTree = false;
     mutable std::string _writablePath;
     ChangeListener _changeListener;
 };
