@@ -4,9 +4,14 @@
 #include "engine/render/Texture2D.h"
 #include "ui/SNode.h"
 
+#include <vector>
+
 namespace eng {
+class EventListenerCustom;
 class EventListenerTouchOneByOne;
-}
+class RenderTexture;
+class Sprite;
+} // namespace eng
 
 class OverlayManager;
 class OverlayView;
@@ -41,7 +46,35 @@ public:
     OverlayManager* getOverlayManager() const { return _manager; }
     eng::EventListenerTouchOneByOne* getTouchListener() const { return _touchListener; }
 
+    // While an overlay is shown and its show animation has ended, what lies beneath the presenter
+    // (its siblings drawn before it) is drawn from one picture of them, taken in the frame the
+    // overlay settled, and the siblings are hidden: an open overlay then costs about the draw calls
+    // it costs alone. Every show and hide goes back to live drawing first, so the animations look
+    // as they always did. Nothing changes without a GL context. On by default.
+    static bool drawsSnapshots;
+    bool isShowingSnapshot() const { return _snapshot != nullptr; }
+    eng::RenderTexture* getSnapshot() const { return _snapshot.get(); }
+
+    void update(float dt) override;
+    void onExit() override;
+    void visit(eng::Renderer* renderer, const eng::AffineTransform& parentTransform,
+               uint32_t parentFlags) override;
+
 private:
+    // True when the picture may stand in for the siblings this frame; `below` receives the
+    // siblings drawn before the presenter and `z` the global z-order the picture must draw at.
+    bool snapshotFits(std::vector<eng::Node*>& below, float& z) const;
+    void takeSnapshot(eng::Renderer* renderer, const std::vector<eng::Node*>& below, float z);
+    // Shows the hidden siblings again and lets the picture go.
+    void dropSnapshot();
+    bool snapshotIsCurrent(eng::Renderer* renderer) const;
+
+    eng::RefPtr<eng::RenderTexture> _snapshot;
+    eng::Sprite* _snapshotSprite = nullptr;
+    std::vector<eng::RefPtr<eng::Node>> _hiddenSiblings;
+    eng::Size _snapshotPoints;
+    eng::EventListenerCustom* _leavesAppListener = nullptr;
+
     OverlayView* _activeOverlay = nullptr;
     eng::Color4F _backgroundColour{0, 0, 0, 0};
     eng::RefPtr<eng::Texture2D> _backgroundTexture;

@@ -364,6 +364,14 @@ void Renderer::setViewport(int pixelsWide, int pixelsHigh, const Size& points) {
     setProjection(points, false);
 }
 
+int Renderer::getViewportPixelsWide() const {
+    return _impl->pixelsWide;
+}
+
+int Renderer::getViewportPixelsHigh() const {
+    return _impl->pixelsHigh;
+}
+
 void Renderer::setProjection(const Size& points, bool flipY) {
     float w = points.width > 0 ? points.width : 1.f;
     float h = points.height > 0 ? points.height : 1.f;

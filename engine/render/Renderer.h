@@ -55,6 +55,8 @@ public:
     // Drawable size in pixels and the size in points that maps onto it.
     void setViewport(int pixelsWide, int pixelsHigh, const Size& points);
     const Size& getViewportPoints() const { return _points; }
+    int getViewportPixelsWide() const;
+    int getViewportPixelsHigh() const;
 
     void renderScene(Scene* scene) override;
 

@@ -112,7 +112,9 @@ void RenderTexture::end() {
         }
         glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
         glViewport(0, 0, _pixelsWide, _pixelsHigh);
-        renderer->setProjection(Size((float)_pixelsWide, (float)_pixelsHigh), false);
+        const bool ownPoints = _pointsShown.width > 0 && _pointsShown.height > 0;
+        renderer->setProjection(ownPoints ? _pointsShown : Size((float)_pixelsWide, (float)_pixelsHigh),
+                                false);
         if (m->clear) {
             glClearColor(m->clearColor[0], m->clearColor[1], m->clearColor[2], m->clearColor[3]);
             glClear(GL_COLOR_BUFFER_BIT);
@@ -124,6 +126,14 @@ void RenderTexture::end() {
                    m->previousViewport[3]);
     };
     renderer->popGroup(before, after);
+}
+
+bool RenderTexture::holdsDrawing() const {
+    return gl::isReady() && _fbo && _impl->fboGeneration == gl::generation();
+}
+
+bool RenderTexture::isAvailable() {
+    return gl::isReady();
 }
 
 bool RenderTexture::readPixels(std::vector<uint8_t>& rgba) const {

@@ -22,6 +22,14 @@ public:
     void end();
     // Draws `node` (and its subtree) into the target between begin and end.
     void visitNode(Node* node);
+    // The size in points that the target's pixels show (by default one point per pixel): a
+    // picture of the screen on a dense display is drawn in the screen's points.
+    void setPointsShown(const Size& points) { _pointsShown = points; }
+    // True once something was drawn into the target and the GL context it lives in is still the
+    // current one (a lost context leaves an empty target).
+    bool holdsDrawing() const;
+    // Whether render textures draw at all: a GL context is attached.
+    static bool isAvailable();
 
     // fileName is relative to the writable directory and ends in ".png". Returns false when the
     // request cannot be accepted (no GL, a bad name). Requests made before the read-back all get the
@@ -42,9 +50,10 @@ protected:
     bool initWithSize(int w, int h);
     void writePendingSaves();
     int _pixelsWide = 0, _pixelsHigh = 0;
+    Size _pointsShown;
     unsigned _fbo = 0, _depthStencil = 0;
-    Texture2D* _texture = nullptr;  // retained
-    Sprite* _sprite = nullptr;      // retained
+    Texture2D* _texture = nullptr; // retained
+    Sprite* _sprite = nullptr;     // retained
     bool _saving = false;
     struct Impl;
     Impl* _impl = nullptr;

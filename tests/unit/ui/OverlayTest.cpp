@@ -426,3 +426,16 @@ TEST_F(OverlayTest, DestroyedPresenterUnregistersItself) {
     manager->closeOverlayWithTag(1);
     EXPECT_EQ(manager->getNumberOfStackedOverlays(), 0);
 }
+
+TEST_F(OverlayTest, WithoutGLWhatLiesBeneathStaysLive) {
+    eng::Node* beneath = eng::Node::create();
+    scene->addChild(beneath, -1);
+    manager->pushBack(TestOverlay::create(1, "A"));
+    step(0.5f);
+    EXPECT_FALSE(presenter->isShowingSnapshot());
+    EXPECT_TRUE(beneath->isVisible());
+    EXPECT_EQ(presenter->getChildrenCount(), 1u) << "only the overlay";
+    manager->popBack();
+    beneath->removeFromParent();
+    expectNothingLeft();
+}
