@@ -14,7 +14,7 @@ bash tools/web.sh "$site"
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 rm -rf "$shots" && mkdir -p "$shots"
 LUMORA_WEB_SITE="$PWD/$site" LUMORA_WEB_OUT="$PWD/$shots" CHROMIUM=${CHROMIUM:-/usr/bin/chromium} \
-  node --test --test-reporter=spec tests/web/web.test.js
+  node --test --test-timeout=60000 --test-reporter=spec tests/web/web.test.js
 echo "== download size (bytes: as built / gzip -9)"
 total=0; totalGz=0
 for f in lumora.wasm lumora.data lumora.js index.html; do
