@@ -330,7 +330,7 @@ test("a hidden page is the background until it shows again", limit, async () => 
   await page.context().close();
 });
 
-test("a round: the play icon starts it, touches launch, halt and swipe, and a reload restores it paused", limit, async () => {
+test("a round: the play icon starts it, touches launch and halt, a reload restores it paused, a swipe is a wave", limit, async () => {
   const context = await browser.newContext(phone);
   const page = await newPhonePage(context);
   await openGame(page, { query: "?seed=5&fixedstep" });
@@ -343,21 +343,15 @@ test("a round: the play icon starts it, touches launch, halt and swipe, and a re
   await nextFrames(page, 40);
   assert.deepEqual(await events(page, "startGame"), [1]);
 
-  // Launch; half a second later halt the flight and swipe it downwards. The gravity wave goes
-  // only from a halted flight, so it proves all three.
-  await events(page, "game_gravityWaves_changed");
+  // Launch, and half a second later halt the flight with a tap: the turn ends where the items
+  // stopped (a tap ends a turn only from a halted flight).
   const { x, y } = places.trackpad;
+  await events(page, "stoppedPlanets");
   await pressGame(page, x, y);
   await nextFrames(page, 30);
-  await touchGame(page, "touchStart", [{ id: 1, x, y }]);
-  await nextFrames(page, 3);
-  await touchGame(page, "touchMove", [{ id: 1, x, y: y - 30 }]);
-  await nextFrames(page, 3);
-  await touchGame(page, "touchMove", [{ id: 1, x, y: y - 70 }]);
-  await nextFrames(page, 2);
-  await touchGame(page, "touchEnd", []);
-  await nextFrames(page, 60);
-  assert.deepEqual(await events(page, "game_gravityWaves_changed"), [1]);
+  await pressGame(page, x, y);
+  await nextFrames(page, 40);
+  assert.deepEqual(await events(page, "stoppedPlanets"), [1]);
   const inPlay = await page.screenshot({ path: path.join(out, "round.png") });
 
   // Hidden, the game saves the round; once IndexedDB has it, a reload brings it back.
@@ -378,6 +372,23 @@ test("a round: the play icon starts it, touches launch, halt and swipe, and a re
   // Going away again saves the restored round exactly as it was read.
   await setHidden(page, true);
   assert.equal(await page.evaluate(() => lumora.file("ssai.ai")), saved[1]);
+  await setHidden(page, false);
+
+  // Played on: launch, halt and swipe downwards, one gravity wave (only a halted flight takes one).
+  await pressGame(page, places.pausedPlay.x, places.pausedPlay.y);
+  await nextFrames(page, 30);
+  await events(page, "game_gravityWaves_changed");
+  await pressGame(page, x, y);
+  await nextFrames(page, 30);
+  await touchGame(page, "touchStart", [{ id: 1, x, y }]);
+  await nextFrames(page, 3);
+  await touchGame(page, "touchMove", [{ id: 1, x, y: y - 30 }]);
+  await nextFrames(page, 3);
+  await touchGame(page, "touchMove", [{ id: 1, x, y: y - 70 }]);
+  await nextFrames(page, 2);
+  await touchGame(page, "touchEnd", []);
+  await nextFrames(page, 2);
+  assert.deepEqual(await events(page, "game_gravityWaves_changed"), [1]);
   assert.deepEqual(page.logs.filter((l) => /saved game|error/i.test(l)), []);
   await context.close();
 });
