@@ -393,6 +393,16 @@ test("a round: the play icon starts it, touches launch and halt, a reload restor
   await context.close();
 });
 
+test("a page address with a seed that is not a whole number plays on, with one log line", limit, async () => {
+  const page = await newPhonePage();
+  for (const seed of ["abc", "", "5x", "99999999999999999999999"]) {
+    page.logs.length = 0;
+    await openGame(page, { query: "?seed=" + encodeURIComponent(seed) });
+    assert.equal(page.logs.filter((l) => /seed .* is not a whole number; ignored/.test(l)).length, 1, `seed "${seed}"`);
+  }
+  await page.context().close();
+});
+
 test("a reload keeps the settings, and another profile does not see them", limit, async () => {
   const context = await browser.newContext(phone);
   const page = await newPhonePage(context);
