@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the browser version and runs its tests in headless Chromium (Playwright): the page loads
-# and draws on a phone-sized touch screen, input reaches the game, settings survive reloads. Prints
-# the download size and the time to the first frame.
+# and draws the title menu on a phone-sized touch screen, input reaches the game, a round is
+# played, left and restored after a reload, settings survive reloads. Each test has a one-minute
+# limit (in the test file: node's --test-timeout would also limit the whole file). Prints the
+# download size and the time to the first frame.
 #   usage: bash tools/web-test.sh [SITE_DIR]    (default build/web/site; screenshots in build/web/shots)
 # Installs what it needs: emscripten, chromium and Node.js (tools/deps.sh --web-tests), and the
 # Node packages of tests/web (npm ci, from its package-lock.json).

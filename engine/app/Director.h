@@ -64,6 +64,8 @@ public:
     // Asks the platform loop to end the application after this frame.
     void end() { _ending = true; }
     bool isEnding() const { return _ending; }
+    // Takes the request back: for a platform whose application cannot end (a web page).
+    void cancelEnd() { _ending = false; }
 
 private:
     Director();

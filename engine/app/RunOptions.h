@@ -31,13 +31,15 @@ struct RunOptions {
     };
     std::vector<ScreenshotAt> screenshotsAt; // PNG of frame `frame` (the first frame is 1)
     bool showHelp = false;
+    // Frames of exactly 1/60 s on a live platform (a browser under test), for reproducible rounds.
+    bool fixedStep = false;
 
     // Why the command line could not be used; empty when it can.
     std::string error;
     bool isValid() const { return error.empty(); }
 
     // True when frames advance by exactly 1/60 s instead of measured time.
-    bool isFixedStep() const { return headless || frames > 0 || !scriptFile.empty(); }
+    bool isFixedStep() const { return fixedStep || headless || frames > 0 || !scriptFile.empty(); }
 
     // The options of this run, for the game to read (the seed above all).
     static const RunOptions& current();

@@ -1,6 +1,8 @@
 // The browser build in headless Chromium on a phone-sized, touch-enabled viewport: it loads and
-// draws, touches and keys reach the game, the page's visibility is the background, and the
-// settings survive a reload (also one in the middle of a write).
+// draws the title menu, touches and keys reach the game, a round is started, played and left, the
+// page's visibility is the background, and the settings and the saved round survive a reload (also
+// one in the middle of a write). Every test and hook has a time limit: a hang fails, it does not
+// block the run.
 //   LUMORA_WEB_SITE   the folder tools/web.sh built (required)
 //   LUMORA_WEB_OUT    where screenshots and the measured figures go (default: the system's tmp)
 //   CHROMIUM          the browser (default /usr/bin/chromium)
@@ -15,6 +17,17 @@ const { serve } = require("./server.js");
 const site = process.env.LUMORA_WEB_SITE;
 const out = process.env.LUMORA_WEB_OUT || fs.mkdtempSync(path.join(os.tmpdir(), "lumora-web-"));
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+const limit = { timeout: 60000 };
+
+// Where things are on the game's 390 x 844 points (origin bottom-left, y up): the title menu and
+// the round lay out in proportion to the window, as on the desktop.
+const W = 390, H = 844;
+const places = {
+  play: { x: 0.5 * W, y: 0.225 * H },                   // the title menu's play icon
+  playCream: { x: 0.5 * W - 0.025 * H, y: 0.225 * H },   // its cream part, left of the triangle
+  trackpad: { x: 0.5 * W + 0.0625 * H, y: 0.273 * H },   // the swipe area under the board
+  pausedPlay: { x: 0.5 * W - 0.024 * H, y: 0.278 * H },  // the paused round's play button, its cream part
+};
 
 let server, browser, base;
 
@@ -29,12 +42,12 @@ before(async () => {
     // WebGL on the CPU: CI machines have no GPU.
     args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
   });
-});
+}, limit);
 
 after(async () => {
   await browser?.close();
   server?.close();
-});
+}, limit);
 
 // A page of a fresh phone profile (its own IndexedDB), with the console collected.
 async function newPhonePage(context) {
@@ -45,12 +58,24 @@ async function newPhonePage(context) {
   return page;
 }
 
-// Loads (or reloads) the game and waits until it has drawn `frames` frames.
-async function openGame(page, { reload = false, frames = 10 } = {}) {
+// Loads (or reloads) the game and waits until it has drawn `frames` frames. `query` is the page's
+// parameters: `?seed=5&fixedstep` plays the same board at 1/60 s a frame.
+async function openGame(page, { reload = false, frames = 10, query = "" } = {}) {
   if (reload) await page.reload();
-  else await page.goto(base);
+  else await page.goto(base + query);
   await page.waitForFunction((n) => Module.lumoraFrames >= n, frames, { timeout: 30000 });
 }
+
+// The page hidden or shown, as a browser does when its tab or the phone's screen changes.
+const setHidden = (page, hidden) =>
+  page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+
+// How often the game sent these custom events since the first call for each (which gives 0).
+const events = (page, ...names) => page.evaluate((list) => list.map((n) => lumora.events(n)), names);
 
 const input = (page) => page.evaluate(() => lumora.input());
 
@@ -77,6 +102,13 @@ async function touchGame(page, phase, fingers) {
 async function tapGame(page, x, y) {
   const p = await pagePoint(page, x, y);
   await page.touchscreen.tap(p.x, p.y);
+}
+
+// A finger down at a game point, held for `frames` frames, then lifted.
+async function pressGame(page, x, y, frames = 1) {
+  await touchGame(page, "touchStart", [{ id: 1, x, y }]);
+  await nextFrames(page, frames);
+  await touchGame(page, "touchEnd", []);
 }
 // Waits for the next frames, in which queued input is delivered.
 const nextFrames = (page, n = 2) =>
@@ -120,10 +152,38 @@ async function pictureStats(png) {
   }
 }
 
-test("the page fills the phone's screen in portrait at the device-pixel ratio and draws the game", async () => {
+// The mean colour of a small box around each game point in a screenshot of the 390 x 844 canvas
+// at 3x, computed by the browser itself on a blank page.
+async function coloursAt(png, points) {
+  const page = await browser.newPage();
+  try {
+    return await page.evaluate(async ({ b64, points, height }) => {
+      const img = new Image();
+      img.src = "data:image/png;base64," + b64;
+      await img.decode();
+      const c = document.createElement("canvas");
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext("2d");
+      g.drawImage(img, 0, 0);
+      const scale = img.height / height;
+      return points.map(({ x, y }) => {
+        const px = g.getImageData(Math.round(x * scale) - 12, Math.round((height - y) * scale) - 12, 24, 24).data;
+        const mean = [0, 0, 0];
+        for (let i = 0; i < px.length; i += 4) for (let k = 0; k < 3; ++k) mean[k] += px[i + k] / (px.length / 4);
+        return mean.map(Math.round);
+      });
+    }, { b64: png.toString("base64"), points, height: H });
+  } finally {
+    await page.close();
+  }
+}
+const isCream = ([r, g, b]) => r > 200 && g > 190 && b > 170;
+
+test("the page fills the phone's screen in portrait at the device-pixel ratio and draws the title menu", limit, async () => {
   const page = await newPhonePage();
   const started = Date.now();
-  await openGame(page, { frames: 30 });
+  await openGame(page, { frames: 60, query: "?seed=5" });
   const loadMs = Date.now() - started;
   const canvas = await page.evaluate(() => {
     const c = document.getElementById("canvas");
@@ -132,14 +192,17 @@ test("the page fills the phone's screen in portrait at the device-pixel ratio an
   });
   assert.deepEqual(canvas, { width: 1170, height: 2532, cssWidth: 390, cssHeight: 844 });
 
-  const png = await page.screenshot({ path: path.join(out, "board.png") });
+  const png = await page.screenshot({ path: path.join(out, "title.png") });
   const stats = await pictureStats(png);
   assert.equal(stats.width, 1170);
-  // A drawn scene, not a cleared canvas: the background's gradient, the board, its items, labels.
+  // A drawn scene, not a cleared canvas: the background's gradient, the small board, icons, title.
   assert.ok(stats.colours > 500, `only ${stats.colours} colours on the screen`);
   // The right way up: the warm sky at the top, the dark blue space at the bottom.
   assert.ok(stats.top.red > stats.bottom.red + 60, JSON.stringify(stats));
   assert.ok(stats.bottom.blue > stats.bottom.red, JSON.stringify(stats));
+  // The title menu's play icon, where the game lays it out on this window.
+  const [play] = await coloursAt(png, [places.playCream]);
+  assert.ok(isCream(play), `the play icon is ${play}`);
   assert.deepEqual(page.logs.filter((l) => /error|could not|cannot/i.test(l)), []);
 
   const firstFrameMs = await page.evaluate(() => Module.lumoraFirstFrameMs);
@@ -147,7 +210,7 @@ test("the page fills the phone's screen in portrait at the device-pixel ratio an
   await page.context().close();
 });
 
-test("touches, several fingers and the mouse reach the game at the points they touch", async () => {
+test("touches, several fingers and the mouse reach the game at the points they touch", limit, async () => {
   const page = await newPhonePage();
   await openGame(page);
   const cases = [
@@ -194,7 +257,7 @@ test("touches, several fingers and the mouse reach the game at the points they t
   await page.context().close();
 });
 
-test("a turned or resized window keeps the whole game on the screen, and touches still hit their points", async () => {
+test("a turned or resized window keeps the whole game on the screen, and touches still hit their points", limit, async () => {
   const page = await newPhonePage();
   await openGame(page);
   await page.setViewportSize({ width: 844, height: 390 }); // the phone turned
@@ -222,29 +285,125 @@ test("a turned or resized window keeps the whole game on the screen, and touches
   await page.context().close();
 });
 
-test("Escape is the back key, and a hidden page is the background until it shows again", async () => {
+test("Escape is the back key: on the title menu it leaves and comes straight back, the game runs on", limit, async () => {
   const page = await newPhonePage();
-  await openGame(page);
+  await openGame(page, { query: "?seed=5&fixedstep" });
+  await page.evaluate(() => lumora.setSetting("tutorial_step", "6")); // the lessons are done
+  await page.waitForFunction(() => lumora.storageIdle());
+  await openGame(page, { reload: true });
+  await events(page, "leavesApp", "startGame");
+
+  // The game ends itself here; a page cannot, so it goes to the background (the game saves) and
+  // back, and frames keep coming.
   await page.keyboard.press("Escape");
   await page.keyboard.press("a"); // other keys stay the page's
-  await nextFrames(page);
-  assert.equal((await input(page)).backKeys, 1);
+  await nextFrames(page, 10);
+  let got = await input(page);
+  assert.deepEqual([got.backKeys, got.endRequests, got.background], [1, 1, false]);
+  assert.deepEqual(await events(page, "leavesApp", "startGame"), [1, 0]);
+  assert.equal(await page.evaluate(() => Module.lumoraExitCode), undefined);
 
-  const setHidden = (hidden) =>
-    page.evaluate((h) => {
-      Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
-      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
-      document.dispatchEvent(new Event("visibilitychange"));
-    }, hidden);
-  await setHidden(true);
+  // Still the title menu, and it still answers: its play icon starts a round ...
+  await pressGame(page, places.play.x, places.play.y);
+  await nextFrames(page, 40);
+  assert.deepEqual(await events(page, "leavesApp", "startGame"), [1, 1]);
+  // ... where Escape pauses the round, saves it and goes back to the title menu, not away.
+  await page.keyboard.press("Escape");
+  await nextFrames(page, 40);
+  got = await input(page);
+  assert.deepEqual([got.backKeys, got.endRequests], [2, 1]);
+  assert.equal(await page.evaluate(() => lumora.getSetting("has_unfinished_game")), "1");
+  await page.keyboard.press("Escape");
+  await nextFrames(page, 10);
+  assert.equal((await input(page)).endRequests, 2);
+  await page.context().close();
+});
+
+test("a hidden page is the background until it shows again", limit, async () => {
+  const page = await newPhonePage();
+  await openGame(page);
+  await setHidden(page, true);
   assert.equal((await input(page)).background, true);
-  await setHidden(false);
+  await setHidden(page, false);
   assert.equal((await input(page)).background, false);
   await nextFrames(page); // the game draws again
   await page.context().close();
 });
 
-test("a reload keeps the settings, and another profile does not see them", async () => {
+test("a round: the play icon starts it, touches launch and halt, a reload restores it paused, a swipe is a wave", limit, async () => {
+  const context = await browser.newContext(phone);
+  const page = await newPhonePage(context);
+  await openGame(page, { query: "?seed=5&fixedstep" });
+  await page.evaluate(() => lumora.setSetting("tutorial_step", "6")); // the lessons are done
+  await page.waitForFunction(() => lumora.storageIdle());
+  await openGame(page, { reload: true, frames: 30 });
+
+  await events(page, "startGame");
+  await pressGame(page, places.play.x, places.play.y);
+  await nextFrames(page, 40);
+  assert.deepEqual(await events(page, "startGame"), [1]);
+
+  // Launch, and half a second later halt the flight with a tap: the turn ends where the items
+  // stopped (a tap ends a turn only from a halted flight).
+  const { x, y } = places.trackpad;
+  await events(page, "stoppedPlanets");
+  await pressGame(page, x, y);
+  await nextFrames(page, 30);
+  await pressGame(page, x, y);
+  await nextFrames(page, 40);
+  assert.deepEqual(await events(page, "stoppedPlanets"), [1]);
+  const inPlay = await page.screenshot({ path: path.join(out, "round.png") });
+
+  // Hidden, the game saves the round; once IndexedDB has it, a reload brings it back.
+  await setHidden(page, true);
+  await page.waitForFunction(() => lumora.storageIdle());
+  const saved = await page.evaluate(() => [lumora.getSetting("has_unfinished_game"), lumora.file("ssai.ai")]);
+  assert.equal(saved[0], "1");
+  assert.match(saved[1], /^(-?\d+,)+$/);
+  await openGame(page, { reload: true, frames: 30 });
+  assert.equal(await page.evaluate(() => lumora.getSetting("has_unfinished_game")), "1");
+
+  // Into the game: the restored round, paused (its play button where the trackpad is in play).
+  await pressGame(page, places.play.x, places.play.y);
+  await nextFrames(page, 40);
+  const paused = await page.screenshot({ path: path.join(out, "restored.png") });
+  const [[trackpadInPlay], [playPaused]] = [await coloursAt(inPlay, [places.pausedPlay]), await coloursAt(paused, [places.pausedPlay])];
+  assert.ok(!isCream(trackpadInPlay) && isCream(playPaused), `in play ${trackpadInPlay}, restored ${playPaused}`);
+  // Going away again saves the restored round exactly as it was read.
+  await setHidden(page, true);
+  assert.equal(await page.evaluate(() => lumora.file("ssai.ai")), saved[1]);
+  await setHidden(page, false);
+
+  // Played on: launch, halt and swipe downwards, one gravity wave (only a halted flight takes one).
+  await pressGame(page, places.pausedPlay.x, places.pausedPlay.y);
+  await nextFrames(page, 30);
+  await events(page, "game_gravityWaves_changed");
+  await pressGame(page, x, y);
+  await nextFrames(page, 30);
+  await touchGame(page, "touchStart", [{ id: 1, x, y }]);
+  await nextFrames(page, 3);
+  await touchGame(page, "touchMove", [{ id: 1, x, y: y - 30 }]);
+  await nextFrames(page, 3);
+  await touchGame(page, "touchMove", [{ id: 1, x, y: y - 70 }]);
+  await nextFrames(page, 2);
+  await touchGame(page, "touchEnd", []);
+  await nextFrames(page, 2);
+  assert.deepEqual(await events(page, "game_gravityWaves_changed"), [1]);
+  assert.deepEqual(page.logs.filter((l) => /saved game|error/i.test(l)), []);
+  await context.close();
+});
+
+test("a page address with a seed that is not a whole number plays on, with one log line", limit, async () => {
+  const page = await newPhonePage();
+  for (const seed of ["abc", "", "5x", "99999999999999999999999"]) {
+    page.logs.length = 0;
+    await openGame(page, { query: "?seed=" + encodeURIComponent(seed) });
+    assert.equal(page.logs.filter((l) => /seed .* is not a whole number; ignored/.test(l)).length, 1, `seed "${seed}"`);
+  }
+  await page.context().close();
+});
+
+test("a reload keeps the settings, and another profile does not see them", limit, async () => {
   const context = await browser.newContext(phone);
   const page = await newPhonePage(context);
   await openGame(page);
@@ -282,7 +441,7 @@ test("a reload keeps the settings, and another profile does not see them", async
   await context.close();
 });
 
-test("a reload in the middle of a write leaves either the old or the new settings, whole", async () => {
+test("a reload in the middle of a write leaves either the old or the new settings, whole", limit, async () => {
   const context = await browser.newContext(phone);
   const page = await newPhonePage(context);
   await openGame(page);
@@ -306,7 +465,7 @@ test("a reload in the middle of a write leaves either the old or the new setting
   await context.close();
 });
 
-test("links open in a new tab; anything but a web address is refused", async () => {
+test("links open in a new tab; anything but a web address is refused", limit, async () => {
   const page = await newPhonePage();
   await openGame(page);
   await page.context().route("https://lumora.example/**", (route) =>
@@ -328,7 +487,7 @@ test("links open in a new tab; anything but a web address is refused", async () 
   await page.context().close();
 });
 
-test("the share picture goes to the share sheet where there is one, else it is downloaded", async () => {
+test("the share picture goes to the share sheet where there is one, else it is downloaded", limit, async () => {
   const picture = fs.readFileSync(path.join(__dirname, "../../assets/sprites/button_share.png"));
   const page = await newPhonePage();
   await openGame(page);

@@ -1,11 +1,13 @@
 #include "engine/app/web/WebBackend.h"
 
 #include "engine/app/AppCore.h"
+#include "engine/app/Director.h"
 #include "engine/app/FileUtils.h"
 #include "engine/app/GLView.h"
 #include "engine/app/Platform.h"
 #include "engine/app/UserDefault.h"
 #include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -14,8 +16,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -91,6 +96,15 @@ EM_JS(int, lumoraWindowWidth, (), { return window.innerWidth | 0; });
 EM_JS(int, lumoraWindowHeight, (), { return window.innerHeight | 0; });
 // clang-format on
 
+// The page address's parameter `name` into buf (at most size bytes); -1 when it has none.
+// clang-format off
+EM_JS(int, lumoraPageParameter, (const char* namePtr, char* buf, int size), {
+    var value = new URLSearchParams(window.location.search).get(UTF8ToString(namePtr));
+    if (value === null) return -1;
+    return stringToUTF8(value, buf, size);
+});
+// clang-format on
+
 // clang-format off
 EM_JS(int, lumoraIsStorageReady, (), { return Module.lumoraStorageReady ? 1 : 0; });
 // clang-format on
@@ -138,6 +152,7 @@ namespace {
 // the last point in the game's coordinates, the fingers down, and the background state.
 struct InputLog {
     int downs = 0, moves = 0, ups = 0, cancels = 0, backKeys = 0;
+    int endRequests = 0; // the game asked to end; the page stays (see frameCallback)
     float lastX = 0, lastY = 0;
     int active = 0;
     bool background = false;
@@ -517,7 +532,21 @@ void frameCallback(void*) {
             return;
         }
     }
-    const bool more = run.core.frame();
+    bool more = run.core.frame();
+    // A page cannot close itself, and a player who leaves a web game goes to another tab, not to
+    // an ended program. So the game's own end (the back key on its title menu) does what leaving
+    // the page does, going to the background (which saves) and at once back, and the game keeps
+    // running where it was: on its title menu. Ignoring the request would skip that save.
+    Director* director = Director::getInstance();
+    if (!more && director->isEnding()) {
+        director->cancelEnd();
+        if (!run.core.isInBackground()) { // a hidden page stays in the background
+            run.core.enterBackground();
+            run.core.enterForeground();
+        }
+        ++g_inputLog.endRequests;
+        more = true;
+    }
     lumoraMarkFrame(run.core.getFrame());
     if (!more) endRun(run.core.finish());
 }
@@ -527,14 +556,39 @@ void frameCallback(void*) {
 // For the page's tests: what input reached the core, and the settings store.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lumoraInputLog() {
     static char text[512];
-    std::snprintf(
-        text, sizeof text,
-        "{\"downs\":%d,\"moves\":%d,\"ups\":%d,\"cancels\":%d,\"backKeys\":%d,\"lastX\":%.2f,\"lastY\":%.2f,"
-        "\"active\":%d,\"background\":%s,\"width\":%.2f,\"height\":%.2f}",
-        g_inputLog.downs, g_inputLog.moves, g_inputLog.ups, g_inputLog.cancels, g_inputLog.backKeys,
-        g_inputLog.lastX, g_inputLog.lastY, g_inputLog.active, g_inputLog.background ? "true" : "false",
-        g_inputLog.width, g_inputLog.height);
+    std::snprintf(text, sizeof text,
+                  "{\"downs\":%d,\"moves\":%d,\"ups\":%d,\"cancels\":%d,\"backKeys\":%d,\"endRequests\":%d,"
+                  "\"lastX\":%.2f,\"lastY\":%.2f,"
+                  "\"active\":%d,\"background\":%s,\"width\":%.2f,\"height\":%.2f}",
+                  g_inputLog.downs, g_inputLog.moves, g_inputLog.ups, g_inputLog.cancels, g_inputLog.backKeys,
+                  g_inputLog.endRequests, g_inputLog.lastX, g_inputLog.lastY, g_inputLog.active,
+                  g_inputLog.background ? "true" : "false", g_inputLog.width, g_inputLog.height);
     return text;
+}
+
+// For the page's tests: how often the game has sent a custom event since the first call for its
+// name (the first call starts counting and returns 0).
+extern "C" EMSCRIPTEN_KEEPALIVE int lumoraEventCount(const char* name) {
+    static std::map<std::string, int> counts;
+    const std::string key = name ? name : "";
+    auto it = counts.find(key);
+    if (it != counts.end()) return it->second;
+    counts[key] = 0;
+    Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        key, [key](EventCustom*) { ++counts[key]; });
+    return 0;
+}
+
+// For the page's tests: the text of a file in the writable folder (empty when there is none).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lumoraReadFile(const char* name) {
+    static std::string text;
+    text.clear();
+    const std::string file = name ? name : "";
+    if (file.empty() || file.find('/') != std::string::npos) return text.c_str();
+    FileUtils* files = FileUtils::getInstance();
+    const std::string path = files->getWritablePath() + file;
+    if (files->isFileExist(path)) text = files->getStringFromFile(path);
+    return text.c_str();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lumoraGetSetting(const char* key) {
@@ -549,7 +603,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE void lumoraSetSetting(const char* key, const cha
     UserDefault::getInstance()->flush();
 }
 
-int runWithWebBackend(Application& app, const RunOptions& options) {
+namespace {
+
+// The page's address is the browser's command line, for tests: `?seed=N` seeds the random
+// sequence, `fixedstep` makes every frame 1/60 s; with both, the same touches at the same frames
+// play the same round. A bad seed is ignored with one log line.
+void applyPageParameters(RunOptions& options) {
+    char text[32];
+    if (lumoraPageParameter("fixedstep", text, sizeof text) >= 0) options.fixedStep = true;
+    if (options.hasSeed || lumoraPageParameter("seed", text, sizeof text) < 0) return;
+    char* end = nullptr;
+    errno = 0;
+    const long seed = std::strtol(text, &end, 10);
+    if (text[0] == '\0' || *end != '\0' || errno != 0) {
+        ENG_WARN("page address: seed \"%s\" is not a whole number; ignored", text);
+        return;
+    }
+    options.hasSeed = true;
+    options.seed = seed;
+}
+
+} // namespace
+
+int runWithWebBackend(Application& app, const RunOptions& pageOptions) {
+    RunOptions options = pageOptions;
+    applyPageParameters(options);
     if (g_run) {
         ENG_ERROR("the game already runs on this page");
         return 1;

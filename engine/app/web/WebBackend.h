@@ -12,7 +12,10 @@
 namespace eng {
 
 // Starts the run and returns at once; the browser then calls the frame loop. `app` must outlive
-// the page. Returns 0, or the exit code when the run cannot start at all.
+// the page. Returns 0, or the exit code when the run cannot start at all. The page's address may
+// add `?seed=N` (the random sequence's seed) and
+// `fixedstep` (frames of exactly 1/60 s). The game cannot end the page: its own end request
+// goes to the background and straight back, and the game goes on.
 int runWithWebBackend(Application& app, const RunOptions& options);
 
 } // namespace eng
