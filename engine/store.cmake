@@ -4,6 +4,7 @@
 add_library(lumora_engine_store STATIC
   engine/app/FileUtils.cpp
   engine/app/NativeCallRegistry.cpp
+  engine/app/UserDefaultAccess.cpp
 )
 target_include_directories(lumora_engine_store PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(lumora_engine_store PUBLIC lumora_engine_core)
@@ -28,6 +29,7 @@ if(NOT EMSCRIPTEN AND (LUMORA_TESTS OR LUMORA_FUZZ))
   add_library(lumora_engine_store_file STATIC
     engine/app/FileUtils.cpp
     engine/app/NativeCallRegistry.cpp
+    engine/app/UserDefaultAccess.cpp
     engine/app/UserDefaultFile.cpp
   )
   target_include_directories(lumora_engine_store_file PUBLIC ${CMAKE_SOURCE_DIR})

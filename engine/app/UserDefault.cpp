@@ -1,5 +1,4 @@
 #include "engine/app/UserDefault.h"
-#include "engine/base/Singletons.h"
 
 #include "engine/app/FileUtils.h"
 #include "engine/base/Log.h"
@@ -14,12 +13,6 @@
 namespace eng {
 
 namespace {
-
-UserDefault* s_instance = nullptr;
-std::string& storePathSetting() {
-    static std::string path;
-    return path;
-}
 
 bool fileExists(const std::string& path) {
     struct stat st {};
@@ -191,22 +184,7 @@ struct UserDefault::Impl {
     }
 };
 
-UserDefault* UserDefault::getInstance() {
-    return Singletons::get(s_instance);
-}
-
-void UserDefault::destroyInstance() {
-    Singletons::destroy(s_instance);
-}
-
-void UserDefault::setStorePath(const std::string& path) {
-    storePathSetting() = path;
-}
-
-std::string UserDefault::getStorePath() {
-    if (!storePathSetting().empty()) return storePathSetting();
-    return FileUtils::getInstance()->getWritablePath() + "settings.sqlite";
-}
+const char* const UserDefault::kDefaultFileName = "settings.sqlite";
 
 UserDefault::UserDefault() : _impl(new Impl) {
     _impl->open(getStorePath());

@@ -12,7 +12,8 @@ public:
     static UserDefault* getInstance();
     // Closes the store (committing nothing that was not flushed); the next getInstance reopens it.
     static void destroyInstance();
-    // File the store uses; default "<writable path>/settings.sqlite". Takes effect at the next open.
+    // File the store uses; default "<writable path>/settings.sqlite" (the browser's: settings.store).
+    // Takes effect at the next open.
     static void setStorePath(const std::string& path);
     static std::string getStorePath();
 
@@ -33,6 +34,8 @@ public:
     void flush();
 
 private:
+    // The store's own file name in the writable directory ("settings.sqlite" or "settings.store").
+    static const char* const kDefaultFileName;
     UserDefault();
     ~UserDefault();
     friend class Singletons;

@@ -10,7 +10,6 @@
 // everything before it.
 #include "engine/app/FileUtils.h"
 #include "engine/app/UserDefault.h"
-#include "engine/base/Singletons.h"
 #include "engine/base/Log.h"
 
 #include <cstdio>
@@ -24,12 +23,6 @@
 namespace eng {
 
 namespace {
-
-UserDefault* s_instance = nullptr;
-std::string& storePathSetting() {
-    static std::string path;
-    return path;
-}
 
 const char kHeader[] = "lumora-settings 1\n";
 constexpr size_t kMaxLength = 64u << 20; // no value or store is anywhere near this
@@ -192,22 +185,7 @@ struct UserDefault::Impl {
     }
 };
 
-UserDefault* UserDefault::getInstance() {
-    return Singletons::get(s_instance);
-}
-
-void UserDefault::destroyInstance() {
-    Singletons::destroy(s_instance);
-}
-
-void UserDefault::setStorePath(const std::string& path) {
-    storePathSetting() = path;
-}
-
-std::string UserDefault::getStorePath() {
-    if (!storePathSetting().empty()) return storePathSetting();
-    return FileUtils::getInstance()->getWritablePath() + "settings.store";
-}
+const char* const UserDefault::kDefaultFileName = "settings.store";
 
 UserDefault::UserDefault() : _impl(new Impl) {
     _impl->open(getStorePath());
