@@ -2,8 +2,8 @@
 # the one place that links platform back ends: SDL2 (the default) and the null one (--backend null).
 add_executable(lumora desktop/main.cpp)
 target_include_directories(lumora PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(lumora PRIVATE lumora_scene lumora_board lumora_desktop_services lumora_engine_sdl
-                                     lumora_engine_null)
+target_link_libraries(lumora PRIVATE lumora_scene lumora_bot lumora_board lumora_desktop_services
+                                     lumora_engine_sdl lumora_engine_null)
 
 # `cmake --install`: the executable, the assets it opens, its desktop entry and icons, in the standard
 # places under the prefix (/usr/local unless told otherwise; DESTDIR is honoured). The game finds the

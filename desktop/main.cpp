@@ -8,8 +8,11 @@
 #include "desktop/services/DesktopServices.h"
 #include "scene/AppDelegate.h"
 #include "scene/GameManager.h"
+#include "scene/bot/BotPlayer.h"
 
 #include <cstdio>
+#include <ctime>
+#include <memory>
 
 namespace {
 
@@ -20,6 +23,10 @@ public:
         registerDesktopServices(eng::FileUtils::getInstance()->getWritablePath());
         return AppDelegate::applicationDidFinishLaunching();
     }
+    // With --bot, the automatic player is the run's input source.
+    eng::InputSource* getInputSource() override { return bot.get(); }
+
+    std::unique_ptr<bot::BotPlayer> bot;
 };
 
 } // namespace
@@ -47,5 +54,16 @@ int main(int argc, char** argv) {
     // The launch seeds the random sequence from the clock unless a seed was given.
     if (options.hasSeed) GameManager::setSeedOverride(options.seed);
     DesktopApp app;
-    return run(app, options);
+    if (options.botRounds > 0) {
+        bot::BotPlayer::Options botOptions;
+        botOptions.rounds = options.botRounds;
+        botOptions.seed = options.hasSeed ? options.seed : (long)std::time(nullptr);
+        botOptions.reportFile = options.botReportFile;
+        botOptions.turnsPerRound = options.botTurns;
+        app.bot = std::make_unique<bot::BotPlayer>(botOptions);
+        if (!app.bot->isReportWritten()) return 1;
+    }
+    const int status = run(app, options);
+    if (app.bot && status == 0 && !app.bot->isReportWritten()) return 1;
+    return status;
 }

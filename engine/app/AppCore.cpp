@@ -5,6 +5,7 @@
 #include "engine/base/Singletons.h"
 #include "engine/app/FileUtils.h"
 #include "engine/app/GLView.h"
+#include "engine/app/InputSource.h"
 #include "engine/app/Platform.h"
 #include "engine/app/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
@@ -150,9 +151,12 @@ bool AppCore::openStats() {
 bool AppCore::launch() {
     Director::getInstance()->setWinSize(Size((float)_options.width, (float)_options.height));
     _app.initGLContextAttrs();
-    if (_app.applicationDidFinishLaunching()) return true;
-    ENG_ERROR("the game did not start");
-    return fail(1);
+    if (!_app.applicationDidFinishLaunching()) {
+        ENG_ERROR("the game did not start");
+        return fail(1);
+    }
+    _input = _app.getInputSource();
+    return true;
 }
 
 bool AppCore::attachView() {
@@ -211,6 +215,7 @@ bool AppCore::frame() {
     const double frameStart = _platform.hasClock() ? _platform.now() : 0;
     _platform.pollEvents(*this);
     deliverScriptEvents();
+    deliverSourceEvents();
     const bool drawn = stepAndDraw(nextFrameTime(frameStart));
     const bool last = isLastFrame();
     takeScreenshots(last);
@@ -220,36 +225,42 @@ bool AppCore::frame() {
 
 void AppCore::deliverScriptEvents() {
     if (!_hasScript) return;
-    for (const ScriptEvent& e : _script.takeEventsUpTo(_frame)) {
-        bool fits = true;
-        switch (e.kind) {
-        case ScriptEvent::Kind::TouchDown:
-            fits = _touches.down(e.touchId, Vec2(e.x, e.y));
-            break;
-        case ScriptEvent::Kind::TouchMove:
-            fits = _touches.move(e.touchId, Vec2(e.x, e.y));
-            break;
-        case ScriptEvent::Kind::TouchUp:
-            fits = _touches.up(e.touchId, Vec2(e.x, e.y));
-            break;
-        case ScriptEvent::Kind::Back:
-            key(EventKeyboard::KeyCode::KEY_BACK, true);
-            key(EventKeyboard::KeyCode::KEY_BACK, false);
-            break;
-        case ScriptEvent::Kind::Background:
-            fits = enterBackground();
-            break;
-        case ScriptEvent::Kind::Foreground:
-            fits = enterForeground();
-            break;
-        }
-        if (!fits) ENG_WARN("script line %d (frame %d): ignored, it does not fit the state", e.line, e.frame);
+    for (const ScriptEvent& e : _script.takeEventsUpTo(_frame))
+        if (!deliver(e)) ENG_WARN("script line %d (frame %d): ignored, it does not fit the state", e.line, e.frame);
+}
+
+void AppCore::deliverSourceEvents() {
+    if (!_input) return;
+    std::vector<ScriptEvent> events;
+    _input->eventsForFrame(_frame, events);
+    for (const ScriptEvent& e : events)
+        _input->delivered(e, deliver(e));
+}
+
+bool AppCore::deliver(const ScriptEvent& e) {
+    switch (e.kind) {
+    case ScriptEvent::Kind::TouchDown:
+        return _touches.down(e.touchId, Vec2(e.x, e.y));
+    case ScriptEvent::Kind::TouchMove:
+        return _touches.move(e.touchId, Vec2(e.x, e.y));
+    case ScriptEvent::Kind::TouchUp:
+        return _touches.up(e.touchId, Vec2(e.x, e.y));
+    case ScriptEvent::Kind::Back:
+        key(EventKeyboard::KeyCode::KEY_BACK, true);
+        key(EventKeyboard::KeyCode::KEY_BACK, false);
+        return true;
+    case ScriptEvent::Kind::Background:
+        return enterBackground();
+    case ScriptEvent::Kind::Foreground:
+        return enterForeground();
     }
+    return false;
 }
 
 double AppCore::nextFrameTime(double frameStart) {
     double dt = kFixedStep;
-    if (!_options.isFixedStep() && _platform.hasClock() && _frame > 1)
+    // A run played by an input source is reproducible like a scripted one.
+    if (!_options.isFixedStep() && !_input && _platform.hasClock() && _frame > 1)
         dt = std::clamp(frameStart - _previousStart, 0.0, kMaxStep);
     _previousStart = frameStart;
     return dt;
@@ -271,7 +282,7 @@ bool AppCore::isLastFrame() {
         _closing = true;
     }
     return _closing || Director::getInstance()->isEnding() || _view->isCloseRequested() ||
-           (_options.frames > 0 && _frame >= _options.frames);
+           (_options.frames > 0 && _frame >= _options.frames) || (_input && _input->isFinished());
 }
 
 void AppCore::takeScreenshots(bool last) {

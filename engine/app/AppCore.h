@@ -18,6 +18,7 @@ namespace eng {
 
 class Application;
 class GLView;
+class InputSource;
 class Platform;
 class Renderer;
 
@@ -46,8 +47,9 @@ public:
 
     // For the back end's pollEvents.
     // Touches and keys of the platform are for the game only in an unscripted run: a scripted run
-    // takes its input from the script, so that it replays the same way.
-    bool takesPlatformInput() const { return !_hasScript; }
+    // takes its input from the script (and a run with an input source from it), so that it replays
+    // the same way.
+    bool takesPlatformInput() const { return !_hasScript && !_input; }
     TouchTracker& getTouches() { return _touches; }
     void key(EventKeyboard::KeyCode code, bool pressed);
     // Background and foreground come in pairs: a second call of either changes nothing and
@@ -80,6 +82,9 @@ private:
 
     // frame(), in order
     void deliverScriptEvents();
+    void deliverSourceEvents();
+    // One event of the script or the input source; false when it does not fit the state.
+    bool deliver(const ScriptEvent& e);
     double nextFrameTime(double frameStart);
     bool stepAndDraw(double dt);
     bool isLastFrame();
@@ -96,6 +101,7 @@ private:
     RunOptions _options;
     InputScript _script;
     bool _hasScript = false;
+    InputSource* _input = nullptr; // the application's
     TouchTracker _touches;
     GLView* _view = nullptr; // retained
     Renderer* _renderer = nullptr;

@@ -5,6 +5,8 @@
 
 namespace eng {
 
+class InputSource;
+
 class Application {
 public:
     Application();
@@ -21,6 +23,10 @@ public:
     // when none is there the assets root is not the game's, and the run stops before a window
     // opens. Empty: nothing is checked.
     virtual std::vector<std::string> getAssetMarkers() const { return {}; }
+    // Input made during the run (an automatic player), asked for once the game has launched; the
+    // core then delivers its events every frame and ignores the platform's touches and keys, as
+    // for a script. nullptr (the default): none. The application keeps ownership.
+    virtual InputSource* getInputSource() { return nullptr; }
 
     // Two-letter language code of the device ("en" when unknown), from LC_ALL / LC_MESSAGES / LANG.
     std::string getCurrentLanguageCode() const;

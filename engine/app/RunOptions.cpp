@@ -50,6 +50,9 @@ std::string RunOptions::usage(const std::string& programName) {
            "  --screenshot FILE      PNG of the last frame\n"
            "  --screenshot-at F:FILE PNG of frame F (the first frame is 1); may be repeated\n"
            "  --stats FILE           one CSV line per frame: frame, CPU ms, draw calls, quads\n"
+           "  --bot N                an automatic player plays N rounds through real touches, then quits\n"
+           "  --bot-report FILE      one CSV line per round the automatic player played (needs --bot)\n"
+           "  --bot-turns N          the automatic player throws each round away after N turns\n"
            "  --help                 this text\n";
 }
 
@@ -125,6 +128,18 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
             needNonEmpty(o.scriptFile);
         } else if (name == "--screenshot") {
             needNonEmpty(o.screenshotFile);
+        } else if (name == "--bot") {
+            long long n = 0;
+            if (takeValue() && !parseWholeNumber(value, 1, INT_MAX, n))
+                o.error = "--bot needs a number of rounds from 1 on, not " + quoteToken(value);
+            o.botRounds = (int)n;
+        } else if (name == "--bot-report") {
+            needNonEmpty(o.botReportFile);
+        } else if (name == "--bot-turns") {
+            long long n = 0;
+            if (takeValue() && !parseWholeNumber(value, 1, INT_MAX, n))
+                o.error = "--bot-turns needs a number of turns from 1 on, not " + quoteToken(value);
+            o.botTurns = (int)n;
         } else if (name == "--screenshot-at") {
             if (!takeValue()) break;
             size_t colon = value.find(':');
@@ -138,6 +153,9 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
             o.error = "unknown option " + quoteToken(args[i]);
         }
     }
+    if (o.isValid() && !o.botReportFile.empty() && o.botRounds == 0)
+        o.error = "--bot-report needs --bot N (the rounds to report)";
+    if (o.isValid() && o.botTurns > 0 && o.botRounds == 0) o.error = "--bot-turns needs --bot N";
     if (!o.isValid()) o.showHelp = false;
     return o;
 }

@@ -33,13 +33,20 @@ struct RunOptions {
     bool showHelp = false;
     // Frames of exactly 1/60 s on a live platform (a browser under test), for reproducible rounds.
     bool fixedStep = false;
+    // > 0: the game's automatic player plays this many rounds, then the run ends. The engine only
+    // carries the number; the game makes the player and hands it over as its input source.
+    int botRounds = 0;
+    std::string botReportFile; // one CSV line per round the automatic player played
+    int botTurns = 0;          // > 0: the automatic player ends each round soon after this many turns
 
     // Why the command line could not be used; empty when it can.
     std::string error;
     bool isValid() const { return error.empty(); }
 
     // True when frames advance by exactly 1/60 s instead of measured time.
-    bool isFixedStep() const { return fixedStep || headless || frames > 0 || !scriptFile.empty(); }
+    bool isFixedStep() const {
+        return fixedStep || headless || frames > 0 || !scriptFile.empty() || botRounds > 0;
+    }
 
     // The options of this run, for the game to read (the seed above all).
     static const RunOptions& current();

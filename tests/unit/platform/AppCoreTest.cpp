@@ -3,10 +3,12 @@
 // (by the game, by SIGINT or SIGTERM), what stops a run before it starts (bad scripts and script
 // files, a foreign assets folder, a failed launch), frame statistics, and the drawable size limits.
 #include "engine/app/AppCore.h"
+#include "engine/app/InputSource.h"
 #include "engine/app/null/NullBackend.h"
 #include "tests/unit/platform/RecordingApp.h"
 
 #include <csignal>
+#include <map>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -68,6 +70,54 @@ TEST_F(AppCoreTest, ScriptedInputArrivesBeforeTheStepOfItsFrame) {
     }
     EXPECT_EQ(app.backgrounds, 1);
     EXPECT_EQ(app.foregrounds, 1);
+}
+
+// An input source's events take the script's road (after the script's own events of the frame),
+// it hears which of them fit, and the run ends on the frame it says it is done.
+TEST_F(AppCoreTest, InputSourceEventsArriveLikeScriptEventsAndItsEndEndsTheRun) {
+    using Kind = eng::ScriptEvent::Kind;
+    auto event = [](Kind kind, float x = 0, float y = 0) {
+        eng::ScriptEvent e;
+        e.kind = kind;
+        e.x = x;
+        e.y = y;
+        return e;
+    };
+    struct Source : eng::InputSource {
+        std::map<int, std::vector<eng::ScriptEvent>> plan;
+        std::vector<bool> fits;
+        int asked = 0;
+        void eventsForFrame(int frame, std::vector<eng::ScriptEvent>& events) override {
+            ++asked;
+            auto it = plan.find(frame);
+            if (it != plan.end()) events = it->second;
+        }
+        void delivered(const eng::ScriptEvent&, bool fit) override { fits.push_back(fit); }
+        bool isFinished() const override { return asked >= 6; }
+    } source;
+    source.plan[2] = {event(Kind::TouchDown, 5, 6), event(Kind::TouchMove, 7, 8)};
+    source.plan[3] = {event(Kind::TouchUp, 9, 10), event(Kind::TouchUp, 9, 10)}; // the second: no finger
+    source.plan[4] = {event(Kind::Back)};
+    struct App : RecordingApp {
+        eng::InputSource* source = nullptr;
+        eng::InputSource* getInputSource() override { return source; }
+    } app;
+    app.source = &source;
+    ASSERT_EQ(run(app, {"--frames", "100", "--script", writeScript("2 down 1 1 1\n")}), 0);
+    EXPECT_EQ(app.steps, 6);
+    const std::vector<std::string> want = {"began 1", "began 0", "moved 0", "ended 0", "back down", "back up",
+                                           "cancelled 1"};
+    std::vector<std::string> got;
+    for (const auto& r : app.records)
+        if (r.what != "background") got.push_back(r.what);
+    EXPECT_EQ(got, want);
+    ASSERT_GE(app.records.size(), 4u);
+    EXPECT_EQ(app.records[1].steps, 1); // before the step of frame 2
+    EXPECT_EQ(app.records[2].loc, eng::Vec2(7, 8));
+    EXPECT_EQ(app.records[3].start, eng::Vec2(5, 6));
+    EXPECT_EQ(source.fits, (std::vector<bool>{true, true, true, false, true}));
+    for (float dt : app.dts)
+        EXPECT_EQ(dt, 1.f / 60);
 }
 
 TEST_F(AppCoreTest, TheGameSeesAViewOfTheRunsSizeWithoutGL) {

@@ -42,7 +42,12 @@ TEST(RunOptionsTest, ParsesEveryOption) {
                                                   "--stats",
                                                   "s.csv",
                                                   "--size",
-                                                  "8192x8192"});
+                                                  "8192x8192",
+                                                  "--bot",
+                                                  "7",
+                                                  "--bot-report=r.csv",
+                                                  "--bot-turns",
+                                                  "12"});
     ASSERT_TRUE(o.isValid()) << o.error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 60);
@@ -61,6 +66,9 @@ TEST(RunOptionsTest, ParsesEveryOption) {
     EXPECT_EQ(o.screenshotsAt[0].file, "ten.png");
     EXPECT_EQ(o.screenshotsAt[1].frame, 20);
     EXPECT_EQ(o.screenshotsAt[1].file, "C:/twenty.png");
+    EXPECT_EQ(o.botRounds, 7);
+    EXPECT_EQ(o.botReportFile, "r.csv");
+    EXPECT_EQ(o.botTurns, 12);
     EXPECT_TRUE(o.isFixedStep());
 }
 
@@ -68,6 +76,7 @@ TEST(RunOptionsTest, AnyOfFramesScriptOrHeadlessFixesTheStep) {
     EXPECT_TRUE(eng::parseRunOptions(Args{"--frames", "1"}).isFixedStep());
     EXPECT_TRUE(eng::parseRunOptions(Args{"--script", "x"}).isFixedStep());
     EXPECT_TRUE(eng::parseRunOptions(Args{"--headless"}).isFixedStep());
+    EXPECT_TRUE(eng::parseRunOptions(Args{"--bot", "3"}).isFixedStep());
 }
 
 TEST(RunOptionsTest, RejectsBadCommandLines) {
@@ -95,6 +104,12 @@ TEST(RunOptionsTest, RejectsBadCommandLines) {
         {{"--screenshot-at", "0:shot.png"}, "--screenshot-at"},
         {{"--screenshot-at", "5:"}, "--screenshot-at"},
         {{"--headless=yes"}, "--headless"},
+        {{"--bot", "0"}, "--bot"},
+        {{"--bot", "many"}, "--bot"},
+        {{"--bot-report", "r.csv"}, "--bot-report needs --bot"},
+        {{"--bot", "2", "--bot-report", ""}, "--bot-report"},
+        {{"--bot", "2", "--bot-turns", "0"}, "--bot-turns"},
+        {{"--bot-turns", "5"}, "--bot-turns needs --bot"},
         {{"--fullscreen"}, "--fullscreen"},
         {{"game.sav"}, "game.sav"},
     };
