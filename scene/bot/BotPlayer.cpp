@@ -24,7 +24,13 @@
 #endif
 #endif
 #ifdef LUMORA_BOT_ASAN
+#if __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
+#else
+// The sanitizer runtime's own count of live heap bytes (GCC installs the runtime without its
+// interface headers).
+extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
+#endif
 #else
 #include <malloc.h>
 #endif

@@ -1,0 +1,185 @@
+// The automatic player through the real executable on the null back end: seeded rounds from a
+// fresh data folder, the tutorial played through, each round to its game over and the next one
+// started by replay, all by touches the app core delivered; the same seed gives the same rounds.
+// The soak (the sanitizer build only) plays 200 short rounds and wants the live heap flat.
+#include "engine/app/UserDefault.h"
+#include "tests/e2e/E2ESupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using e2e::quote;
+using e2e::readText;
+
+using Row = std::map<std::string, std::string>;
+
+class BotRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(LUMORA_TEST_BINARY_DIR) / "e2e-work" / (std::string("bot-") + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const char* name : {"null", "sdl"})
+            fs::create_directories(dir / (std::string(name) + "-data"));
+    }
+    void TearDown() override {
+        eng::UserDefault::destroyInstance();
+        eng::UserDefault::setStorePath("");
+    }
+    std::string file(const std::string& name) const { return (dir / name).string(); }
+
+    // Plays on the null back end with a data folder of the run's own; the report goes to `report`.
+    int play(const std::string& name, const std::vector<std::string>& args, const std::string& backend = "null") {
+        std::string cmd = quote(LUMORA_EXECUTABLE) + " --assets " + quote(LUMORA_TEST_ASSETS_ROOT) +
+                          " --data-dir " + quote(file(name + "-data")) + " --bot-report " +
+                          quote(file(name + ".csv"));
+        cmd += backend == "null" ? " --backend null" : " --headless";
+        for (const auto& a : args)
+            cmd += " " + quote(a);
+        cmd += " >" + quote(file(name + ".out")) + " 2>" + quote(file(name + ".err"));
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::vector<Row> report(const std::string& name) const {
+        std::istringstream in(readText(dir / (name + ".csv")));
+        std::string line;
+        std::vector<std::string> header;
+        std::vector<Row> rows;
+        while (std::getline(in, line)) {
+            std::vector<std::string> cells;
+            std::istringstream fields(line);
+            std::string cell;
+            while (std::getline(fields, cell, ','))
+                cells.push_back(cell);
+            if (header.empty()) {
+                header = cells;
+                continue;
+            }
+            Row row;
+            for (size_t i = 0; i < header.size() && i < cells.size(); ++i)
+                row[header[i]] = cells[i];
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    // The report without the heap column, which differs between runs.
+    std::string reportWithoutHeap(const std::string& name) const {
+        std::string out;
+        for (const Row& row : report(name)) {
+            for (const auto& [key, value] : row)
+                if (key != "heap_bytes") out += key + "=" + value + " ";
+            out += "\n";
+        }
+        return out;
+    }
+    static long number(const Row& row, const std::string& key) {
+        auto it = row.find(key);
+        return it == row.end() ? -1 : std::atol(it->second.c_str());
+    }
+
+    fs::path dir;
+};
+
+TEST_F(BotRunTest, SeededRoundsPlayTheTutorialThroughAndEachEndsInAGameOverAndAReplay) {
+    ASSERT_EQ(play("rounds", {"--bot", "3", "--seed", "5"}), 0) << readText(dir / "rounds.err");
+    const std::vector<Row> rows = report("rounds");
+    ASSERT_EQ(rows.size(), 3u) << readText(dir / "rounds.csv");
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE("round " + std::to_string(i + 1));
+        const Row& r = rows[i];
+        EXPECT_EQ(number(r, "round"), (long)i + 1);
+        EXPECT_EQ(number(r, "seed"), 5);
+        EXPECT_GT(number(r, "frames"), 0);
+        EXPECT_GT(number(r, "turns"), 0);
+        EXPECT_GE(number(r, "launches"), number(r, "turns"));
+        EXPECT_GT(number(r, "halts"), 0);
+        EXPECT_GT(number(r, "lives_lost"), 0) << "a round ends when its lives are gone";
+        // Every launch is a tap, every halt a touch held: the core delivered them all.
+        EXPECT_GE(number(r, "touches"), 2 * (number(r, "launches") + number(r, "halts")));
+        EXPECT_GT(number(r, "score"), 0);
+    }
+    EXPECT_EQ(number(rows[0], "tutorial"), 1) << "a fresh data folder starts with the lessons";
+
+    // What the rounds left in the settings: the lessons done, the best of the three recorded.
+    eng::UserDefault::setStorePath(file("rounds-data") + "/settings.sqlite");
+    eng::UserDefault* settings = eng::UserDefault::getInstance();
+    EXPECT_GE(settings->getIntegerForKey("tutorial_step", 0), 4);
+    long best = 0, highPhase = 0;
+    for (const Row& r : rows) {
+        best = std::max(best, number(r, "score"));
+        highPhase = std::max(highPhase, number(r, "phase"));
+    }
+    EXPECT_EQ(settings->getIntegerForKey("high_score", 0), best);
+    EXPECT_EQ(settings->getIntegerForKey("high_phase", 0) + 1, highPhase);
+    EXPECT_EQ(settings->getIntegerForKey("prev_score", 0), number(rows.back(), "score"));
+}
+
+TEST_F(BotRunTest, TheSameSeedPlaysTheSameRoundsOnBothBackEnds) {
+    const std::vector<std::string> args = {"--bot", "2", "--bot-turns", "6", "--seed", "9"};
+    ASSERT_EQ(play("a", args), 0) << readText(dir / "a.err");
+    ASSERT_EQ(play("b", args), 0) << readText(dir / "b.err");
+    ASSERT_EQ(play("other", {"--bot", "2", "--bot-turns", "6", "--seed", "10"}), 0);
+    ASSERT_EQ(report("a").size(), 2u);
+    EXPECT_EQ(reportWithoutHeap("a"), reportWithoutHeap("b"));
+    EXPECT_NE(reportWithoutHeap("a"), reportWithoutHeap("other"));
+    // The window's back end (offscreen) plays the very same round: the input takes one road. (With
+    // the lessons done, so that the drawn round is short.)
+    const std::vector<std::string> one = {"--bot", "1", "--bot-turns", "4", "--seed", "9"};
+    for (const char* name : {"null", "sdl"}) {
+        eng::UserDefault::setStorePath(file(std::string(name) + "-data") + "/settings.sqlite");
+        eng::UserDefault::getInstance()->setIntegerForKey("tutorial_step", 6);
+        eng::UserDefault::getInstance()->flush();
+        eng::UserDefault::destroyInstance();
+        ASSERT_EQ(play(name, one, name), 0) << readText(dir / (std::string(name) + ".err"));
+    }
+    ASSERT_EQ(report("sdl").size(), 1u);
+    EXPECT_EQ(number(report("sdl")[0], "tutorial"), 0);
+    EXPECT_EQ(reportWithoutHeap("sdl"), reportWithoutHeap("null"));
+}
+
+// 200 short rounds (each thrown away after a few turns) under AddressSanitizer, LeakSanitizer and
+// UndefinedBehaviorSanitizer: no error, no leak, and the live heap of the last rounds no higher
+// than that of the first ones (after a few rounds in which caches fill) by more than a margin.
+TEST_F(BotRunTest, SoakTwoHundredRoundsWithoutErrorsLeaksOrAGrowingHeap) {
+    if (!std::getenv("LUMORA_BOT_SOAK")) GTEST_SKIP() << "the soak runs in the sanitizer build (e2e_bot_soak)";
+    constexpr int kRounds = 200, kWarmUp = 10, kWindow = 20;
+    constexpr long kMarginBytes = 256 * 1024;
+    ASSERT_EQ(play("soak", {"--bot", std::to_string(kRounds), "--bot-turns", "8", "--seed", "11"}), 0)
+        << readText(dir / "soak.err");
+    const std::string errors = readText(dir / "soak.err");
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+    const std::vector<Row> rows = report("soak");
+    ASSERT_EQ(rows.size(), (size_t)kRounds);
+    for (const Row& r : rows) {
+        EXPECT_GT(number(r, "turns"), 0);
+        EXPECT_GT(number(r, "touches"), 0);
+    }
+    auto meanHeap = [&](int from) {
+        double sum = 0;
+        for (int i = from; i < from + kWindow; ++i)
+            sum += (double)number(rows[(size_t)i], "heap_bytes");
+        return sum / kWindow;
+    };
+    const double first = meanHeap(kWarmUp), last = meanHeap(kRounds - kWindow);
+    EXPECT_LE(last, first + kMarginBytes) << "live heap after rounds " << kWarmUp + 1 << "-" << kWarmUp + kWindow
+                                          << ": " << (long)first << " bytes on average; after rounds "
+                                          << kRounds - kWindow + 1 << "-" << kRounds << ": " << (long)last
+                                          << " bytes (" << (long)(last - first) << " more, margin " << kMarginBytes
+                                          << ")";
+}
+
+} // namespace
