@@ -295,7 +295,8 @@ void BotBoard::clearGroups() {
                     if (q[0] < 1 || q[1] < 1 || q[0] > kSide - 2 || q[1] > kSide - 2) continue;
                     const int qc = q[1] * kSide + q[0];
                     const int qp = _cells[qc];
-                    if (seen[qc] || qp < 0 || _pieces[qp].type != ItemType::Planet || _pieces[qp].colour != colour)
+                    if (seen[qc] || qp < 0 || _pieces[qp].type != ItemType::Planet ||
+                        _pieces[qp].colour != colour)
                         continue;
                     seen[qc] = 1;
                     stack[top++] = qc;
@@ -314,7 +315,8 @@ void BotBoard::clearGroups() {
 
 double BotBoard::evaluate(int lives) const {
     double value = _outcome.points;
-    if (_outcome.planetsLost > 0) value -= _outcome.planetsLost >= lives ? 100000.0 : 250.0 * _outcome.planetsLost;
+    if (_outcome.planetsLost > 0)
+        value -= _outcome.planetsLost >= lives ? 100000.0 : 250.0 * _outcome.planetsLost;
 
     // Groups on their way to five are worth building; every resting item takes room, and one next
     // to the rim blocks the launches from the rim cell beside it (the item stops on the rim, lost).
@@ -345,7 +347,8 @@ double BotBoard::evaluate(int lives) const {
                     if (q[0] < 1 || q[1] < 1 || q[0] > kSide - 2 || q[1] > kSide - 2) continue;
                     const int qc = q[1] * kSide + q[0];
                     const int qp = _cells[qc];
-                    if (seen[qc] || qp < 0 || _pieces[qp].type != ItemType::Planet || _pieces[qp].colour != colour)
+                    if (seen[qc] || qp < 0 || _pieces[qp].type != ItemType::Planet ||
+                        _pieces[qp].colour != colour)
                         continue;
                     seen[qc] = 1;
                     stack[top++] = qc;

@@ -96,7 +96,8 @@ bool settled(const eng::Node* node) {
 
 } // namespace
 
-BotPlayer::BotPlayer(const Options& options) : _options(options), _random((uint64_t)options.seed ^ 0x6c756d6f7261ull) {
+BotPlayer::BotPlayer(const Options& options)
+    : _options(options), _random((uint64_t)options.seed ^ 0x6c756d6f7261ull) {
     if (_options.reportFile.empty()) return;
     _report = std::fopen(_options.reportFile.c_str(), "w");
     if (!_report) {
@@ -120,9 +121,9 @@ const char* BotPlayer::reportHeader() {
 
 std::string BotPlayer::reportLine(const RoundReport& r) {
     char line[320];
-    std::snprintf(line, sizeof line, "%d,%ld,%d,%d,%.2f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%zu", r.round, r.seed, r.score,
-                  r.frames, r.seconds(), r.turns, r.phase, r.livesLost, r.groups, r.launches, r.halts, r.swipes,
-                  r.touches, r.tutorial ? 1 : 0, r.heapBytes);
+    std::snprintf(line, sizeof line, "%d,%ld,%d,%d,%.2f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%zu", r.round, r.seed,
+                  r.score, r.frames, r.seconds(), r.turns, r.phase, r.livesLost, r.groups, r.launches,
+                  r.halts, r.swipes, r.touches, r.tutorial ? 1 : 0, r.heapBytes);
     return line;
 }
 
@@ -515,7 +516,8 @@ void BotPlayer::makePlan(GameScene* scene) {
         for (const Launch& l : items) {
             const eng::Vec2 cell = rim[(size_t)((l.index + wait) % kLap)];
             const eng::Vec2 last = wait == 0 ? l.last : rim[(size_t)((l.index + wait - 1) % kLap)];
-            ok = ok && board.addLaunched(l.type, l.colour, (int)cell.x, (int)cell.y, (int)last.x, (int)last.y);
+            ok =
+                ok && board.addLaunched(l.type, l.colour, (int)cell.x, (int)cell.y, (int)last.x, (int)last.y);
             launchCells.push_back(cell);
         }
         if (!ok) continue;
@@ -557,7 +559,8 @@ void BotPlayer::makePlan(GameScene* scene) {
     }
     if (!best.valid) return;
     // Only the flight up to the halt is followed.
-    if (best.haltAfter >= 0 && (int)best.flight.size() > best.haltAfter + 1) best.flight.resize((size_t)best.haltAfter + 1);
+    if (best.haltAfter >= 0 && (int)best.flight.size() > best.haltAfter + 1)
+        best.flight.resize((size_t)best.haltAfter + 1);
     best.signature = flyerSignature(field);
     _plan = best;
 }

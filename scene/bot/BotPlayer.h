@@ -41,13 +41,13 @@ public:
         int score = 0;
         int frames = 0; // from the tap that started it to its game over
         int turns = 0;
-        int phase = 1;  // the highest reached, as the game shows it (from 1)
+        int phase = 1; // the highest reached, as the game shows it (from 1)
         int livesLost = 0;
         int groups = 0; // groups of five or more cleared
         int launches = 0, halts = 0, swipes = 0;
-        int touches = 0;        // touch events delivered (down, move, up) during the round
-        bool tutorial = false;  // a lesson ran during the round
-        size_t heapBytes = 0;   // live heap just before the next round starts
+        int touches = 0;       // touch events delivered (down, move, up) during the round
+        bool tutorial = false; // a lesson ran during the round
+        size_t heapBytes = 0;  // live heap just before the next round starts
         double seconds() const { return frames / 60.0; }
     };
 

@@ -41,7 +41,8 @@ protected:
     std::string file(const std::string& name) const { return (dir / name).string(); }
 
     // Plays on the null back end with a data folder of the run's own; the report goes to `report`.
-    int play(const std::string& name, const std::vector<std::string>& args, const std::string& backend = "null") {
+    int play(const std::string& name, const std::vector<std::string>& args,
+             const std::string& backend = "null") {
         std::string cmd = quote(LUMORA_EXECUTABLE) + " --assets " + quote(LUMORA_TEST_ASSETS_ROOT) +
                           " --data-dir " + quote(file(name + "-data")) + " --bot-report " +
                           quote(file(name + ".csv"));
@@ -154,7 +155,8 @@ TEST_F(BotRunTest, TheSameSeedPlaysTheSameRoundsOnBothBackEnds) {
 // UndefinedBehaviorSanitizer: no error, no leak, and the live heap of the last rounds no higher
 // than that of the first ones (after a few rounds in which caches fill) by more than a margin.
 TEST_F(BotRunTest, SoakTwoHundredRoundsWithoutErrorsLeaksOrAGrowingHeap) {
-    if (!std::getenv("LUMORA_BOT_SOAK")) GTEST_SKIP() << "the soak runs in the sanitizer build (e2e_bot_soak)";
+    if (!std::getenv("LUMORA_BOT_SOAK"))
+        GTEST_SKIP() << "the soak runs in the sanitizer build (e2e_bot_soak)";
     constexpr int kRounds = 200, kWarmUp = 10, kWindow = 20;
     constexpr long kMarginBytes = 256 * 1024;
     ASSERT_EQ(play("soak", {"--bot", std::to_string(kRounds), "--bot-turns", "8", "--seed", "11"}), 0)
@@ -175,11 +177,10 @@ TEST_F(BotRunTest, SoakTwoHundredRoundsWithoutErrorsLeaksOrAGrowingHeap) {
         return sum / kWindow;
     };
     const double first = meanHeap(kWarmUp), last = meanHeap(kRounds - kWindow);
-    EXPECT_LE(last, first + kMarginBytes) << "live heap after rounds " << kWarmUp + 1 << "-" << kWarmUp + kWindow
-                                          << ": " << (long)first << " bytes on average; after rounds "
-                                          << kRounds - kWindow + 1 << "-" << kRounds << ": " << (long)last
-                                          << " bytes (" << (long)(last - first) << " more, margin " << kMarginBytes
-                                          << ")";
+    EXPECT_LE(last, first + kMarginBytes)
+        << "live heap after rounds " << kWarmUp + 1 << "-" << kWarmUp + kWindow << ": " << (long)first
+        << " bytes on average; after rounds " << kRounds - kWindow + 1 << "-" << kRounds << ": " << (long)last
+        << " bytes (" << (long)(last - first) << " more, margin " << kMarginBytes << ")";
 }
 
 } // namespace
