@@ -28,6 +28,10 @@ class BotRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // The soak has its own ctest entry; skipped here before it touches its folder, which that
+        // entry may be using at this very moment.
+        if (std::string(info->name()).rfind("Soak", 0) == 0 && !std::getenv("LUMORA_BOT_SOAK"))
+            GTEST_SKIP() << "the soak runs in the sanitizer build (e2e_bot_soak)";
         dir = fs::path(LUMORA_TEST_BINARY_DIR) / "e2e-work" / (std::string("bot-") + info->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -155,8 +159,6 @@ TEST_F(BotRunTest, TheSameSeedPlaysTheSameRoundsOnBothBackEnds) {
 // UndefinedBehaviorSanitizer: no error, no leak, and the live heap of the last rounds no higher
 // than that of the first ones (after a few rounds in which caches fill) by more than a margin.
 TEST_F(BotRunTest, SoakTwoHundredRoundsWithoutErrorsLeaksOrAGrowingHeap) {
-    if (!std::getenv("LUMORA_BOT_SOAK"))
-        GTEST_SKIP() << "the soak runs in the sanitizer build (e2e_bot_soak)";
     constexpr int kRounds = 200, kWarmUp = 10, kWindow = 20;
     constexpr long kMarginBytes = 256 * 1024;
     ASSERT_EQ(play("soak", {"--bot", std::to_string(kRounds), "--bot-turns", "8", "--seed", "11"}), 0)
