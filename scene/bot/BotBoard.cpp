@@ -273,35 +273,44 @@ void BotBoard::actOnStop(int piece, int x, int y) {
     }
 }
 
+// The same-coloured planets joined to the planet on `start` along the inner cells' sides, each
+// marked in `seen`; their cells go to `members` when it is given. Returns how many there are.
+int BotBoard::groupFrom(int start, std::array<int8_t, kCells>& seen, int* members) const {
+    int stack[kCells];
+    const int colour = _pieces[_cells[start]].colour;
+    int top = 0, n = 0;
+    stack[top++] = start;
+    seen[start] = 1;
+    while (top > 0) {
+        const int c = stack[--top];
+        if (members) members[n] = c;
+        ++n;
+        const int cx = c % kSide, cy = c / kSide;
+        const int next[4][2] = {{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}};
+        for (const auto& q : next) {
+            if (q[0] < 1 || q[1] < 1 || q[0] > kSide - 2 || q[1] > kSide - 2) continue;
+            const int qc = q[1] * kSide + q[0];
+            const int qp = _cells[qc];
+            if (seen[qc] || qp < 0 || _pieces[qp].type != ItemType::Planet ||
+                _pieces[qp].colour != colour)
+                continue;
+            seen[qc] = 1;
+            stack[top++] = qc;
+        }
+    }
+    return n;
+}
+
 // Groups of five or more same-coloured planets on the inner cells score and leave.
 void BotBoard::clearGroups() {
     std::array<int8_t, kCells> seen{};
-    int stack[kCells], members[kCells];
+    int members[kCells];
     for (int y = 1; y < kSide - 1; ++y) {
         for (int x = 1; x < kSide - 1; ++x) {
             const int start = y * kSide + x;
             const int p = _cells[start];
             if (seen[start] || p < 0 || _pieces[p].type != ItemType::Planet) continue;
-            const int colour = _pieces[p].colour;
-            int top = 0, n = 0;
-            stack[top++] = start;
-            seen[start] = 1;
-            while (top > 0) {
-                const int c = stack[--top];
-                members[n++] = c;
-                const int cx = c % kSide, cy = c / kSide;
-                const int next[4][2] = {{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}};
-                for (const auto& q : next) {
-                    if (q[0] < 1 || q[1] < 1 || q[0] > kSide - 2 || q[1] > kSide - 2) continue;
-                    const int qc = q[1] * kSide + q[0];
-                    const int qp = _cells[qc];
-                    if (seen[qc] || qp < 0 || _pieces[qp].type != ItemType::Planet ||
-                        _pieces[qp].colour != colour)
-                        continue;
-                    seen[qc] = 1;
-                    stack[top++] = qc;
-                }
-            }
+            const int n = groupFrom(start, seen, members);
             if (n < kMinimumGroup) continue;
             _outcome.points += n * n + 10 * _phase - 10;
             ++_outcome.groups;
@@ -321,7 +330,6 @@ double BotBoard::evaluate(int lives) const {
     // Groups on their way to five are worth building; every resting item takes room, and one next
     // to the rim blocks the launches from the rim cell beside it (the item stops on the rim, lost).
     std::array<int8_t, kCells> seen{};
-    int stack[kCells];
     for (int y = 1; y < kSide - 1; ++y) {
         for (int x = 1; x < kSide - 1; ++x) {
             const int start = y * kSide + x;
@@ -334,26 +342,7 @@ double BotBoard::evaluate(int lives) const {
                 continue;
             }
             if (seen[start]) continue;
-            const int colour = _pieces[p].colour;
-            int top = 0, n = 0;
-            stack[top++] = start;
-            seen[start] = 1;
-            while (top > 0) {
-                const int c = stack[--top];
-                ++n;
-                const int cx = c % kSide, cy = c / kSide;
-                const int next[4][2] = {{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}};
-                for (const auto& q : next) {
-                    if (q[0] < 1 || q[1] < 1 || q[0] > kSide - 2 || q[1] > kSide - 2) continue;
-                    const int qc = q[1] * kSide + q[0];
-                    const int qp = _cells[qc];
-                    if (seen[qc] || qp < 0 || _pieces[qp].type != ItemType::Planet ||
-                        _pieces[qp].colour != colour)
-                        continue;
-                    seen[qc] = 1;
-                    stack[top++] = qc;
-                }
-            }
+            const int n = groupFrom(start, seen, nullptr);
             value += 0.8 * n * n;
         }
     }

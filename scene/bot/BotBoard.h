@@ -77,6 +77,7 @@ private:
     void removeFlyer(int flyerIndex);
     void forgetStopped(int piece);
     void actOnStop(int piece, int x, int y);
+    int groupFrom(int start, std::array<int8_t, kCells>& seen, int* members) const;
     void clearGroups();
 
     std::array<int16_t, kCells> _cells{};
