@@ -291,8 +291,7 @@ int BotBoard::groupFrom(int start, std::array<int8_t, kCells>& seen, int* member
             if (q[0] < 1 || q[1] < 1 || q[0] > kSide - 2 || q[1] > kSide - 2) continue;
             const int qc = q[1] * kSide + q[0];
             const int qp = _cells[qc];
-            if (seen[qc] || qp < 0 || _pieces[qp].type != ItemType::Planet ||
-                _pieces[qp].colour != colour)
+            if (seen[qc] || qp < 0 || _pieces[qp].type != ItemType::Planet || _pieces[qp].colour != colour)
                 continue;
             seen[qc] = 1;
             stack[top++] = qc;
