@@ -6,7 +6,8 @@
 // LUMORA_KILLS sets the number of kills (500 by default, fewer under the sanitizers),
 // LUMORA_KILL_CHAINS the number of independent data folders played side by side, and
 // LUMORA_KILL_SEED the seed of the scripts and kill delays (printed by every run; the moment a
-// kill lands still depends on the machine's timing).
+// kill lands still depends on the machine's timing), LUMORA_KILL_DIR the folder of the chains'
+// data folders (kept there when a kill fails).
 #include "engine/app/UserDefault.h"
 #include "scene/SavedGame.h"
 #include "tests/e2e/E2ESupport.h"
@@ -327,10 +328,14 @@ bool wholeSavedRound(const std::string& text, std::string& error) {
     return SavedGame::decode(text, limits, g, error);
 }
 
-int temporaryFiles(const fs::path& dir) {
+// Temporaries of whole-file writes in a folder: all of them, or those of one file.
+int temporaryFiles(const fs::path& dir, const std::string& of = "") {
     int n = 0;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().find(".tmp-") != std::string::npos) ++n;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (of.empty() ? name.find(".tmp-") != std::string::npos : name.rfind("." + of + ".tmp-", 0) == 0)
+            ++n;
+    }
     return n;
 }
 
@@ -549,6 +554,12 @@ private:
                             e2e::readText(data() / "ssai.ai") + "\n  where the kill left\n  " + saved);
                 return true;
             }
+            // The restart's save replaced the file whole and left none of the temporaries that
+            // killed saves before it had left.
+            if (const int stale = temporaryFiles(data(), "ssai.ai"); stale > 0) {
+                fail(k, std::to_string(stale) + " temporary files of ssai.ai are left after a save");
+                return true;
+            }
             ++_result.restoresChecked;
         }
         const Settings after = readSettings(data());
@@ -598,7 +609,9 @@ TEST(KillRunTest, GameKilledWhilePlayingRestartsWithEverythingSaved) {
                 kills, chains, (unsigned long long)seed, (unsigned long long)seed, kills, chains);
     std::fflush(stdout);
 
-    const fs::path root = fs::path(LUMORA_TEST_BINARY_DIR) / "e2e-work" / "kill";
+    const char* place = std::getenv("LUMORA_KILL_DIR");
+    const fs::path root =
+        place && *place ? fs::path(place) : fs::path(LUMORA_TEST_BINARY_DIR) / "e2e-work" / "kill";
     std::vector<ChainResult> results(static_cast<size_t>(chains));
     std::vector<std::thread> threads;
     const auto started = Clock::now();
@@ -623,7 +636,7 @@ TEST(KillRunTest, GameKilledWhilePlayingRestartsWithEverythingSaved) {
         total.bestRaised += r.bestRaised;
         total.best = std::max(total.best, r.best);
         total.leftoverTemporaries += r.leftoverTemporaries;
-        EXPECT_EQ(r.failure, "") << "seed " << seed << "\n" << r.failure;
+        EXPECT_TRUE(r.failure.empty()) << "seed " << seed << "\n" << r.failure;
     }
     std::printf("kill test: %d kills in %.1f s (%d runs ended before their kill and were played again); "
                 "%d kills came after the run had saved a round, %d during a whole-file write; %d restarts "
