@@ -43,8 +43,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 #if defined(__SANITIZE_ADDRESS__)
-// Every start builds the whole scene, which the sanitizers slow several times over.
-constexpr int kDefaultKills = 40;
+// Every start builds the whole scene, which the sanitizers slow six to eight times over: the
+// plain build makes the full count, this one the same restarts and reads under the sanitizers.
+constexpr int kDefaultKills = 24;
 constexpr double kRunLimitSeconds = 120;
 #else
 constexpr int kDefaultKills = 500;
@@ -294,6 +295,7 @@ std::mutex g_storeLock;
 struct Settings {
     bool readable = false;
     int highScore = 0;
+    int highPhase = 0;
     bool hasSavedGame = false;
 };
 
@@ -306,6 +308,7 @@ Settings readSettings(const fs::path& dataDir) {
     eng::UserDefault::setStorePath((dataDir / "settings.sqlite").string());
     eng::UserDefault* store = eng::UserDefault::getInstance();
     s.highScore = store->getIntegerForKey("high_score", 0);
+    s.highPhase = store->getIntegerForKey("high_phase", 0);
     s.hasSavedGame = store->getBoolForKey("has_unfinished_game", false);
     eng::UserDefault::destroyInstance();
     eng::UserDefault::setStorePath("");
@@ -493,9 +496,11 @@ private:
             fail(k, "the settings store left by the kill cannot be read");
             return true;
         }
-        if (left.highScore < _last.highScore) {
-            fail(k, "the best score went down from " + std::to_string(_last.highScore) + " to " +
-                        std::to_string(left.highScore));
+        // The best score and the furthest phase are only ever raised.
+        if (left.highScore < _last.highScore || left.highPhase < _last.highPhase) {
+            fail(k, "the best went down: score " + std::to_string(_last.highScore) + " -> " +
+                        std::to_string(left.highScore) + ", phase " + std::to_string(_last.highPhase) +
+                        " -> " + std::to_string(left.highPhase));
             return true;
         }
         if (left.highScore > _last.highScore) ++_result.bestRaised;
@@ -563,11 +568,13 @@ private:
             ++_result.restoresChecked;
         }
         const Settings after = readSettings(data());
-        if (!after.readable || after.highScore != left.highScore ||
+        if (!after.readable || after.highScore != left.highScore || after.highPhase != left.highPhase ||
             (left.hasSavedGame && !after.hasSavedGame)) {
             fail(k, "the restart changed the settings: best score " + std::to_string(left.highScore) +
-                        " -> " + std::to_string(after.highScore) + ", saved game " +
-                        std::to_string(left.hasSavedGame) + " -> " + std::to_string(after.hasSavedGame));
+                        " -> " + std::to_string(after.highScore) + ", phase " +
+                        std::to_string(left.highPhase) + " -> " + std::to_string(after.highPhase) +
+                        ", saved game " + std::to_string(left.hasSavedGame) + " -> " +
+                        std::to_string(after.hasSavedGame));
             return true;
         }
         _last = after;
