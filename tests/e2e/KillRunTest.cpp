@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -235,6 +234,25 @@ struct Ended {
     }
 };
 
+bool hasEnded(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
+// Waits until a run is past its start, as seen from outside: the frame statistics it writes come
+// out in blocks of 4 KB, the first some 250 frames in, when the round has begun. Returns the
+// seconds since `started`, or a negative number when the run ended first or took too long.
+double waitForFrames(pid_t pid, const fs::path& stats, Clock::time_point started) {
+    for (;;) {
+        std::error_code ec;
+        const double now = std::chrono::duration<double>(Clock::now() - started).count();
+        if (fs::file_size(stats, ec) > 0 && !ec) return now;
+        if (hasEnded(pid) || now > kRunLimitSeconds) return -1;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
 Ended waitWithLimit(pid_t pid, Clock::time_point started) {
     Ended e;
     for (;;) {
@@ -347,6 +365,7 @@ int temporaryFiles(const fs::path& dir, const std::string& of = "") {
 struct ChainResult {
     int kills = 0;
     int selfExits = 0;       // runs that ended on their own before their kill (not counted)
+    int playedToTheEnd = 0;  // runs not killed, played to the end of their script
     int restoresChecked = 0; // kills after which a saved round was flagged and the restart resumed it
     int afterSave = 0;       // kills that came after the killed run had saved a round
     int midWrite = 0;        // kills that left a whole-file write's temporary behind
@@ -376,9 +395,14 @@ public:
             eng::UserDefault::destroyInstance();
             eng::UserDefault::setStorePath("");
         }
-        if (!calibrate()) return _result;
+        if (!playToTheEnd(0)) return _result;
         for (int k = 1, attempt = 0; k <= _kills && _result.failure.empty();) {
+            if (k % 10 == 0 && attempt == 0 && !playToTheEnd(k)) break;
             if (killOnce(k, attempt)) {
+                if (k % 250 == 0) {
+                    std::printf("chain %d: %d kills\n", _index, k);
+                    std::fflush(stdout);
+                }
                 ++k;
                 attempt = 0;
             } else if (++attempt == kMaxAttempts) {
@@ -386,7 +410,7 @@ public:
             }
         }
         _result.leftoverTemporaries = temporaryFiles(data());
-        std::printf("chain %d: run %.3f s, start %.3f s\n", _index, _runSeconds, _startSeconds);
+        std::printf("chain %d: a run %.3f s, of it %.3f s in play\n", _index, _runSeconds, _playSeconds);
         if (_result.failure.empty()) fs::remove_all(_dir / "snapshot");
         return _result;
     }
@@ -394,6 +418,7 @@ public:
 private:
     fs::path data() const { return _dir / "data"; }
     fs::path snapshot() const { return _dir / "snapshot"; }
+    fs::path stats() const { return _dir / "frames.csv"; }
 
     // The script and delay of a kill's attempt: a run that ends on its own first (the back key on
     // the title menu quits the game) is played again with another.
@@ -416,29 +441,44 @@ private:
                 "--data-dir", data().string(), "--seed",   std::to_string(seed)};
     }
 
-    // One unkilled play of a script shows how long a run lasts on this machine; the kill delays
-    // are spread over that.
-    bool calibrate() {
-        std::mt19937_64 rng = rngFor(0);
+    // A play of a whole script, not killed: it must end cleanly within the time limit and leave
+    // the settings as a kill must. The first shows how long a run lasts on this machine, and the
+    // kill delays are spread over that; later ones, now and then between kills, catch a hang or a
+    // crash in play on what the kills left.
+    bool playToTheEnd(int k) {
+        std::mt19937_64 rng = rngFor(k, kMaxAttempts);
         writeFile(_dir / "play.txt", ScriptWriter(rng).write(kPlayFrames));
         std::vector<std::string> args = common(static_cast<long>(rng() % 100000));
-        args.insert(args.end(),
-                    {"--script", (_dir / "play.txt").string(), "--frames", std::to_string(kPlayFrames)});
+        args.insert(args.end(), {"--script", (_dir / "play.txt").string(), "--frames",
+                                 std::to_string(kPlayFrames), "--stats", stats().string()});
         const auto started = Clock::now();
         const pid_t pid = spawnGame(args, _env, _dir / "play.out", _dir / "play.err");
         if (pid < 0) {
-            fail(0, "the game could not be started");
+            fail(k, "the game could not be started");
             return false;
         }
+        const double inPlay = waitForFrames(pid, stats(), started);
         const Ended e = waitWithLimit(pid, started);
-        _runSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+        if (k == 0) {
+            _runSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+            _playSeconds = inPlay > 0 ? _runSeconds - inPlay : 0;
+        }
         if (!e.exitedWith(0) || !damageIn(_dir / "play.err").empty()) {
-            fail(0,
-                 "an unkilled play run ended with " + e.describe() + "\n" + e2e::readText(_dir / "play.err"));
+            fail(k, "a play run left to its end (before this kill) ended with " + e.describe() + "\n" +
+                        e2e::readText(_dir / "play.err"));
             return false;
         }
-        _last = readSettings(data());
-        _result.best = _last.highScore;
+        const Settings now = readSettings(data());
+        std::string error;
+        if (!now.readable || now.highScore < _last.highScore || now.highPhase < _last.highPhase ||
+            (now.hasSavedGame && !wholeSavedRound(e2e::readText(data() / "ssai.ai"), error))) {
+            fail(k, "a play run left to its end (before this kill) left the settings unreadable, a best "
+                    "lowered or a flagged round not whole");
+            return false;
+        }
+        _last = now;
+        _result.best = std::max(_result.best, now.highScore);
+        ++_result.playedToTheEnd;
         return true;
     }
 
@@ -447,13 +487,14 @@ private:
     bool killOnce(int k, int attempt) {
         std::mt19937_64 rng = rngFor(k, attempt);
         writeFile(_dir / "play.txt", ScriptWriter(rng).write(kPlayFrames));
-        // Most kills come after the start, while the player plays; the rest anywhere in the run,
-        // the start's own writes among them.
-        const double from = rng() % 4 != 0 && _startSeconds < _runSeconds ? _startSeconds : 0;
-        const double delay = std::uniform_real_distribution<double>(from, _runSeconds)(rng);
+        // Most kills come while the player plays, at a moment after the round has begun; the rest
+        // anywhere in the run, the start's own writes among them.
+        const bool inPlay = rng() % 4 != 0 && _playSeconds > 0;
+        const double delay =
+            std::uniform_real_distribution<double>(0, inPlay ? _playSeconds : _runSeconds)(rng);
         std::vector<std::string> args = common(static_cast<long>(rng() % 100000));
         args.insert(args.end(), {"--script", (_dir / "play.txt").string(), "--frames",
-                                 std::to_string(kPlayFrames + kTailFrames)});
+                                 std::to_string(kPlayFrames + kTailFrames), "--stats", stats().string()});
 
         const auto savedBefore = savedAt();
         const auto started = Clock::now();
@@ -462,7 +503,9 @@ private:
             fail(k, "the game could not be started");
             return true;
         }
-        std::this_thread::sleep_until(started + std::chrono::duration<double>(delay));
+        double from = 0;
+        if (inPlay) from = std::max(0.0, waitForFrames(pid, stats(), started));
+        std::this_thread::sleep_until(started + std::chrono::duration<double>(from + delay));
         kill(pid, SIGKILL);
         const Ended killed = waitWithLimit(pid, started);
         if (killed.exitedWith(0)) {
@@ -541,10 +584,6 @@ private:
             return true;
         }
         const Ended e = waitWithLimit(pid, started);
-        // A start and an end with nearly no frames between: the length of a run's start, as
-        // near as it can be seen from outside.
-        const double took = std::chrono::duration<double>(Clock::now() - started).count();
-        _startSeconds = _startSeconds == 0 ? took : 0.8 * _startSeconds + 0.2 * took;
         if (!e.exitedWith(0)) {
             fail(k, "the restart ended with " + e.describe() + "\n" + e2e::readText(_dir / "restart.err"));
             return true;
@@ -599,8 +638,8 @@ private:
     int _kills;
     fs::path _dir;
     std::vector<std::string> _env;
-    double _runSeconds = 0;   // an unkilled play run, start to end
-    double _startSeconds = 0; // a restart, start to end
+    double _runSeconds = 0;  // an unkilled play run, start to end
+    double _playSeconds = 0; // the part of it after its frame statistics first showed
     Settings _last;
     int _temporariesBefore = 0;
     ChainResult _result;
@@ -637,6 +676,7 @@ TEST(KillRunTest, GameKilledWhilePlayingRestartsWithEverythingSaved) {
     for (const ChainResult& r : results) {
         total.kills += r.kills;
         total.selfExits += r.selfExits;
+        total.playedToTheEnd += r.playedToTheEnd;
         total.restoresChecked += r.restoresChecked;
         total.midWrite += r.midWrite;
         total.afterSave += r.afterSave;
@@ -645,12 +685,13 @@ TEST(KillRunTest, GameKilledWhilePlayingRestartsWithEverythingSaved) {
         total.leftoverTemporaries += r.leftoverTemporaries;
         EXPECT_TRUE(r.failure.empty()) << "seed " << seed << "\n" << r.failure;
     }
-    std::printf("kill test: %d kills in %.1f s (%d runs ended before their kill and were played again); "
+    std::printf("kill test: %d kills in %.1f s (%d runs ended before their kill and were played again, %d "
+                "runs played to their end); "
                 "%d kills came after the run had saved a round, %d during a whole-file write; %d restarts "
                 "resumed a saved round; the best score rose after %d kills (highest %d); %d temporary files "
                 "left\n",
-                total.kills, seconds, total.selfExits, total.afterSave, total.midWrite, total.restoresChecked,
-                total.bestRaised, total.best, total.leftoverTemporaries);
+                total.kills, seconds, total.selfExits, total.playedToTheEnd, total.afterSave, total.midWrite,
+                total.restoresChecked, total.bestRaised, total.best, total.leftoverTemporaries);
     EXPECT_EQ(total.kills, kills);
     // The play must reach what the kills are meant to hit: saved rounds to resume.
     EXPECT_GT(total.restoresChecked, 0);
