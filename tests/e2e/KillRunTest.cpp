@@ -442,9 +442,9 @@ private:
     }
 
     // A play of a whole script, not killed: it must end cleanly within the time limit and leave
-    // the settings as a kill must. The first shows how long a run lasts on this machine, and the
-    // kill delays are spread over that; later ones, now and then between kills, catch a hang or a
-    // crash in play on what the kills left.
+    // the settings as a kill must. These runs, one first and then one every tenth kill, show how
+    // long a run lasts on this machine, and the kill delays are spread over that; they also catch
+    // a hang or a crash in play on what the kills left.
     bool playToTheEnd(int k) {
         std::mt19937_64 rng = rngFor(k, kMaxAttempts);
         writeFile(_dir / "play.txt", ScriptWriter(rng).write(kPlayFrames));
@@ -459,10 +459,12 @@ private:
         }
         const double inPlay = waitForFrames(pid, stats(), started);
         const Ended e = waitWithLimit(pid, started);
-        if (k == 0) {
-            _runSeconds = std::chrono::duration<double>(Clock::now() - started).count();
-            _playSeconds = inPlay > 0 ? _runSeconds - inPlay : 0;
-        }
+        // The first run may find cold caches and a later one a busy machine: the measure follows
+        // every run played to its end.
+        const double run = std::chrono::duration<double>(Clock::now() - started).count();
+        const double play = inPlay > 0 ? run - inPlay : 0;
+        _runSeconds = k == 0 ? run : 0.5 * (_runSeconds + run);
+        _playSeconds = k == 0 ? play : 0.5 * (_playSeconds + play);
         if (!e.exitedWith(0) || !damageIn(_dir / "play.err").empty()) {
             fail(k, "a play run left to its end (before this kill) ended with " + e.describe() + "\n" +
                         e2e::readText(_dir / "play.err"));
