@@ -550,17 +550,15 @@ private:
         }
         if (left.highScore > _last.highScore) ++_result.bestRaised;
         const std::string saved = e2e::readText(snapshot() / "ssai.ai");
-        if (left.hasSavedGame) {
-            std::string error;
-            if (!fs::exists(snapshot() / "ssai.ai")) {
-                fail(k, "the settings say a saved game exists, and there is no ssai.ai");
-                return true;
-            }
-            if (!wholeSavedRound(saved, error)) {
-                fail(k, "the settings say a saved game exists, and ssai.ai is not whole (" + error +
-                            "): " + saved);
-                return true;
-            }
+        if (left.hasSavedGame && !fs::exists(snapshot() / "ssai.ai")) {
+            fail(k, "the settings say a saved game exists, and there is no ssai.ai");
+            return true;
+        }
+        // Flagged or not (a resumed round leaves its file behind), a saved round is never torn.
+        if (std::string error; fs::exists(snapshot() / "ssai.ai") && !wholeSavedRound(saved, error)) {
+            fail(k, std::string("ssai.ai is not whole (") + error + "), and the settings say a saved game " +
+                        (left.hasSavedGame ? "exists" : "does not exist") + ": " + saved);
+            return true;
         }
         if (fs::exists(snapshot() / "shareImage.png")) {
             e2e::Picture picture;
