@@ -451,6 +451,7 @@ private:
         std::vector<std::string> args = common(static_cast<long>(rng() % 100000));
         args.insert(args.end(), {"--script", (_dir / "play.txt").string(), "--frames",
                                  std::to_string(kPlayFrames), "--stats", stats().string()});
+        fs::remove(stats()); // the last run's, until this one's start opens it afresh
         const auto started = Clock::now();
         const pid_t pid = spawnGame(args, _env, _dir / "play.out", _dir / "play.err");
         if (pid < 0) {
@@ -499,6 +500,7 @@ private:
                                  std::to_string(kPlayFrames + kTailFrames), "--stats", stats().string()});
 
         const auto savedBefore = savedAt();
+        fs::remove(stats()); // the last run's, until this one's start opens it afresh
         const auto started = Clock::now();
         const pid_t pid = spawnGame(args, _env, _dir / "play.out", _dir / "play.err");
         if (pid < 0) {
