@@ -31,6 +31,17 @@ if(TARGET e2e_tests)
   add_dependencies(e2e_tests lumora)
 endif()
 
+# The game killed at random moments while a scripted player plays, and restarted on the same data
+# folder each time (LUMORA_KILLS sets the count).
+lumora_add_test(e2e_kill_tests
+  SOURCES tests/e2e/KillRunTest.cpp
+  LIBS lumora_scene lumora_engine_gfx lumora_engine_store)
+if(TARGET e2e_kill_tests)
+  target_compile_definitions(e2e_kill_tests PRIVATE LUMORA_EXECUTABLE="$<TARGET_FILE:lumora>")
+  add_dependencies(e2e_kill_tests lumora)
+  set_tests_properties(e2e_kill_tests PROPERTIES TIMEOUT 900)
+endif()
+
 # The install: `cmake --install` into a DESTDIR, the tree checked, the installed game run headless
 # from outside the source tree with nothing pointing it at its assets.
 if(LUMORA_TESTS)

@@ -153,8 +153,18 @@ void GameScene::makeGameOver() {
     setHudPicture(_replayButton, "assets/sprites/icon_replay.png");
     setHudPicture(_pauseButton, "assets/sprites/icon_back.png");
 
+    // The round's end and its records go into one commit, before anything slow (the game service
+    // writes the score to a store of its own): a kill at any moment of the game over then leaves
+    // either the round as last saved, flagged to come back, or the round over with its best score
+    // and phase kept, never the lost round saved beside its own record.
+    settings->setBoolForKey("has_unfinished_game", false);
+    const bool newRecord = s > settings->getIntegerForKey("high_score", 0);
+    if (newRecord) settings->setIntegerForKey("high_score", s);
+    if (_gameField->getCurrentPhase() > settings->getIntegerForKey("high_phase", 0))
+        settings->setIntegerForKey("high_phase", _gameField->getCurrentPhase());
     auto* unlockables = Unlockables::getInstance();
     unlockables->setPreviousScore(s);
+    settings->flush();
 
     int notice = 0;
     if (settings->getIntegerForKey("tutorial_step", 0) == 4 && s >= 150)
@@ -169,15 +179,9 @@ void GameScene::makeGameOver() {
 
     _scoreLabel->setColor(eng::Color3B(218, 217, 202));
 
-    if (_gameField->getCurrentPhase() > settings->getIntegerForKey("high_phase", 0)) {
-        settings->setIntegerForKey("high_phase", _gameField->getCurrentPhase());
-        settings->flush();
-    }
-    if (s > settings->getIntegerForKey("high_score", 0)) {
+    if (newRecord) {
         _gameOverLabel->setString("NEW RECORD!");
         _gameOverLabel->setColor(ThemeColor("newRecord"));
-        settings->setIntegerForKey("high_score", s);
-        settings->flush();
     } else {
         _gameOverLabel->setString("GAME OVER");
         _gameOverLabel->setColor(ThemeColor("gameOver"));
@@ -195,9 +199,6 @@ void GameScene::makeGameOver() {
     }
 
     SoundManager::getInstance()->playSound("assets/soundranger/gameover.wav", 1.f, 0.f, 0.4f);
-
-    settings->setBoolForKey("has_unfinished_game", false);
-    settings->flush();
     _isGameOver = true;
 }
 

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #ifndef LUMORA_SOURCE_ASSETS_ROOT
 #define LUMORA_SOURCE_ASSETS_ROOT "."
@@ -77,6 +79,25 @@ bool writeAll(int fd, const void* data, size_t size) {
     return true;
 }
 
+// A write killed between its temporary file and the rename leaves the temporary behind, and a
+// game killed now and then would gather them without end: each completed write of a file takes
+// away the ones earlier writes of that same file left.
+void removeLeftTemporaries(const std::string& dir, const std::string& name) {
+    DIR* folder = opendir(dir.c_str());
+    if (!folder) return;
+    const std::string start = "." + name + ".tmp-";
+    std::vector<std::string> left;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string file = entry->d_name;
+        // mkstemp's six letters, nothing more.
+        if (file.size() == start.size() + 6 && file.compare(0, start.size(), start) == 0)
+            left.push_back(file);
+    }
+    closedir(folder);
+    for (const std::string& file : left)
+        unlink((dir + "/" + file).c_str());
+}
+
 bool writeFileAtomically(const void* data, size_t size, const std::string& fullPath) {
     if (fullPath.empty() || fullPath.back() == '/') return false;
     std::string dir = parentOf(fullPath);
@@ -99,7 +120,8 @@ bool writeFileAtomically(const void* data, size_t size, const std::string& fullP
         unlink(tmpPath.data());
         return false;
     }
-    // Makes the rename itself durable.
+    removeLeftTemporaries(dir, name);
+    // Makes the rename (and the removals) durable.
     int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         fsync(dirFd);

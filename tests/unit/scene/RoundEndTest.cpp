@@ -7,6 +7,9 @@
 #include "vnd/Share.h"
 
 #include <climits>
+#include <sqlite3.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -275,6 +278,43 @@ TEST_F(RoundEndTest, AHandFadesOutAtTheNinthTurnEndOnceAHandWasEverCollected) {
     ASSERT_NE(hand->getParent(), nullptr);
     stepSeconds(1.f);
     EXPECT_EQ(hand->getParent(), nullptr);
+}
+
+// The game over is kept in several commits, with the game service told of the score between them
+// (a write of its own to disk, slow enough to be killed in). A process killed anywhere there must
+// not leave the lost round flagged as saved beside its recorded end: the next start would bring
+// the round back to be played on.
+TEST_F(RoundEndTest, TheLostRoundIsNoLongerFlaggedOnceItsEndIsCommitted) {
+    ASSERT_NE(startRound(), nullptr);
+    scene->save(); // as going to the background does
+    // What a process killed now leaves: the committed values, read through a connection of its own.
+    auto committed = [this](const char* key) {
+        sqlite3* db = nullptr;
+        int value = -1;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_open_v2(storePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key=?1", -1, &st, nullptr) ==
+                SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int(st, 0);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return value;
+    };
+    ASSERT_EQ(committed("has_unfinished_game"), 1);
+    std::vector<std::pair<int, int>> atPost; // (best score, saved-round flag) as committed
+    eng::NativeCallRegistry::getInstance()->registerStaticMethod(
+        vnd::GameCenter::kClassName, "postScore", vnd::GameCenter::kStringIntSignature,
+        [&](const std::vector<eng::NativeValue>&) {
+            atPost.push_back({committed("high_score"), committed("has_unfinished_game")});
+            return eng::NativeValue{};
+        });
+    loseWithScore(1000);
+    ASSERT_TRUE(scene->_isGameOver);
+    ASSERT_EQ(atPost.size(), 1u);
+    EXPECT_EQ(atPost[0], std::make_pair(1000, 0)) << "best score, flag";
+    EXPECT_EQ(committed("has_unfinished_game"), 0);
 }
 
 TEST_F(RoundEndTest, ScoreAlwaysPostedAchievementsOnceInOrderWhileLoggedIn) {

@@ -2,7 +2,9 @@
 
 #include "engine/app/FileUtils.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -83,6 +85,25 @@ TEST_F(FileUtilsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporaries) {
         EXPECT_EQ(e.path().filename(), "ssai.ai");
     }
     EXPECT_EQ(entries, 1);
+}
+
+// A write killed between its temporary file and the rename leaves the temporary behind; the next
+// write of the same file takes such leftovers away, so that kills do not fill the folder. Another
+// file's temporaries are not its to take.
+TEST_F(FileUtilsTest, AtomicWriteTakesAwayTemporariesThatKilledWritesOfTheSameFileLeft) {
+    auto* fu = FileUtils::getInstance();
+    for (const char* name : {".ssai.ai.tmp-a1B2c3", ".ssai.ai.tmp-zzzzzz", ".shareImage.png.tmp-a1B2c3"})
+        std::ofstream(dir + "/" + name) << "0,3,12";
+    std::ofstream(dir + "/ssai.ai.tmp-a1B2c3") << "not one of ours";
+    ASSERT_TRUE(fu->writeStringToFile("whole", dir + "/ssai.ai"));
+
+    std::vector<std::string> left;
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left,
+              (std::vector<std::string>{".shareImage.png.tmp-a1B2c3", "ssai.ai", "ssai.ai.tmp-a1B2c3"}));
+    EXPECT_EQ(fu->getStringFromFile(dir + "/ssai.ai"), "whole");
 }
 
 TEST_F(FileUtilsTest, FailedWritesReportFailureAndKeepTheOldFile) {
