@@ -1,8 +1,10 @@
 // Preloaded into the game and into the empty baseline alike (LD_PRELOAD): when the first frame
 // has been presented and finished on the GPU, it writes the monotonic clock in nanoseconds and
-// the process's peak and current resident memory so far (kB) to the file $LUMORA_FIRST_FRAME_MARK.
+// the process's peak and current resident memory so far (kB) to the file $LUMORA_FIRST_FRAME_MARK,
+// followed by what malloc holds at that moment (kB): in use, freed but kept, in mmapped blocks.
 // Neither program knows it is there, so both are timed the same way.
 #include <dlfcn.h>
+#include <malloc.h>
 #include <time.h>
 
 #include <cstdio>
@@ -41,8 +43,10 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
     const char* file = std::getenv("LUMORA_FIRST_FRAME_MARK");
     if (!file) return;
     if (FILE* out = std::fopen(file, "w")) {
-        std::fprintf(out, "%lld %ld %ld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec,
-                     statusKb("VmHWM"), statusKb("VmRSS"));
+        const struct mallinfo2 heap = mallinfo2();
+        std::fprintf(out, "%lld %ld %ld %zu %zu %zu\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec,
+                     statusKb("VmHWM"), statusKb("VmRSS"), heap.uordblks / 1024, heap.fordblks / 1024,
+                     heap.hblkhd / 1024);
         std::fclose(out);
     }
 }
