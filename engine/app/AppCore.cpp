@@ -23,6 +23,9 @@
 #include <filesystem>
 #include <utility>
 #include <sys/stat.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace eng {
 
@@ -73,6 +76,12 @@ AppCore::~AppCore() {
 // ---- start -------------------------------------------------------------------------------------
 
 bool AppCore::start() {
+#ifdef __GLIBC__
+    // Pictures are decoded on worker threads and freed on this one once uploaded; with one heap
+    // for all threads that memory is used again by the next picture (the driver's copy, say)
+    // instead of staying behind in each worker's own heap.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     if (!checkOptions() || !loadScript()) return false;
     applyOptions();
     if (!checkAssets() || !openStats()) return false;
@@ -215,6 +224,10 @@ bool AppCore::frame() {
     const bool last = isLastFrame();
     takeScreenshots(last);
     if (drawn) _platform.present();
+#ifdef __GLIBC__
+    // What the start-up freed (files read, scene building) goes back to the system once.
+    if (_frame == 1) malloc_trim(0);
+#endif
     return !last;
 }
 
