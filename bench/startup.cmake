@@ -14,3 +14,9 @@ if(LUMORA_BENCH AND NOT EMSCRIPTEN)
     LUMORA_MARK_LIBRARY="$<TARGET_FILE:first_frame_mark>" LUMORA_ASSETS_ROOT="${CMAKE_SOURCE_DIR}")
   add_dependencies(bench_startup lumora bench_empty_frame first_frame_mark)
 endif()
+
+# Saving the round in progress against the same bytes written and fdatasync'ed by hand.
+if(LUMORA_BENCH AND benchmark_FOUND AND NOT EMSCRIPTEN)
+  add_executable(bench_save bench/save_bench.cpp)
+  target_link_libraries(bench_save PRIVATE lumora_scene lumora_test_support benchmark::benchmark)
+endif()

@@ -44,10 +44,10 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Run {
-    double firstFrameMs = -1; // spawn to the end of the first presented frame
+    double firstFrameMs = -1;  // spawn to the end of the first presented frame
     long firstFrameHwmKb = -1; // peak resident memory at that moment
     long firstFrameRssKb = -1, heapUsedKb = -1, heapFreeKb = -1, heapMappedKb = -1; // and malloc's share
-    long peakKb = -1;          // peak resident memory of the whole process
+    long peakKb = -1; // peak resident memory of the whole process
     int status = -1;
 };
 
@@ -105,9 +105,11 @@ Run spawnAndWait(const std::vector<std::string>& args, const fs::path& work) {
     run.peakKb = usage.ru_maxrss;
     std::ifstream in(mark);
     long long at = 0;
-    if (in >> at >> run.firstFrameHwmKb >> run.firstFrameRssKb >> run.heapUsedKb >> run.heapFreeKb >> run.heapMappedKb)
+    if (in >> at >> run.firstFrameHwmKb >> run.firstFrameRssKb >> run.heapUsedKb >> run.heapFreeKb >>
+        run.heapMappedKb)
         run.firstFrameMs = (double)(at - start) / 1e6;
-    if (run.status != 0) std::fprintf(stderr, "%s exited with %d (output in %s)\n", argv[0], run.status, log.c_str());
+    if (run.status != 0)
+        std::fprintf(stderr, "%s exited with %d (output in %s)\n", argv[0], run.status, log.c_str());
     return run;
 }
 
@@ -153,18 +155,19 @@ bool frames(int runs, const fs::path& work) {
         const char* seed;
         int frames;
         bool lessonsDone;
-    } rounds[] = {{"lessons.txt", "5", 2100, false}, {"play.txt", "4", 560, true}, {"lost_round.txt", "5", 1300, true}};
+    } rounds[] = {
+        {"lessons.txt", "5", 2100, false}, {"play.txt", "4", 560, true}, {"lost_round.txt", "5", 1300, true}};
     const fs::path data = work / "data", stats = work / "stats.csv";
     for (const Round& r : rounds) {
         std::vector<double> least(r.frames + 1, 1e9), most(r.frames + 1, 0);
         int maxDrawCalls = 0;
         for (int i = 0; i < runs; ++i) {
             prepareData(data, r.lessonsDone);
-            const Run run = spawnAndWait({LUMORA_GAME, "--headless", "--assets", LUMORA_ASSETS_ROOT, "--data-dir",
-                                          data.string(), "--frames", std::to_string(r.frames), "--seed", r.seed,
-                                          "--script", std::string(LUMORA_ASSETS_ROOT "/tests/e2e/") + r.script,
-                                          "--stats", stats.string()},
-                                         work);
+            const Run run = spawnAndWait(
+                {LUMORA_GAME, "--headless", "--assets", LUMORA_ASSETS_ROOT, "--data-dir", data.string(),
+                 "--frames", std::to_string(r.frames), "--seed", r.seed, "--script",
+                 std::string(LUMORA_ASSETS_ROOT "/tests/e2e/") + r.script, "--stats", stats.string()},
+                work);
             if (run.status != 0) return false;
             std::ifstream in(stats);
             std::string line;
@@ -172,8 +175,8 @@ bool frames(int runs, const fs::path& work) {
             while (std::getline(in, line)) {
                 int frame = 0, drawCalls = 0, quads = 0;
                 double ms = 0;
-                if (std::sscanf(line.c_str(), "%d,%lf,%d,%d", &frame, &ms, &drawCalls, &quads) != 4 || frame < 1 ||
-                    frame > r.frames)
+                if (std::sscanf(line.c_str(), "%d,%lf,%d,%d", &frame, &ms, &drawCalls, &quads) != 4 ||
+                    frame < 1 || frame > r.frames)
                     continue;
                 least[frame] = std::min(least[frame], ms);
                 most[frame] = std::max(most[frame], ms);
@@ -184,15 +187,19 @@ bool frames(int runs, const fs::path& work) {
         std::vector<double> own(least.begin() + 2, least.end()), seen(most.begin() + 2, most.end());
         std::string over;
         for (int f = 2; f <= r.frames; ++f)
-            if (least[f] > 4.0 && least[f] < 1e9) over += " " + std::to_string(f) + " (" + std::to_string(least[f]).substr(0, 5) + ")";
+            if (least[f] > 4.0 && least[f] < 1e9)
+                over += " " + std::to_string(f) + " (" + std::to_string(least[f]).substr(0, 5) + ")";
         std::sort(own.begin(), own.end());
         std::sort(seen.begin(), seen.end());
-        auto at = [](const std::vector<double>& v, double q) { return v[std::min(v.size() - 1, (size_t)(v.size() * q))]; };
-        std::printf("%s (seed %s, %d frames, %d run%s), frames 2-%d, ms: per-frame minimum: median %.3f, 99th "
-                    "percentile %.3f, longest %.2f; one run's worst: 99th percentile %.3f, longest %.2f; most draw "
-                    "calls %d\n  frames over 4 ms in every run:%s\n",
-                    r.script, r.seed, r.frames, runs, runs == 1 ? "" : "s", r.frames, at(own, 0.5), at(own, 0.99),
-                    own.back(), at(seen, 0.99), seen.back(), maxDrawCalls, over.empty() ? " none" : over.c_str());
+        auto at = [](const std::vector<double>& v, double q) {
+            return v[std::min(v.size() - 1, (size_t)(v.size() * q))];
+        };
+        std::printf(
+            "%s (seed %s, %d frames, %d run%s), frames 2-%d, ms: per-frame minimum: median %.3f, 99th "
+            "percentile %.3f, longest %.2f; one run's worst: 99th percentile %.3f, longest %.2f; most draw "
+            "calls %d\n  frames over 4 ms in every run:%s\n",
+            r.script, r.seed, r.frames, runs, runs == 1 ? "" : "s", r.frames, at(own, 0.5), at(own, 0.99),
+            own.back(), at(seen, 0.99), seen.back(), maxDrawCalls, over.empty() ? " none" : over.c_str());
     }
     return true;
 }
@@ -217,7 +224,7 @@ int main(int argc, char** argv) {
     const bool memory = what == "memory";
     const std::string frames = memory ? "1300" : "1";
 
-    std::vector<std::string> game = {LUMORA_GAME, "--headless", "--assets", LUMORA_ASSETS_ROOT,
+    std::vector<std::string> game = {LUMORA_GAME,  "--headless",  "--assets", LUMORA_ASSETS_ROOT,
                                      "--data-dir", data.string(), "--frames", frames};
     if (memory) {
         for (const char* a : {"--seed", "5", "--script", LUMORA_ASSETS_ROOT "/tests/e2e/lost_round.txt"})
@@ -269,23 +276,25 @@ int main(int argc, char** argv) {
         std::printf("%4d %14.1f %14.1f %14.1f %14.1f %14.1f %14.1f\n", i + 1, g.firstFrameMs, e.firstFrameMs,
                     gamePeak.back(), emptyPeak.back(), gameFirstPeak.back(), emptyFirstPeak.back());
     }
-    std::printf("at the first frame, last run (MB): resident %.1f / %.1f; malloc in use %.1f / %.1f, freed but kept "
-                "%.1f / %.1f, in mmapped blocks %.1f / %.1f (game / empty)\n",
-                lastGame.firstFrameRssKb / 1024.0, lastEmpty.firstFrameRssKb / 1024.0, lastGame.heapUsedKb / 1024.0,
-                lastEmpty.heapUsedKb / 1024.0, lastGame.heapFreeKb / 1024.0, lastEmpty.heapFreeKb / 1024.0,
-                lastGame.heapMappedKb / 1024.0, lastEmpty.heapMappedKb / 1024.0);
+    std::printf(
+        "at the first frame, last run (MB): resident %.1f / %.1f; malloc in use %.1f / %.1f, freed but kept "
+        "%.1f / %.1f, in mmapped blocks %.1f / %.1f (game / empty)\n",
+        lastGame.firstFrameRssKb / 1024.0, lastEmpty.firstFrameRssKb / 1024.0, lastGame.heapUsedKb / 1024.0,
+        lastEmpty.heapUsedKb / 1024.0, lastGame.heapFreeKb / 1024.0, lastEmpty.heapFreeKb / 1024.0,
+        lastGame.heapMappedKb / 1024.0, lastEmpty.heapMappedKb / 1024.0);
     printLoad();
     const Spread gm = spread(gameMs), em = spread(emptyMs), gp = spread(gamePeak), ep = spread(emptyPeak);
     std::printf("start to first frame: game %.1f ms (%.1f-%.1f), empty %.1f ms (%.1f-%.1f), ratio %.2f x\n",
                 gm.median, gm.low, gm.high, em.median, em.low, em.high, gm.median / em.median);
     std::printf("peak RSS%s: game %.1f MB (%.1f-%.1f), empty %.1f MB (%.1f-%.1f), difference %+.1f MB\n",
-                memory ? " of the scripted round" : " to the first frame", gp.median, gp.low, gp.high, ep.median,
-                ep.low, ep.high, gp.median - ep.median);
+                memory ? " of the scripted round" : " to the first frame", gp.median, gp.low, gp.high,
+                ep.median, ep.low, ep.high, gp.median - ep.median);
     if (!other.empty()) {
         const Spread om = spread(otherMs), op = spread(otherPeak);
-        std::printf("%s: first frame %.1f ms (%.1f-%.1f), ratio %.2f x; peak RSS %.1f MB, difference %+.1f MB\n",
-                    other[0].c_str(), om.median, om.low, om.high, om.median / em.median, op.median,
-                    op.median - ep.median);
+        std::printf(
+            "%s: first frame %.1f ms (%.1f-%.1f), ratio %.2f x; peak RSS %.1f MB, difference %+.1f MB\n",
+            other[0].c_str(), om.median, om.low, om.high, om.median / em.median, op.median,
+            op.median - ep.median);
     }
     fs::remove_all(work);
     return 0;

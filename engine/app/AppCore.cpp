@@ -13,6 +13,7 @@
 #include "engine/render/ImageIO.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/RenderTexture.h"
 
 #include <GLES2/gl2.h>
 
@@ -411,6 +412,9 @@ int AppCore::finish() {
 
 void AppCore::shutDown() {
     _touches.cancelAll();
+    // A picture still being written in the background is finished, and its owner told, while the
+    // scene is there.
+    RenderTexture::finishBackgroundSaves();
     Director* director = Director::getInstance();
     // GL objects go while their context is still current: the scene and the textures first, then
     // the renderer, then the view that owns the context.

@@ -36,6 +36,23 @@ public:
     void submit(const std::shared_ptr<Job>& job) {
         if (!kThreads) return;
         std::lock_guard<std::mutex> lock(_mutex);
+        startWorkers();
+        _queue.push_back(job);
+        _work.notify_one();
+    }
+
+    void submit(std::function<void()> task) {
+        if (!kThreads) {
+            task();
+            return;
+        }
+        std::lock_guard<std::mutex> lock(_mutex);
+        startWorkers();
+        _tasks.push_back(std::move(task));
+        _work.notify_one();
+    }
+
+    void startWorkers() {
         if (_workers.empty()) {
             // A few at most: the start-up's pictures decode side by side, and the main thread
             // keeps a core of its own.
@@ -44,8 +61,6 @@ public:
             for (unsigned i = 0; i < n; ++i)
                 _workers.emplace_back([this] { run(); });
         }
-        _queue.push_back(job);
-        _work.notify_one();
     }
 
     bool take(const std::shared_ptr<Job>& job, image::Pixels& out) {
@@ -88,7 +103,16 @@ private:
     void run() {
         std::unique_lock<std::mutex> lock(_mutex);
         for (;;) {
-            _work.wait(lock, [&] { return !_queue.empty(); });
+            _work.wait(lock, [&] { return !_queue.empty() || !_tasks.empty(); });
+            if (_queue.empty()) {
+                std::function<void()> task = std::move(_tasks.front());
+                _tasks.pop_front();
+                lock.unlock();
+                task();
+                task = nullptr;
+                lock.lock();
+                continue;
+            }
             std::shared_ptr<Job> job = std::move(_queue.front());
             _queue.pop_front();
             job->state = Job::State::Running;
@@ -103,6 +127,7 @@ private:
     std::mutex _mutex;
     std::condition_variable _work, _done;
     std::deque<std::shared_ptr<Job>> _queue;
+    std::deque<std::function<void()>> _tasks;
     std::vector<std::thread> _workers;
 };
 
@@ -132,6 +157,10 @@ bool PictureDecoder::isDone(const std::shared_ptr<Job>& job) {
 
 void PictureDecoder::cancel(const std::shared_ptr<Job>& job) {
     if (job) pool().cancel(job);
+}
+
+void PictureDecoder::runInBackground(std::function<void()> work) {
+    if (work) pool().submit(std::move(work));
 }
 
 } // namespace eng

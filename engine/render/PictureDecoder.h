@@ -5,6 +5,7 @@
 // main thread. Without threads (the browser build) a picture is decoded when it is first taken.
 #include "engine/render/ImageIO.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
     static bool isDone(const std::shared_ptr<Job>& job);
     // Drops a job nobody will take (its texture went before its first draw).
     static void cancel(const std::shared_ptr<Job>& job);
+    // Runs other picture work (encoding a PNG, writing it) on a worker; at once without threads.
+    // The work must touch nothing but what it owns.
+    static void runInBackground(std::function<void()> work);
 };
 
 } // namespace eng

@@ -123,7 +123,8 @@ bool Texture2D::isReadyToUpload() const {
 bool Texture2D::takeDecoded() {
     if (!_pending) return true;
     const std::shared_ptr<PictureJob> job = std::move(_pending);
-    if (!PictureDecoder::take(job, _decoded) || _decoded.width != _pixelsWide || _decoded.height != _pixelsHigh) {
+    if (!PictureDecoder::take(job, _decoded) || _decoded.width != _pixelsWide ||
+        _decoded.height != _pixelsHigh) {
         ENG_WARN("texture: picture '%s' does not decode; it is drawn as nothing", _path.c_str());
         _undecodable = true;
         _decoded = image::Pixels{};
@@ -177,7 +178,8 @@ bool Texture2D::uploadPart(size_t maxBytes) {
         _name = n;
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, n);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _pixelsWide, _pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _pixelsWide, _pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         _paramsDirty = true;

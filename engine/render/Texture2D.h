@@ -77,17 +77,17 @@ protected:
 private:
     bool upload();
     bool takeDecoded();
-    std::shared_ptr<PictureJob> _pending;      // the picture's decoding, until its upload
-    bool _undecodable = false;                          // its data did not decode: drawn as nothing
-    image::Pixels _decoded;                             // decoded pixels until the upload is done
-    int _uploadedRows = 0;                              // rows in GL so far, while _partial
-    bool _partial = false;                              // allocated in GL, rows still to come
+    std::shared_ptr<PictureJob> _pending; // the picture's decoding, until its upload
+    bool _undecodable = false;            // its data did not decode: drawn as nothing
+    image::Pixels _decoded;               // decoded pixels until the upload is done
+    int _uploadedRows = 0;                // rows in GL so far, while _partial
+    bool _partial = false;                // allocated in GL, rows still to come
     struct Rows {
         int top, count;
         std::vector<uint8_t> rgba;
     };
     std::vector<Rows> _pendingRows; // updateRows() not yet in GL
-    unsigned _glGeneration = 0; // context the GL name belongs to
+    unsigned _glGeneration = 0;     // context the GL name belongs to
     bool _renderTarget = false;
     bool _pixelsDirty = false; // replaced since the last upload
 };
