@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/ImageIO.h"
+#include "engine/render/PictureDecoder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/RenderTexture.h"
@@ -415,6 +416,7 @@ void AppCore::shutDown() {
     // A picture still being written in the background is finished, and its owner told, while the
     // scene is there.
     RenderTexture::finishBackgroundSaves();
+    PictureDecoder::stopWorkers();
     Director* director = Director::getInstance();
     // GL objects go while their context is still current: the scene and the textures first, then
     // the renderer, then the view that owns the context.

@@ -188,19 +188,37 @@ FontAtlas* FontAtlas::get(const std::string& fontPath, float sizePoints, float c
     return raw;
 }
 
+namespace {
+
+// The characters labels may show, by size. Text (banners, notices, buttons, overlays) is set in
+// small sizes: all of printable ASCII, which the game's English texts keep to. The big sizes show
+// scores and counters: digits and their signs; their words ("Game Over", "Phase") come with the
+// labels made at start-up. A big atlas holding all of ASCII would be megabytes of texture.
+constexpr int kTextPixels = 32;
+const std::string& preparedCharacters(int pixelSize) {
+    static const std::string text = [] {
+        std::string s;
+        for (char c = 32; c < 127; ++c)
+            s += c;
+        return s;
+    }();
+    static const std::string numbers = "0123456789+-%.,:/ ";
+    return pixelSize <= kTextPixels ? text : numbers;
+}
+
+} // namespace
+
 bool FontAtlas::prepareSome(double budgetMs) {
-    // The characters of the game's texts: its labels show English, digits and punctuation.
-    static constexpr uint32_t kFirst = 32, kLast = 126;
-    constexpr size_t kCount = kLast - kFirst + 1;
     const auto start = std::chrono::steady_clock::now();
     const auto budget = std::chrono::duration<double, std::milli>(budgetMs);
     bool left = false;
     for (auto& [key, atlas] : atlases()) {
-        while (atlas->_prepared < kCount) {
+        const std::string& characters = preparedCharacters(std::get<1>(key));
+        while (atlas->_prepared < characters.size()) {
             if (std::chrono::steady_clock::now() - start >= budget) return true;
-            atlas->glyph(kFirst + (uint32_t)atlas->_prepared++);
+            atlas->glyph((unsigned char)characters[atlas->_prepared++]);
         }
-        left = left || atlas->_prepared < kCount;
+        left = left || atlas->_prepared < characters.size();
     }
     return left;
 }

@@ -27,10 +27,10 @@ public:
     // The file of an installed font family (fontconfig), or "" when there is none.
     static std::string systemFontFile(const std::string& family);
     static void purgeAll();
-    // Rasterises, for about `budgetMs` of this frame, the characters labels can show (printable
-    // ASCII) that an atlas made so far has not drawn yet, so that a later label rarely finds a new
-    // glyph (nor its atlas a new upload); the renderer calls it after each frame. False once every
-    // atlas is complete.
+    // Rasterises, for about `budgetMs` of this frame, the characters labels can show at an atlas's
+    // size (all printable ASCII for text sizes, digits and signs for the big ones) that an atlas
+    // made so far has not drawn yet, so that a later label rarely finds a new glyph (nor its atlas
+    // a new upload); the renderer calls it after each frame. False once every atlas is complete.
     static bool prepareSome(double budgetMs);
     // Forgets one font file and its atlases (a later get reads the file again).
     static void purgeFont(const std::string& fontPath);

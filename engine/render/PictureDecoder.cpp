@@ -21,7 +21,7 @@ namespace {
 using Job = PictureJob;
 
 #ifdef __EMSCRIPTEN__
-constexpr bool kThreads = false;
+constexpr bool kThreads = true;
 #else
 constexpr bool kThreads = true;
 #endif
@@ -50,6 +50,25 @@ public:
         startWorkers();
         _tasks.push_back(std::move(task));
         _work.notify_one();
+    }
+
+    void stop() {
+        std::deque<std::function<void()>> tasks;
+        std::vector<std::thread> workers;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stopping = true;
+            _queue.clear(); // still Queued: take() decodes them itself
+            tasks.swap(_tasks);
+            workers.swap(_workers);
+        }
+        _work.notify_all();
+        for (std::thread& t : workers)
+            t.join();
+        for (auto& task : tasks)
+            task();
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stopping = false;
     }
 
     void startWorkers() {
@@ -103,7 +122,8 @@ private:
     void run() {
         std::unique_lock<std::mutex> lock(_mutex);
         for (;;) {
-            _work.wait(lock, [&] { return !_queue.empty() || !_tasks.empty(); });
+            _work.wait(lock, [&] { return _stopping || !_queue.empty() || !_tasks.empty(); });
+            if (_stopping) return;
             if (_queue.empty()) {
                 std::function<void()> task = std::move(_tasks.front());
                 _tasks.pop_front();
@@ -129,6 +149,7 @@ private:
     std::deque<std::shared_ptr<Job>> _queue;
     std::deque<std::function<void()>> _tasks;
     std::vector<std::thread> _workers;
+    bool _stopping = false;
 };
 
 // Lives to the end of the process, like the texture cache whose pictures it decodes: textures may
@@ -161,6 +182,10 @@ void PictureDecoder::cancel(const std::shared_ptr<Job>& job) {
 
 void PictureDecoder::runInBackground(std::function<void()> work) {
     if (work) pool().submit(std::move(work));
+}
+
+void PictureDecoder::stopWorkers() {
+    pool().stop();
 }
 
 } // namespace eng

@@ -29,6 +29,10 @@ public:
     // Runs other picture work (encoding a PNG, writing it) on a worker; at once without threads.
     // The work must touch nothing but what it owns.
     static void runInBackground(std::function<void()> work);
+    // Ends the workers once the work in hand is done (queued pictures are then decoded when taken,
+    // queued work runs here); the next picture starts them again. The run's end calls it, so that
+    // no worker is busy while the process exits.
+    static void stopWorkers();
 };
 
 } // namespace eng
