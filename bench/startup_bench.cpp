@@ -14,7 +14,8 @@
 //                                      of the end-to-end tests (lessons.txt on a fresh install,
 //                                      play.txt and lost_round.txt with the lessons done), each run
 //                                      RUNS times (default 3): median, 99th percentile, the longest,
-//                                      and every frame after the first over 4 ms in every run
+//                                      and every frame after the first over 4 ms in every run (a
+//                                      third argument measures another build of the game instead)
 //
 // The first two print each run and then the medians, the spread and the ratio or difference. A third
 // argument names another build of the game (an earlier commit, say), run the same way in the same
@@ -149,7 +150,7 @@ void printLoad() {
 // same frame each time, while the shared machine's stalls (another process taking the core) land
 // anywhere: the per-frame minimum over the runs is the frame's own cost, the maximum what one run
 // saw. Returns false when a run fails.
-bool frames(int runs, const fs::path& work) {
+bool frames(int runs, const fs::path& work, const std::string& game) {
     struct Round {
         const char* script;
         const char* seed;
@@ -164,8 +165,8 @@ bool frames(int runs, const fs::path& work) {
         for (int i = 0; i < runs; ++i) {
             prepareData(data, r.lessonsDone);
             const Run run = spawnAndWait(
-                {LUMORA_GAME, "--headless", "--assets", LUMORA_ASSETS_ROOT, "--data-dir", data.string(),
-                 "--frames", std::to_string(r.frames), "--seed", r.seed, "--script",
+                {game, "--headless", "--assets", LUMORA_ASSETS_ROOT, "--data-dir", data.string(), "--frames",
+                 std::to_string(r.frames), "--seed", r.seed, "--script",
                  std::string(LUMORA_ASSETS_ROOT "/tests/e2e/") + r.script, "--stats", stats.string()},
                 work);
             if (run.status != 0) return false;
@@ -215,7 +216,8 @@ int main(int argc, char** argv) {
     fs::create_directories(work / "pictures");
     if (what == "frames") {
         printLoad();
-        const bool ok = frames(argc > 2 ? std::max(1, std::atoi(argv[2])) : 3, work);
+        const bool ok =
+            frames(argc > 2 ? std::max(1, std::atoi(argv[2])) : 3, work, argc > 3 ? argv[3] : LUMORA_GAME);
         printLoad();
         fs::remove_all(work);
         return ok ? 0 : 1;

@@ -15,6 +15,8 @@ TextureCache* TextureCache::getInstance() {
 }
 
 namespace {
+constexpr size_t kMaxAheadBytes = 4u << 20;
+
 // One key per file, whichever way the path was written.
 std::string keyFor(const std::string& path) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
@@ -97,6 +99,9 @@ void TextureCache::removeUnusedTextures() {
 
 bool TextureCache::uploadAhead(size_t maxBytes) {
     for (auto& [key, tex] : _textures) {
+        // The driver fills a texture's whole storage when it is made (5 ms or more for a screen-
+        // sized picture here): such a picture goes up when it is first drawn, as before.
+        if ((size_t)tex->getPixelsWide() * tex->getPixelsHigh() * 4 > kMaxAheadBytes) continue;
         if (!tex->isReadyToUpload()) continue;
         tex->uploadPart(maxBytes);
         return true;
