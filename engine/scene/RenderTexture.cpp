@@ -193,7 +193,15 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool withAlpha,
     // to the director, no running scene, animation stopped) the next update writes it instead.
     // Each hook keeps the target alive until it has run or been dropped.
     RefPtr<RenderTexture> self(this);
-    Renderer::getInstance()->performAfterFrame([self] { self->writePendingSaves(); });
+    if (inBackground) {
+        // Read back after the frame after, when the end of the next frame has made the driver
+        // finish drawing the target: the read-back then only copies.
+        Renderer::getInstance()->performAfterFrame([self] {
+            Renderer::getInstance()->performAfterFrame([self] { self->writePendingSaves(); });
+        });
+    } else {
+        Renderer::getInstance()->performAfterFrame([self] { self->writePendingSaves(); });
+    }
     Director::getInstance()->getScheduler()->performFunctionInNextFrame([self] {
         Director* d = Director::getInstance();
         const bool frameComing = gl::isReady() && d->getRenderBackend() == Renderer::getInstance() &&

@@ -1,5 +1,5 @@
 // The share picture drawn for real: a 700 × 400 PNG with the score and the final board, read back
-// after the next frame, written on a worker thread and announced once per request.
+// after the second frame, written on a worker thread and announced once per request.
 #include "tests/support/GLTestContext.h"
 
 #include "Classes/Game/GameField.h"
@@ -61,8 +61,10 @@ protected:
         GLTestWithFolder::TearDown();
     }
     void frame() { Director::getInstance()->mainLoop(1.f / 60); }
-    // The frame after a share, and the picture's encoding and writing on a worker thread done.
+    // The two frames after a share (the picture is read back after the second), and its encoding
+    // and writing on a worker thread done.
     void frameAndWrite() {
+        frame();
         frame();
         RenderTexture::finishBackgroundSaves();
     }
