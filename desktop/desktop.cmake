@@ -49,5 +49,5 @@ if(LUMORA_TESTS)
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/InstallTest.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}
                    ${CMAKE_SOURCE_DIR})
   set_tests_properties(e2e_install_tests PROPERTIES ENVIRONMENT
-    "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=1")
+    "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0")
 endif()

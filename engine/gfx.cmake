@@ -12,6 +12,7 @@ add_library(lumora_engine_gfx STATIC
   engine/render/FontFile.cpp
   engine/render/Renderer.cpp
   engine/render/ImageIO.cpp
+  engine/render/PictureDecoder.cpp
   engine/scene/Sprite.cpp
   engine/scene/Label.cpp
   engine/scene/DrawNode.cpp
@@ -27,6 +28,11 @@ set_source_files_properties(engine/render/ImageIO.cpp PROPERTIES COMPILE_OPTIONS
 target_include_directories(lumora_engine_gfx PRIVATE ${STB_INCLUDE_DIR})
 target_link_libraries(lumora_engine_gfx PUBLIC lumora_engine_core lumora_engine_store PkgConfig::GLES2
                                                PkgConfig::TINYXML2)
+# Pictures are decoded on worker threads (engine/render/PictureDecoder.cpp); the browser build has none.
+if(NOT EMSCRIPTEN)
+  find_package(Threads REQUIRED)
+  target_link_libraries(lumora_engine_gfx PUBLIC Threads::Threads)
+endif()
 
 lumora_add_test(render_tests
   SOURCES

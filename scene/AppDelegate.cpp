@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "scene/GameManager.h"
 #include "scene/SoundManager.h"
@@ -48,6 +49,13 @@ void AppDelegate::initSingleton(const char*, const std::function<void()>& init) 
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // The first screen's pictures are asked for first, biggest first: they decode on worker
+    // threads while the window opens and the rest starts up, so that the first frame waits for as
+    // little as possible.
+    for (const char* picture : {"assets/sprites/bg.png", "assets/sprites/title_menu.png", "assets/sprites/tiles.png",
+                                "assets/sprites/gamefield.png", "assets/sprites/go_bg_title.png"})
+        eng::TextureCache::getInstance()->addImage(picture);
+
     eng::Director* director = eng::Director::getInstance();
     if (!director->getOpenGLView()) {
         if (eng::GLView* view = createGLView("LM"))

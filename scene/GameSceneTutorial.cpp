@@ -8,8 +8,10 @@
 #include "engine/app/UserDefault.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "scene/GameScene.h"
+
 #include "scene/SoundManager.h"
 
 #include <cmath>
@@ -76,6 +78,12 @@ void GameScene::showTutorialStep(int step) {
     auto listenForStops = [this] {
         dispatcher()->addCustomEventListener("stoppedPlanets", [this](eng::EventCustom*) { stopPlanets(); });
     };
+
+    // The next lesson's picture decodes while this one is played.
+    static const char* const kNextPicture[] = {"assets/menuUI/tut_1.png", "assets/menuUI/tut_2.png",
+                                               "assets/menuUI/tut_3.png", "assets/menuUI/tut_4.png",
+                                               "assets/menuUI/tut_4.png"};
+    if (step >= 0 && step < 5) eng::TextureCache::getInstance()->addImage(kNextPicture[step]);
 
     switch (step) {
     case 0: {

@@ -85,6 +85,6 @@ void ShareImage::renderWithScoreAndGameField(unsigned score, GameField* board) {
             eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("shareImageReady");
             std::printf("SAVED IMAGE\n");
             std::fflush(stdout);
-        });
+        }, true);
     if (!accepted) ENG_ERROR("ERROR SAVING DATA");
 }

@@ -12,8 +12,10 @@
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/ImageIO.h"
+#include "engine/render/PictureDecoder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/RenderTexture.h"
 
 #include <GLES2/gl2.h>
 
@@ -24,6 +26,9 @@
 #include <filesystem>
 #include <utility>
 #include <sys/stat.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace eng {
 
@@ -74,6 +79,12 @@ AppCore::~AppCore() {
 // ---- start -------------------------------------------------------------------------------------
 
 bool AppCore::start() {
+#ifdef __GLIBC__
+    // Pictures are decoded on worker threads and freed on this one once uploaded; with one heap
+    // for all threads that memory is used again by the next picture (the driver's copy, say)
+    // instead of staying behind in each worker's own heap.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     if (!checkOptions() || !loadScript()) return false;
     applyOptions();
     if (!checkAssets() || !openStats()) return false;
@@ -220,6 +231,10 @@ bool AppCore::frame() {
     const bool last = isLastFrame();
     takeScreenshots(last);
     if (drawn) _platform.present();
+#ifdef __GLIBC__
+    // What the start-up freed (files read, scene building) goes back to the system once.
+    if (_frame == 1) malloc_trim(0);
+#endif
     return !last;
 }
 
@@ -409,6 +424,10 @@ int AppCore::finish() {
 
 void AppCore::shutDown() {
     _touches.cancelAll();
+    // A picture still being written in the background is finished, and its owner told, while the
+    // scene is there.
+    RenderTexture::finishBackgroundSaves();
+    PictureDecoder::stopWorkers();
     Director* director = Director::getInstance();
     // GL objects go while their context is still current: the scene and the textures first, then
     // the renderer, then the view that owns the context.

@@ -24,6 +24,8 @@ public:
     static GLView* createPlatformView(const std::string& name);
     using PlatformViewMaker = std::function<GLView*(const std::string& name)>;
     static void setPlatformViewMaker(PlatformViewMaker maker);
+    // Whether the running back end makes views, i.e. the run will draw.
+    static bool hasPlatformViewMaker() { return (bool)s_viewMaker; }
 
     // Frame size in points (what the game lays out against).
     virtual Size getFrameSize() const = 0;

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -187,6 +188,41 @@ FontAtlas* FontAtlas::get(const std::string& fontPath, float sizePoints, float c
     return raw;
 }
 
+namespace {
+
+// The characters labels may show, by size. Text (banners, notices, buttons, overlays) is set in
+// small sizes: all of printable ASCII, which the game's English texts keep to. The big sizes show
+// scores and counters: digits and their signs; their words ("Game Over", "Phase") come with the
+// labels made at start-up. A big atlas holding all of ASCII would be megabytes of texture.
+constexpr int kTextPixels = 32;
+const std::string& preparedCharacters(int pixelSize) {
+    static const std::string text = [] {
+        std::string s;
+        for (char c = 32; c < 127; ++c)
+            s += c;
+        return s;
+    }();
+    static const std::string numbers = "0123456789+-%.,:/ ";
+    return pixelSize <= kTextPixels ? text : numbers;
+}
+
+} // namespace
+
+bool FontAtlas::prepareSome(double budgetMs) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto budget = std::chrono::duration<double, std::milli>(budgetMs);
+    bool left = false;
+    for (auto& [key, atlas] : atlases()) {
+        const std::string& characters = preparedCharacters(std::get<1>(key));
+        while (atlas->_prepared < characters.size()) {
+            if (std::chrono::steady_clock::now() - start >= budget) return true;
+            atlas->glyph((unsigned char)characters[atlas->_prepared++]);
+        }
+        left = left || atlas->_prepared < characters.size();
+    }
+    return left;
+}
+
 void FontAtlas::purgeAll() {
     atlases().clear();
     fontFiles().clear();
@@ -244,6 +280,13 @@ const Glyph& FontAtlas::glyph(uint32_t codepoint) {
         g.ay = y;
         g.aw = w;
         g.ah = h;
+        if (!_dirty || _dirtyTop >= _dirtyBottom) {
+            _dirtyTop = y;
+            _dirtyBottom = y + h;
+        } else {
+            _dirtyTop = std::min(_dirtyTop, y);
+            _dirtyBottom = std::max(_dirtyBottom, y + h);
+        }
         // stb's box is y down from the baseline; ours is y up.
         g.x0 = bx0 / _contentScale;
         g.x1 = bx1 / _contentScale;
@@ -263,20 +306,34 @@ float FontAtlas::kerning(uint32_t left, uint32_t right) const {
 Texture2D* FontAtlas::texture() {
     if (!gl::isReady()) return nullptr;
     if (_texture && !_dirty && _textureGeneration == gl::generation()) return _texture;
-    // Premultiplied white with the coverage as alpha: the vertex colour tints it.
-    std::vector<uint8_t> rgba((size_t)_width * _height * 4);
-    for (size_t i = 0, n = _coverage.size(); i < n; ++i) {
-        uint8_t c = _coverage[i];
-        rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = rgba[i * 4 + 3] = c;
-    }
-    if (!_texture) {
+    // Premultiplied white with the coverage as alpha: the vertex colour tints it. Glyphs added to
+    // an atlas already in GL go up as the rows they changed; a grown or new atlas goes up whole.
+    auto toRGBA = [this](int top, int bottom) {
+        std::vector<uint8_t> rgba((size_t)_width * (bottom - top) * 4);
+        const uint8_t* coverage = _coverage.data() + (size_t)top * _width;
+        for (size_t i = 0, n = (size_t)_width * (bottom - top); i < n; ++i) {
+            uint8_t c = coverage[i];
+            rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = rgba[i * 4 + 3] = c;
+        }
+        return rgba;
+    };
+    const bool rowsOnly = _texture && _textureGeneration == gl::generation() && _textureHeight == _height &&
+                          _dirtyTop < _dirtyBottom && _texture->isUploaded();
+    if (rowsOnly) {
+        const std::vector<uint8_t> rgba = toRGBA(_dirtyTop, _dirtyBottom);
+        _texture->updateRows(rgba.data(), _dirtyTop, _dirtyBottom - _dirtyTop);
+    } else if (!_texture) {
+        const std::vector<uint8_t> rgba = toRGBA(0, _height);
         _texture = Texture2D::createWithPixels(rgba.data(), _width, _height, true);
         if (!_texture) return nullptr;
         _texture->retain();
-    } else {
+    } else if (_dirty || _textureHeight != _height || _textureGeneration != gl::generation()) {
+        const std::vector<uint8_t> rgba = toRGBA(0, _height);
         _texture->updateWithPixels(rgba.data(), _width, _height);
     }
+    _textureHeight = _height;
     _dirty = false;
+    _dirtyTop = _dirtyBottom = 0;
     _textureGeneration = gl::generation();
     return _texture;
 }

@@ -27,6 +27,11 @@ public:
     // The file of an installed font family (fontconfig), or "" when there is none.
     static std::string systemFontFile(const std::string& family);
     static void purgeAll();
+    // Rasterises, for about `budgetMs` of this frame, the characters labels can show at an atlas's
+    // size (all printable ASCII for text sizes, digits and signs for the big ones) that an atlas
+    // made so far has not drawn yet, so that a later label rarely finds a new glyph (nor its atlas
+    // a new upload); the renderer calls it after each frame. False once every atlas is complete.
+    static bool prepareSome(double budgetMs);
     // Forgets one font file and its atlases (a later get reads the file again).
     static void purgeFont(const std::string& fontPath);
 
@@ -55,6 +60,9 @@ private:
     int _width = 0, _height = 0;
     int _penX = 1, _penY = 1, _rowHeight = 0;
     bool _dirty = true;
+    int _dirtyTop = 0, _dirtyBottom = 0; // rows changed since the texture was last refreshed
+    int _textureHeight = 0;               // the height the texture has in GL
+    size_t _prepared = 0;                 // characters of the prepared set looked at so far
     unsigned _textureGeneration = 0;
     Texture2D* _texture = nullptr; // retained
 };

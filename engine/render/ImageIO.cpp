@@ -27,6 +27,72 @@ constexpr int MAX_SIDE = 8192;
 constexpr long MAX_PIXELS = 16L << 20;
 } // namespace
 
+void Pixels::Free::operator()(uint8_t* p) const {
+    stbi_image_free(p);
+}
+
+bool isPNG(const uint8_t* data, size_t size) {
+    static const uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    return data && size >= 8 && std::memcmp(data, kSignature, 8) == 0;
+}
+
+namespace {
+
+bool pngIsWhole(const uint8_t* data, size_t size) {
+    size_t at = 8;
+    bool imageData = false;
+    while (size - at >= 12) {
+        const uint32_t length = (uint32_t)data[at] << 24 | (uint32_t)data[at + 1] << 16 |
+                                (uint32_t)data[at + 2] << 8 | (uint32_t)data[at + 3];
+        if (length > size - at - 12) return false;
+        const uint8_t* type = data + at + 4;
+        if (std::memcmp(type, "IDAT", 4) == 0) imageData = true;
+        if (std::memcmp(type, "IEND", 4) == 0) return imageData;
+        at += 12 + (size_t)length;
+    }
+    return false;
+}
+
+bool sizeIsSensible(int w, int h) {
+    return w > 0 && h > 0 && w <= MAX_SIDE && h <= MAX_SIDE && (long)w * h <= MAX_PIXELS;
+}
+
+} // namespace
+
+bool readSize(const uint8_t* data, size_t size, int& width, int& height) {
+    width = height = 0;
+    if (!data || size == 0 || size > (size_t)INT_MAX) return false;
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info_from_memory(data, (int)size, &w, &h, &n) || !sizeIsSensible(w, h)) return false;
+    if (isPNG(data, size) && !pngIsWhole(data, size)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+bool decodePixels(const uint8_t* data, size_t size, bool premultiply, Pixels& out) {
+    out = Pixels{};
+    if (!data || size == 0 || size > (size_t)INT_MAX) return false;
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info_from_memory(data, (int)size, &w, &h, &n) || !sizeIsSensible(w, h)) return false;
+    uint8_t* px = stbi_load_from_memory(data, (int)size, &w, &h, &n, 4);
+    if (!px) return false;
+    out.data.reset(px);
+    out.width = w;
+    out.height = h;
+    // Pictures without an alpha channel are opaque: nothing to multiply.
+    if (premultiply && (n == 2 || n == 4)) {
+        for (size_t i = 0, end = (size_t)w * h * 4; i < end; i += 4) {
+            const unsigned a = px[i + 3];
+            if (a == 255) continue;
+            px[i] = (uint8_t)((px[i] * a + 127) / 255);
+            px[i + 1] = (uint8_t)((px[i + 1] * a + 127) / 255);
+            px[i + 2] = (uint8_t)((px[i + 2] * a + 127) / 255);
+        }
+    }
+    return true;
+}
+
 bool decode(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int& width, int& height) {
     width = height = 0;
     if (!data || size == 0 || size > (size_t)INT_MAX) return false;

@@ -1,7 +1,9 @@
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/base/Singletons.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/FontAtlas.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLSupport.h"
 #include "engine/render/Texture2D.h"
@@ -112,6 +114,16 @@ struct Renderer::Impl {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(indices.size() * sizeof(uint16_t)), indices.data(),
                      GL_STREAM_DRAW);
+        // Pictures whose decoding is done go up first, while the workers finish the others that
+        // this frame draws (the first frames, mostly).
+        bool uploaded = false;
+        for (const Batch& b : batches) {
+            if (b.texture && b.texture->isReadyToUpload()) {
+                b.texture->getName();
+                uploaded = true;
+            }
+        }
+        if (uploaded) boundTexture = 0; // an upload binds its texture
         const GLsizei stride = sizeof(V2F_C4B_T2F);
         glEnableVertexAttribArray(GLProgram::kVertexAttribPosition);
         glEnableVertexAttribArray(GLProgram::kVertexAttribColor);
@@ -411,6 +423,11 @@ void Renderer::renderScene(Scene* scene) {
     m.flushQueue(m.stack.front());
     m.inFrame = false;
     m.capture = nullptr;
+    // Pictures decoded meanwhile go up a megabyte a frame (a millisecond or so here), before
+    // they are first drawn.
+    if (TextureCache::getInstance()->uploadAhead(1u << 20)) m.invalidateState();
+    // And the glyph atlases get the characters labels may show later, half a millisecond a frame.
+    FontAtlas::prepareSome(0.5);
     m.current.frameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     _lastStats = m.current;
     if (!m.afterFrame.empty()) {

@@ -1,11 +1,17 @@
 #include "engine/render/Texture2D.h"
 
+#include "engine/app/Director.h"
 #include "engine/app/FileUtils.h"
+#include "engine/app/GLView.h"
 #include "engine/base/Log.h"
 #include "engine/render/GLSupport.h"
 #include "engine/render/ImageIO.h"
+#include "engine/render/PictureDecoder.h"
 
 #include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstdint>
 
 namespace eng {
 
@@ -36,6 +42,22 @@ Texture2D* Texture2D::createWithImageData(const std::vector<uint8_t>& fileData) 
     return t;
 }
 
+Texture2D* Texture2D::createWithImageFile(std::vector<uint8_t> fileData) {
+    if (!image::isPNG(fileData.data(), fileData.size())) return createWithImageData(fileData);
+    int w = 0, h = 0;
+    if (!image::readSize(fileData.data(), fileData.size(), w, h)) return nullptr;
+    auto* t = new Texture2D();
+    t->_pixelsWide = w;
+    t->_pixelsHigh = h;
+    t->_premultiplied = true;
+    // A run without a window draws nothing, and needs nothing decoded yet (logic-only runs, tests).
+    GLView* view = Director::getInstance()->getOpenGLView();
+    const bool drawing = gl::isReady() || (view && view->isOpenGLReady()) || GLView::hasPlatformViewMaker();
+    t->_pending = PictureDecoder::submit(std::move(fileData), drawing);
+    t->autorelease();
+    return t;
+}
+
 Texture2D* Texture2D::createRenderTarget(int pixelsWide, int pixelsHigh) {
     if (pixelsWide <= 0 || pixelsHigh <= 0) return nullptr;
     auto* t = new Texture2D();
@@ -48,6 +70,7 @@ Texture2D* Texture2D::createRenderTarget(int pixelsWide, int pixelsHigh) {
 }
 
 Texture2D::~Texture2D() {
+    if (_pending) PictureDecoder::cancel(_pending);
     if (_name && gl::isReady() && _glGeneration == gl::generation()) {
         GLuint n = _name;
         glDeleteTextures(1, &n);
@@ -62,6 +85,15 @@ void Texture2D::updateWithPixels(const uint8_t* rgba, int pixelsWide, int pixels
     _pixelsDirty = true;
 }
 
+bool Texture2D::isUploaded() const {
+    return _name && gl::isReady() && _glGeneration == gl::generation() && !_pixelsDirty && !_partial;
+}
+
+void Texture2D::updateRows(const uint8_t* rgba, int top, int rows) {
+    if (!rgba || top < 0 || rows <= 0 || top + rows > _pixelsHigh) return;
+    _pendingRows.push_back({top, rows, std::vector<uint8_t>(rgba, rgba + (size_t)_pixelsWide * rows * 4)});
+}
+
 void Texture2D::setAntiAliasTexParameters() {
     if (!_antiAlias) _paramsDirty = true;
     _antiAlias = true;
@@ -72,19 +104,47 @@ void Texture2D::setAliasTexParameters() {
     _antiAlias = false;
 }
 
-bool Texture2D::upload() {
-    // Pixels are dropped after an upload to save memory; after a context loss a file picture is
-    // decoded again from its path.
-    if (!_renderTarget && _pixels.empty() && !_path.empty()) {
-        auto data = FileUtils::getInstance()->getDataFromFile(_path);
-        std::vector<uint8_t> rgba;
-        int w = 0, h = 0;
-        if (image::decode(data.data(), data.size(), rgba, w, h) && w == _pixelsWide && h == _pixelsHigh) {
-            if (_premultiplied) gl::premultiplyRGBA(rgba);
-            _pixels = std::move(rgba);
-        }
+const std::vector<uint8_t>& Texture2D::getPixels() const {
+    // Finishing the decoding changes nothing the caller can see, so it is done on a const texture
+    // too (textures are never made const).
+    auto* self = const_cast<Texture2D*>(this);
+    if (self->_pending && self->takeDecoded()) {
+        const size_t n = (size_t)_pixelsWide * _pixelsHigh * 4;
+        self->_pixels.assign(_decoded.data.get(), _decoded.data.get() + n);
+        self->_decoded = image::Pixels{};
     }
-    if (!_renderTarget && _pixels.empty()) return false;
+    return _pixels;
+}
+
+bool Texture2D::isReadyToUpload() const {
+    return _partial || (_pending && PictureDecoder::isDone(_pending));
+}
+
+bool Texture2D::takeDecoded() {
+    if (!_pending) return true;
+    const std::shared_ptr<PictureJob> job = std::move(_pending);
+    if (!PictureDecoder::take(job, _decoded) || _decoded.width != _pixelsWide ||
+        _decoded.height != _pixelsHigh) {
+        ENG_WARN("texture: picture '%s' does not decode; it is drawn as nothing", _path.c_str());
+        _undecodable = true;
+        _decoded = image::Pixels{};
+        return false;
+    }
+    return true;
+}
+
+bool Texture2D::upload() {
+    if (_undecodable || !takeDecoded()) return false;
+    // A picture from a file goes from the decoder's buffer straight into GL. Pixels are not kept
+    // after an upload, to save memory; after a context loss the file is decoded again.
+    if (!_renderTarget && !_decoded.data && _pixels.empty() && !_path.empty()) {
+        auto data = FileUtils::getInstance()->getDataFromFile(_path);
+        if (!image::decodePixels(data.data(), data.size(), _premultiplied, _decoded) ||
+            _decoded.width != _pixelsWide || _decoded.height != _pixelsHigh)
+            _decoded = image::Pixels{};
+    }
+    if (!_renderTarget && !_decoded.data && _pixels.empty()) return false;
+    const uint8_t* source = _decoded.data ? _decoded.data.get() : _pixels.data();
     GLuint n = _name;
     if (!n) glGenTextures(1, &n);
     if (!n) return false;
@@ -93,16 +153,54 @@ bool Texture2D::upload() {
     glBindTexture(GL_TEXTURE_2D, n);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _pixelsWide, _pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 _renderTarget ? nullptr : _pixels.data());
+                 _renderTarget ? nullptr : source);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     _paramsDirty = true;
     _glGeneration = gl::generation();
     _pixelsDirty = false;
+    _partial = false;
+    _decoded = image::Pixels{};
     if (!_renderTarget) {
         _pixels.clear();
         _pixels.shrink_to_fit();
     }
+    return true;
+}
+
+bool Texture2D::uploadPart(size_t maxBytes) {
+    if (!gl::isReady() || _undecodable) return false;
+    if (_pending) {
+        if (!takeDecoded()) return false;
+        GLuint n = 0;
+        glGenTextures(1, &n);
+        if (!n) return false;
+        _name = n;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, n);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _pixelsWide, _pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        _paramsDirty = true;
+        _glGeneration = gl::generation();
+        _uploadedRows = 0;
+        _partial = true;
+    }
+    if (!_partial) return _glGeneration == gl::generation();
+    // Rows uploaded into a context that has gone mean nothing: the next draw uploads it whole.
+    if (_glGeneration != gl::generation()) return false;
+    const size_t rowBytes = (size_t)_pixelsWide * 4;
+    const int rows = (int)std::clamp<size_t>(maxBytes / rowBytes, 1, (size_t)(_pixelsHigh - _uploadedRows));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, _uploadedRows, _pixelsWide, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                    _decoded.data.get() + (size_t)_uploadedRows * rowBytes);
+    _uploadedRows += rows;
+    if (_uploadedRows < _pixelsHigh) return false;
+    _partial = false;
+    _decoded = image::Pixels{};
     return true;
 }
 
@@ -112,9 +210,19 @@ unsigned Texture2D::getName() {
         // A name from an earlier context means nothing in this one.
         _name = 0;
         if (!upload()) return 0;
+    } else if (_partial) {
+        uploadPart(SIZE_MAX);
     } else if (_pixelsDirty) {
         upload();
+    } else if (!_pendingRows.empty()) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, _name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (const Rows& r : _pendingRows)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, r.top, _pixelsWide, r.count, GL_RGBA, GL_UNSIGNED_BYTE,
+                            r.rgba.data());
     }
+    _pendingRows.clear();
     if (_paramsDirty) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, _name);

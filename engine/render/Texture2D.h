@@ -3,11 +3,15 @@
 // texture is created lazily on first draw once the renderer is up.
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
+#include "engine/render/ImageIO.h"
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace eng {
+
+struct PictureJob;
 
 class Texture2D : public Ref {
 public:
@@ -16,6 +20,10 @@ public:
                                        bool premultiplied);
     // Decodes a PNG (or any stb_image format) from memory; alpha is premultiplied at load.
     static Texture2D* createWithImageData(const std::vector<uint8_t>& fileData);
+    // A picture file (PNG) whose pixels are decoded later, on a worker thread or at the latest
+    // when it is first drawn; only its header is read here (size, and that the file is whole).
+    // Other formats are decoded at once, as by createWithImageData.
+    static Texture2D* createWithImageFile(std::vector<uint8_t> fileData);
     // A texture rendered into by a RenderTexture (GL only).
     static Texture2D* createRenderTarget(int pixelsWide, int pixelsHigh);
     ~Texture2D() override;
@@ -36,11 +44,25 @@ public:
     unsigned getName();
     const std::string& getPath() const { return _path; }
     void setPath(const std::string& p) { _path = p; }
-    // Decoded pixels kept for the lazy upload (empty once uploaded, and for render targets).
-    const std::vector<uint8_t>& getPixels() const { return _pixels; }
+    // The pixels kept for the lazy upload: those given to createWithPixels or updateWithPixels, or
+    // a picture file's (decoded here if it still waits for its decoding, as in a run without GL).
+    // Empty once uploaded.
+    const std::vector<uint8_t>& getPixels() const;
     // Replaces the picture (same rules as createWithPixels); uploaded again on the next draw.
     void updateWithPixels(const uint8_t* rgba, int pixelsWide, int pixelsHigh);
+    // Replaces `rows` rows from row `top` (RGBA8, the texture's width) on the next draw, without
+    // uploading the rest again; the whole picture when it is not in GL yet.
+    void updateRows(const uint8_t* rgba, int top, int rows);
     bool isRenderTarget() const { return _renderTarget; }
+    // Whether the picture is in GL as it stands (uploaded in this context, nothing replaced since).
+    bool isUploaded() const;
+    // Whether a picture from a file still waits to be uploaded (or is partly uploaded) and its
+    // decoded pixels are ready.
+    bool isReadyToUpload() const;
+    // Uploads the next rows of such a picture, about `maxBytes` of them, so that a big picture goes
+    // up over a few frames before its first draw; true once it is all in GL. Its first draw
+    // uploads whatever is left.
+    bool uploadPart(size_t maxBytes);
 
 protected:
     Texture2D() = default;
@@ -54,7 +76,18 @@ protected:
 
 private:
     bool upload();
-    unsigned _glGeneration = 0; // context the GL name belongs to
+    bool takeDecoded();
+    std::shared_ptr<PictureJob> _pending; // the picture's decoding, until its upload
+    bool _undecodable = false;            // its data did not decode: drawn as nothing
+    image::Pixels _decoded;               // decoded pixels until the upload is done
+    int _uploadedRows = 0;                // rows in GL so far, while _partial
+    bool _partial = false;                // allocated in GL, rows still to come
+    struct Rows {
+        int top, count;
+        std::vector<uint8_t> rgba;
+    };
+    std::vector<Rows> _pendingRows; // updateRows() not yet in GL
+    unsigned _glGeneration = 0;     // context the GL name belongs to
     bool _renderTarget = false;
     bool _pixelsDirty = false; // replaced since the last upload
 };

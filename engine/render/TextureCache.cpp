@@ -15,6 +15,8 @@ TextureCache* TextureCache::getInstance() {
 }
 
 namespace {
+constexpr size_t kMaxAheadBytes = 4u << 20;
+
 // One key per file, whichever way the path was written.
 std::string keyFor(const std::string& path) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
@@ -28,12 +30,14 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     auto it = _textures.find(key);
     if (it != _textures.end()) return it->second;
     auto data = FileUtils::getInstance()->getDataFromFile(path);
-    Texture2D* tex = data.empty() ? nullptr : Texture2D::createWithImageData(data);
+    const bool missing = data.empty();
+    // Decoded on a worker thread from here on; the first draw uploads it.
+    Texture2D* tex = missing ? nullptr : Texture2D::createWithImageFile(std::move(data));
     if (!tex) {
         if (!_failed[key]) {
             _failed[key] = true;
             ENG_WARN("texture: cannot load picture '%s' (%s)", path.c_str(),
-                     data.empty() ? "missing or unreadable"
+                     missing ? "missing or unreadable"
                                   : "does not decode, or larger than 8192 pixels a side or 16 megapixels");
         }
         return nullptr;
@@ -91,6 +95,18 @@ void TextureCache::removeUnusedTextures() {
             ++it;
         }
     }
+}
+
+bool TextureCache::uploadAhead(size_t maxBytes) {
+    for (auto& [key, tex] : _textures) {
+        // The driver fills a texture's whole storage when it is made (5 ms or more for a screen-
+        // sized picture here): such a picture goes up when it is first drawn, as before.
+        if ((size_t)tex->getPixelsWide() * tex->getPixelsHigh() * 4 > kMaxAheadBytes) continue;
+        if (!tex->isReadyToUpload()) continue;
+        tex->uploadPart(maxBytes);
+        return true;
+    }
+    return false;
 }
 
 void TextureCache::removeAllTextures() {

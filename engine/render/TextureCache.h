@@ -20,6 +20,10 @@ public:
     void removeUnusedTextures();
     void removeAllTextures();
     size_t getTextureCount() const { return _textures.size(); }
+    // Uploads about `maxBytes` of one picture (of at most 4 MB) whose pixels the decoder has ready,
+    // so that its first draw costs nothing; the renderer calls it after each frame. False when
+    // nothing was waiting.
+    bool uploadAhead(size_t maxBytes);
 
 private:
     std::map<std::string, Texture2D*> _textures; // retained

@@ -6,13 +6,18 @@
 #include "engine/base/Log.h"
 #include "engine/render/GLSupport.h"
 #include "engine/render/ImageIO.h"
+#include "engine/render/PictureDecoder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
 
 #include <GLES2/gl2.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 namespace eng {
 
@@ -21,6 +26,7 @@ struct RenderTexture::Impl {
         std::string path;
         bool withAlpha;
         std::function<void(RenderTexture*, const std::string&)> callback;
+        bool inBackground = false;
     };
     std::vector<Save> saves;
     bool began = false;
@@ -175,18 +181,27 @@ bool acceptableName(const std::string& name) {
 } // namespace
 
 bool RenderTexture::saveToFile(const std::string& fileName, bool withAlpha,
-                               std::function<void(RenderTexture*, const std::string&)> callback) {
+                               std::function<void(RenderTexture*, const std::string&)> callback,
+                               bool inBackground) {
     if (!gl::isReady() || !acceptableName(fileName)) return false;
     const std::string path = FileUtils::getInstance()->getWritablePath() + fileName;
     const bool first = _impl->saves.empty();
-    _impl->saves.push_back({path, withAlpha, std::move(callback)});
+    _impl->saves.push_back({path, withAlpha, std::move(callback), inBackground});
     if (!first) return true; // the pending read-back writes this one too
     _saving = true;
     // Written once the next frame has been drawn. When no frame is coming (no renderer attached
     // to the director, no running scene, animation stopped) the next update writes it instead.
     // Each hook keeps the target alive until it has run or been dropped.
     RefPtr<RenderTexture> self(this);
-    Renderer::getInstance()->performAfterFrame([self] { self->writePendingSaves(); });
+    if (inBackground) {
+        // Read back after the frame after, when the end of the next frame has made the driver
+        // finish drawing the target: the read-back then only copies.
+        Renderer::getInstance()->performAfterFrame([self] {
+            Renderer::getInstance()->performAfterFrame([self] { self->writePendingSaves(); });
+        });
+    } else {
+        Renderer::getInstance()->performAfterFrame([self] { self->writePendingSaves(); });
+    }
     Director::getInstance()->getScheduler()->performFunctionInNextFrame([self] {
         Director* d = Director::getInstance();
         const bool frameComing = gl::isReady() && d->getRenderBackend() == Renderer::getInstance() &&
@@ -194,6 +209,72 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool withAlpha,
         if (!frameComing) self->writePendingSaves();
     });
     return true;
+}
+
+namespace {
+
+// Straight colour (a PNG's) from the target's premultiplied pixels, encoded and written whole.
+bool encodeAndWrite(const std::vector<uint8_t>& rgba, int w, int h, bool withAlpha, const std::string& path) {
+    std::vector<uint8_t> px;
+    const int comps = withAlpha ? 4 : 3;
+    px.reserve((size_t)w * h * comps);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        const unsigned a = rgba[i + 3];
+        for (int c = 0; c < 3; ++c) {
+            unsigned v = rgba[i + c];
+            if (withAlpha && a > 0 && a < 255) v = std::min(255u, (v * 255 + a / 2) / a);
+            px.push_back((uint8_t)v);
+        }
+        if (withAlpha) px.push_back((uint8_t)a);
+    }
+    std::vector<uint8_t> png;
+    return image::encodePNG(px.data(), w, h, comps, png) &&
+           FileUtils::getInstance()->writeDataToFile(png, path);
+}
+
+// A background save's outcome, and who is told of it on the main thread.
+struct BackgroundSave {
+    std::atomic<bool> done{false};
+    bool ok = false;
+    RefPtr<RenderTexture> target;
+    std::string path;
+    std::function<void(RenderTexture*, const std::string&)> callback;
+};
+
+std::vector<std::shared_ptr<BackgroundSave>>& backgroundSaves() {
+    static auto* saves = new std::vector<std::shared_ptr<BackgroundSave>>();
+    return *saves;
+}
+
+// Tells the callbacks of the saves that are written (all of them, waiting, when `wait`); true
+// while some are still being written.
+bool deliverBackgroundSaves(bool wait) {
+    auto& saves = backgroundSaves();
+    for (size_t i = 0; i < saves.size();) {
+        std::shared_ptr<BackgroundSave> save = saves[i];
+        while (wait && !save->done.load(std::memory_order_acquire))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!save->done.load(std::memory_order_acquire)) {
+            ++i;
+            continue;
+        }
+        saves.erase(saves.begin() + (long)i);
+        if (!save->ok) ENG_ERROR("render texture: could not write '%s'", save->path.c_str());
+        if (save->callback) save->callback(save->target.get(), save->ok ? save->path : std::string());
+    }
+    return !saves.empty();
+}
+
+void checkBackgroundSavesNextFrame() {
+    Director::getInstance()->getScheduler()->performFunctionInNextFrame([] {
+        if (deliverBackgroundSaves(false)) checkBackgroundSavesNextFrame();
+    });
+}
+
+} // namespace
+
+void RenderTexture::finishBackgroundSaves() {
+    deliverBackgroundSaves(true);
 }
 
 void RenderTexture::writePendingSaves() {
@@ -204,25 +285,22 @@ void RenderTexture::writePendingSaves() {
     std::vector<uint8_t> rgba;
     const bool havePixels = readPixels(rgba);
     for (auto& s : saves) {
-        bool ok = havePixels;
-        if (ok) {
-            std::vector<uint8_t> px;
-            const int comps = s.withAlpha ? 4 : 3;
-            px.reserve((size_t)_pixelsWide * _pixelsHigh * comps);
-            for (size_t i = 0; i < rgba.size(); i += 4) {
-                // The target holds premultiplied colour; a PNG holds straight colour.
-                const unsigned a = rgba[i + 3];
-                for (int c = 0; c < 3; ++c) {
-                    unsigned v = rgba[i + c];
-                    if (s.withAlpha && a > 0 && a < 255) v = std::min(255u, (v * 255 + a / 2) / a);
-                    px.push_back((uint8_t)v);
-                }
-                if (s.withAlpha) px.push_back((uint8_t)a);
-            }
-            std::vector<uint8_t> png;
-            ok = image::encodePNG(px.data(), _pixelsWide, _pixelsHigh, comps, png) &&
-                 FileUtils::getInstance()->writeDataToFile(png, s.path);
+        if (s.inBackground && havePixels) {
+            auto save = std::make_shared<BackgroundSave>();
+            save->target = RefPtr<RenderTexture>(this);
+            save->path = s.path;
+            save->callback = std::move(s.callback);
+            if (backgroundSaves().empty()) checkBackgroundSavesNextFrame();
+            backgroundSaves().push_back(save);
+            // The worker gets copies only: the pixels, the size, the path.
+            PictureDecoder::runInBackground(
+                [save, rgba, w = _pixelsWide, h = _pixelsHigh, withAlpha = s.withAlpha, path = s.path] {
+                    save->ok = encodeAndWrite(rgba, w, h, withAlpha, path);
+                    save->done.store(true, std::memory_order_release);
+                });
+            continue;
         }
+        const bool ok = havePixels && encodeAndWrite(rgba, _pixelsWide, _pixelsHigh, s.withAlpha, s.path);
         if (!ok) ENG_ERROR("render texture: could not write '%s'", s.path.c_str());
         if (s.callback) s.callback(this, ok ? s.path : std::string());
     }

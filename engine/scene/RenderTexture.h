@@ -34,8 +34,15 @@ public:
     // fileName is relative to the writable directory and ends in ".png". Returns false when the
     // request cannot be accepted (no GL, a bad name). Requests made before the read-back all get the
     // same picture. The callback gets the full path once the file is written, or "" when writing failed.
+    // With `inBackground` the picture is read back after the second frame (when the driver has
+    // drawn it), encoded and written on a worker thread (a PNG takes tens of milliseconds), and the
+    // callback comes on the main thread in the first frame after that; otherwise it is all done
+    // right after the next frame.
     bool saveToFile(const std::string& fileName, bool withAlpha,
-                    std::function<void(RenderTexture*, const std::string&)> callback = nullptr);
+                    std::function<void(RenderTexture*, const std::string&)> callback = nullptr,
+                    bool inBackground = false);
+    // Waits for the saves being written in the background and tells their callbacks (the run's end).
+    static void finishBackgroundSaves();
     // Reads the pixels back right now (RGBA, rows from the top); for tests and the saver.
     bool readPixels(std::vector<uint8_t>& rgba) const;
 

@@ -42,38 +42,50 @@ std::vector<uint8_t> readFile(const std::string& path) {
 
 } // namespace
 
+// Written right after the next frame, or encoded and written on a worker after it (the share
+// picture) with the callback in a later frame, at the latest when the run ends.
 TEST_F(RenderTarget, SavesAValidPngOfExactSizeTheRightWayUpAfterTheNextFrame) {
-    RenderTexture* rt = RenderTexture::create(700, 400);
-    ASSERT_NE(rt, nullptr);
-    drawInto(rt);
-    int calls = 0;
-    std::string written;
-    ASSERT_TRUE(rt->saveToFile("shareImage.png", true, [&](RenderTexture* r, const std::string& path) {
-        EXPECT_EQ(r, rt);
-        ++calls;
-        written = path;
-    }));
-    EXPECT_EQ(calls, 0); // not before the next frame
-    Director::getInstance()->mainLoop(1.f / 60);
-    ASSERT_EQ(calls, 1);
-    EXPECT_EQ(written, FileUtils::getInstance()->getWritablePath() + "shareImage.png");
+    for (bool inBackground : {false, true}) {
+        SCOPED_TRACE(inBackground ? "in the background" : "after the frame");
+        RenderTexture* rt = RenderTexture::create(700, 400);
+        ASSERT_NE(rt, nullptr);
+        drawInto(rt);
+        int calls = 0;
+        std::string written;
+        ASSERT_TRUE(rt->saveToFile(
+            "shareImage.png", true,
+            [&](RenderTexture* r, const std::string& path) {
+                EXPECT_EQ(r, rt);
+                ++calls;
+                written = path;
+            },
+            inBackground));
+        EXPECT_EQ(calls, 0); // not before the next frame
+        Director::getInstance()->mainLoop(1.f / 60);
+        if (inBackground) {
+            EXPECT_EQ(calls, 0); // told in a later frame
+            RenderTexture::finishBackgroundSaves();
+        }
+        ASSERT_EQ(calls, 1);
+        EXPECT_EQ(written, FileUtils::getInstance()->getWritablePath() + "shareImage.png");
 
-    auto png = readFile(written);
-    std::vector<uint8_t> px;
-    int w = 0, h = 0;
-    ASSERT_TRUE(image::decode(png.data(), png.size(), px, w, h));
-    ASSERT_EQ(w, 700);
-    ASSERT_EQ(h, 400);
-    auto at = [&](int x, int yFromTop) {
-        const uint8_t* p = &px[((size_t)yFromTop * w + x) * 4];
-        return Color4B(p[0], p[1], p[2], p[3]);
-    };
-    EXPECT_TRUE(near(at(350, 10), Color4B(255, 0, 0, 255), 1));      // top row is red
-    EXPECT_TRUE(near(at(10, 390), Color4B(0, 0, 255, 255), 1));      // bottom left blue
-    EXPECT_TRUE(near(at(400, 300), Color4B(0, 0, 0, 0), 0));         // untouched: transparent
-    EXPECT_TRUE(near(at(690, 395), Color4B(255, 255, 255, 128), 2)); // straight colour, half alpha
-    Director::getInstance()->mainLoop(1.f / 60);
-    EXPECT_EQ(calls, 1);
+        auto png = readFile(written);
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(image::decode(png.data(), png.size(), px, w, h));
+        ASSERT_EQ(w, 700);
+        ASSERT_EQ(h, 400);
+        auto at = [&](int x, int yFromTop) {
+            const uint8_t* p = &px[((size_t)yFromTop * w + x) * 4];
+            return Color4B(p[0], p[1], p[2], p[3]);
+        };
+        EXPECT_TRUE(near(at(350, 10), Color4B(255, 0, 0, 255), 1));      // top row is red
+        EXPECT_TRUE(near(at(10, 390), Color4B(0, 0, 255, 255), 1));      // bottom left blue
+        EXPECT_TRUE(near(at(400, 300), Color4B(0, 0, 0, 0), 0));         // untouched: transparent
+        EXPECT_TRUE(near(at(690, 395), Color4B(255, 255, 255, 128), 2)); // straight colour, half alpha
+        Director::getInstance()->mainLoop(1.f / 60);
+        EXPECT_EQ(calls, 1);
+    }
 }
 
 TEST_F(RenderTarget, WritesOnlyOnceTheNextFrameIsDrawn) {

@@ -1,10 +1,11 @@
-// The share picture drawn for real: a 700 × 400 PNG with the score and the final board, written
-// after the next frame and announced once per request.
+// The share picture drawn for real: a 700 × 400 PNG with the score and the final board, read back
+// after the second frame, written on a worker thread and announced once per request.
 #include "tests/support/GLTestContext.h"
 
 #include "Classes/Game/GameField.h"
 #include "Classes/Game/GameItem.h"
 #include "engine/render/ImageIO.h"
+#include "engine/scene/RenderTexture.h"
 #include "scene/ShareImage.h"
 
 #include <fstream>
@@ -60,6 +61,13 @@ protected:
         GLTestWithFolder::TearDown();
     }
     void frame() { Director::getInstance()->mainLoop(1.f / 60); }
+    // The two frames after a share (the picture is read back after the second), and its encoding
+    // and writing on a worker thread done.
+    void frameAndWrite() {
+        frame();
+        frame();
+        RenderTexture::finishBackgroundSaves();
+    }
     GameField* board = nullptr;
     int ready = 0;
 };
@@ -69,7 +77,7 @@ TEST_F(ShareImageTest, PictureShowsTheScoreAndACopyOfTheBoard) {
     EXPECT_EQ(share->getFilePath(), FileUtils::getInstance()->getWritablePath() + "shareImage.png");
 
     share->renderWithScoreAndGameField(0, board);
-    frame();
+    frameAndWrite();
     ASSERT_EQ(ready, 1);
     const Picture empty = load(share->getFilePath());
 
@@ -78,7 +86,7 @@ TEST_F(ShareImageTest, PictureShowsTheScoreAndACopyOfTheBoard) {
     testing::internal::CaptureStdout();
     share->renderWithScoreAndGameField(98765, board);
     EXPECT_EQ(ready, 1); // not before the next frame
-    frame();
+    frameAndWrite();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "SAVED IMAGE\n");
     ASSERT_EQ(ready, 2);
     EXPECT_EQ(share->getScoreLabel()->getString(), "98765");
@@ -105,7 +113,7 @@ TEST_F(ShareImageTest, TwoQuickSharesBothComplete) {
     auto* share = ShareImage::getInstance();
     share->renderWithScoreAndGameField(10, board);
     share->renderWithScoreAndGameField(20, board);
-    frame();
+    frameAndWrite();
     EXPECT_EQ(ready, 2);
     const Picture p = load(share->getFilePath());
     EXPECT_EQ(p.w, 700);

@@ -1,0 +1,191 @@
+#include "engine/render/PictureDecoder.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace eng {
+
+struct PictureJob {
+    enum class State { Queued, Running, Done, Taken };
+    std::vector<uint8_t> file;
+    image::Pixels pixels;
+    bool decoded = false;
+    State state = State::Queued;
+};
+
+namespace {
+
+using Job = PictureJob;
+
+#ifdef __EMSCRIPTEN__
+constexpr bool kThreads = true;
+#else
+constexpr bool kThreads = true;
+#endif
+
+void decode(Job& job) {
+    job.decoded = image::decodePixels(job.file.data(), job.file.size(), true, job.pixels);
+    std::vector<uint8_t>().swap(job.file);
+}
+
+class Pool {
+public:
+    void submit(const std::shared_ptr<Job>& job) {
+        if (!kThreads) return;
+        std::lock_guard<std::mutex> lock(_mutex);
+        startWorkers();
+        _queue.push_back(job);
+        _work.notify_one();
+    }
+
+    void submit(std::function<void()> task) {
+        if (!kThreads) {
+            task();
+            return;
+        }
+        std::lock_guard<std::mutex> lock(_mutex);
+        startWorkers();
+        _tasks.push_back(std::move(task));
+        _work.notify_one();
+    }
+
+    void stop() {
+        std::deque<std::function<void()>> tasks;
+        std::vector<std::thread> workers;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stopping = true;
+            _queue.clear(); // still Queued: take() decodes them itself
+            tasks.swap(_tasks);
+            workers.swap(_workers);
+        }
+        _work.notify_all();
+        for (std::thread& t : workers)
+            t.join();
+        for (auto& task : tasks)
+            task();
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stopping = false;
+    }
+
+    void startWorkers() {
+        if (_workers.empty()) {
+            // A few at most: the start-up's pictures decode side by side, and the main thread
+            // keeps a core of its own.
+            const unsigned cores = std::thread::hardware_concurrency();
+            const unsigned n = cores > 2 ? std::min(4u, cores - 1) : 1;
+            for (unsigned i = 0; i < n; ++i)
+                _workers.emplace_back([this] { run(); });
+        }
+    }
+
+    bool take(const std::shared_ptr<Job>& job, image::Pixels& out) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (job->state == Job::State::Queued) {
+            unqueue(job);
+            job->state = Job::State::Running;
+            lock.unlock();
+            decode(*job);
+            lock.lock();
+            job->state = Job::State::Done;
+        }
+        _done.wait(lock, [&] { return job->state != Job::State::Running; });
+        if (job->state != Job::State::Done) return false;
+        job->state = Job::State::Taken;
+        out = std::move(job->pixels);
+        return job->decoded;
+    }
+
+    bool isDone(const std::shared_ptr<Job>& job) {
+        if (!kThreads) return false;
+        std::lock_guard<std::mutex> lock(_mutex);
+        return job->state == Job::State::Done;
+    }
+
+    void cancel(const std::shared_ptr<Job>& job) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (job->state == Job::State::Queued) {
+            unqueue(job);
+            job->state = Job::State::Taken;
+        }
+    }
+
+private:
+    void unqueue(const std::shared_ptr<Job>& job) {
+        auto it = std::find(_queue.begin(), _queue.end(), job);
+        if (it != _queue.end()) _queue.erase(it);
+    }
+
+    void run() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        for (;;) {
+            _work.wait(lock, [&] { return _stopping || !_queue.empty() || !_tasks.empty(); });
+            if (_stopping) return;
+            if (_queue.empty()) {
+                std::function<void()> task = std::move(_tasks.front());
+                _tasks.pop_front();
+                lock.unlock();
+                task();
+                task = nullptr;
+                lock.lock();
+                continue;
+            }
+            std::shared_ptr<Job> job = std::move(_queue.front());
+            _queue.pop_front();
+            job->state = Job::State::Running;
+            lock.unlock();
+            decode(*job);
+            lock.lock();
+            job->state = Job::State::Done;
+            _done.notify_all();
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _work, _done;
+    std::deque<std::shared_ptr<Job>> _queue;
+    std::deque<std::function<void()>> _tasks;
+    std::vector<std::thread> _workers;
+    bool _stopping = false;
+};
+
+// Lives to the end of the process, like the texture cache whose pictures it decodes: textures may
+// still be released while statics are destroyed. Idle workers wait on the queue until the end.
+Pool& pool() {
+    static Pool* instance = new Pool();
+    return *instance;
+}
+
+} // namespace
+
+std::shared_ptr<Job> PictureDecoder::submit(std::vector<uint8_t> file, bool background) {
+    auto job = std::make_shared<Job>();
+    job->file = std::move(file);
+    if (background) pool().submit(job);
+    return job;
+}
+
+bool PictureDecoder::take(const std::shared_ptr<Job>& job, image::Pixels& out) {
+    return job && pool().take(job, out);
+}
+
+bool PictureDecoder::isDone(const std::shared_ptr<Job>& job) {
+    return job && pool().isDone(job);
+}
+
+void PictureDecoder::cancel(const std::shared_ptr<Job>& job) {
+    if (job) pool().cancel(job);
+}
+
+void PictureDecoder::runInBackground(std::function<void()> work) {
+    if (work) pool().submit(std::move(work));
+}
+
+void PictureDecoder::stopWorkers() {
+    pool().stop();
+}
+
+} // namespace eng
