@@ -20,8 +20,9 @@ namespace {
 
 using Job = PictureJob;
 
+// The browser build has no threads: a picture is decoded when it is first taken.
 #ifdef __EMSCRIPTEN__
-constexpr bool kThreads = true;
+constexpr bool kThreads = false;
 #else
 constexpr bool kThreads = true;
 #endif
