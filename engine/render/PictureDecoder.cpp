@@ -123,15 +123,21 @@ private:
     void run() {
         std::unique_lock<std::mutex> lock(_mutex);
         for (;;) {
-            _work.wait(lock, [&] { return _stopping || !_queue.empty() || !_tasks.empty(); });
+            // Tasks run one at a time, in the order given: two writes of one file (two quick
+            // shares) must neither overlap nor land in the wrong order.
+            _work.wait(lock,
+                       [&] { return _stopping || !_queue.empty() || (!_tasks.empty() && !_taskRunning); });
             if (_stopping) return;
             if (_queue.empty()) {
                 std::function<void()> task = std::move(_tasks.front());
                 _tasks.pop_front();
+                _taskRunning = true;
                 lock.unlock();
                 task();
                 task = nullptr;
                 lock.lock();
+                _taskRunning = false;
+                _work.notify_all();
                 continue;
             }
             std::shared_ptr<Job> job = std::move(_queue.front());
@@ -151,6 +157,7 @@ private:
     std::deque<std::function<void()>> _tasks;
     std::vector<std::thread> _workers;
     bool _stopping = false;
+    bool _taskRunning = false;
 };
 
 // Lives to the end of the process, like the texture cache whose pictures it decodes: textures may

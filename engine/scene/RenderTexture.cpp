@@ -196,9 +196,8 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool withAlpha,
     if (inBackground) {
         // Read back after the frame after, when the end of the next frame has made the driver
         // finish drawing the target: the read-back then only copies.
-        Renderer::getInstance()->performAfterFrame([self] {
-            Renderer::getInstance()->performAfterFrame([self] { self->writePendingSaves(); });
-        });
+        Renderer::getInstance()->performAfterFrame(
+            [self] { Renderer::getInstance()->performAfterFrame([self] { self->writePendingSaves(); }); });
     } else {
         Renderer::getInstance()->performAfterFrame([self] { self->writePendingSaves(); });
     }
@@ -232,10 +231,16 @@ bool encodeAndWrite(const std::vector<uint8_t>& rgba, int w, int h, bool withAlp
            FileUtils::getInstance()->writeDataToFile(png, path);
 }
 
-// A background save's outcome, and who is told of it on the main thread.
-struct BackgroundSave {
+// What the worker writes back: it holds nothing of the engine's, so that the worker's copy, which
+// may be the last to go, never releases a node or a texture off the main thread.
+struct BackgroundSaveResult {
     std::atomic<bool> done{false};
     bool ok = false;
+};
+
+// A background save's outcome, and who is told of it on the main thread.
+struct BackgroundSave {
+    std::shared_ptr<BackgroundSaveResult> result = std::make_shared<BackgroundSaveResult>();
     RefPtr<RenderTexture> target;
     std::string path;
     std::function<void(RenderTexture*, const std::string&)> callback;
@@ -252,15 +257,16 @@ bool deliverBackgroundSaves(bool wait) {
     auto& saves = backgroundSaves();
     for (size_t i = 0; i < saves.size();) {
         std::shared_ptr<BackgroundSave> save = saves[i];
-        while (wait && !save->done.load(std::memory_order_acquire))
+        while (wait && !save->result->done.load(std::memory_order_acquire))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (!save->done.load(std::memory_order_acquire)) {
+        if (!save->result->done.load(std::memory_order_acquire)) {
             ++i;
             continue;
         }
         saves.erase(saves.begin() + (long)i);
-        if (!save->ok) ENG_ERROR("render texture: could not write '%s'", save->path.c_str());
-        if (save->callback) save->callback(save->target.get(), save->ok ? save->path : std::string());
+        const bool ok = save->result->ok;
+        if (!ok) ENG_ERROR("render texture: could not write '%s'", save->path.c_str());
+        if (save->callback) save->callback(save->target.get(), ok ? save->path : std::string());
     }
     return !saves.empty();
 }
@@ -293,11 +299,11 @@ void RenderTexture::writePendingSaves() {
             if (backgroundSaves().empty()) checkBackgroundSavesNextFrame();
             backgroundSaves().push_back(save);
             // The worker gets copies only: the pixels, the size, the path.
-            PictureDecoder::runInBackground(
-                [save, rgba, w = _pixelsWide, h = _pixelsHigh, withAlpha = s.withAlpha, path = s.path] {
-                    save->ok = encodeAndWrite(rgba, w, h, withAlpha, path);
-                    save->done.store(true, std::memory_order_release);
-                });
+            PictureDecoder::runInBackground([result = save->result, rgba, w = _pixelsWide, h = _pixelsHigh,
+                                             withAlpha = s.withAlpha, path = s.path] {
+                result->ok = encodeAndWrite(rgba, w, h, withAlpha, path);
+                result->done.store(true, std::memory_order_release);
+            });
             continue;
         }
         const bool ok = havePixels && encodeAndWrite(rgba, _pixelsWide, _pixelsHigh, s.withAlpha, s.path);

@@ -3,10 +3,16 @@
 #include "tests/support/GLTestContext.h"
 
 #include "engine/render/ImageIO.h"
+#include "engine/render/PictureDecoder.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace eng;
 using namespace lumora_test;
@@ -216,4 +222,39 @@ TEST_F(Textures, BadPicturesGiveAnEmptySpriteAndOneLogLine) {
     }
     setLogSink(nullptr);
     EXPECT_NE(Sprite::create(good)->getTexture(), nullptr);
+}
+
+// Work given to the picture workers (a share picture's encoding and write) runs one piece at a time
+// in the order given: two writes of one file never overlap, and the later one is what stays.
+TEST(PictureWorkers, BackgroundWorkRunsOneAtATimeInOrder) {
+    std::mutex mutex;
+    std::vector<int> order;
+    std::atomic<int> running{0}, mostAtOnce{0};
+    for (int i = 0; i < 40; ++i) {
+        PictureDecoder::runInBackground([&, i] {
+            const int now = ++running;
+            int seen = mostAtOnce.load();
+            while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                order.push_back(i);
+            }
+            --running;
+        });
+    }
+    // The workers' own pace first (stopping would run what is left on this thread, in order).
+    for (int waited = 0; waited < 10000; ++waited) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (order.size() == 40u) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    PictureDecoder::stopWorkers();
+    ASSERT_EQ(order.size(), 40u);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(order[static_cast<size_t>(i)], i);
+    EXPECT_EQ(mostAtOnce.load(), 1);
 }
