@@ -75,6 +75,9 @@ bool decodePixels(const uint8_t* data, size_t size, bool premultiply, Pixels& ou
     if (!data || size == 0 || size > (size_t)INT_MAX) return false;
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(data, (int)size, &w, &h, &n) || !sizeIsSensible(w, h)) return false;
+    // stb_image grows its buffer to what a chunk claims before it reads it: a claim past the file's
+    // end must not reach it.
+    if (isPNG(data, size) && !pngIsWhole(data, size)) return false;
     uint8_t* px = stbi_load_from_memory(data, (int)size, &w, &h, &n, 4);
     if (!px) return false;
     out.data.reset(px);
@@ -98,7 +101,7 @@ bool decode(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int& w
     if (!data || size == 0 || size > (size_t)INT_MAX) return false;
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(data, (int)size, &w, &h, &n)) return false;
-    if (w <= 0 || h <= 0 || w > MAX_SIDE || h > MAX_SIDE || (long)w * h > MAX_PIXELS) return false;
+    if (!sizeIsSensible(w, h) || (isPNG(data, size) && !pngIsWhole(data, size))) return false;
     unsigned char* px = stbi_load_from_memory(data, (int)size, &w, &h, &n, 4);
     if (!px) return false;
     rgba.assign(px, px + (size_t)w * h * 4);
