@@ -31,13 +31,16 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 mapfile -t fuzz_targets < build/fuzz/fuzzers.txt
 cmake --build build/fuzz -j"$jobs" --target "${fuzz_targets[@]}"
 fuzz_seconds=${LUMORA_FUZZ_SECONDS:-10}
+# A fixed seed keeps the short run repeatable: a slower machine explores a part of what a faster one
+# does, so a result is not down to chance. Longer campaigns pick their own (LUMORA_FUZZ_SEED=0).
+fuzz_seed=${LUMORA_FUZZ_SEED:-20261226}
 passed=0; failed=0
 while read -r f; do
   [ -n "$f" ] || continue
   corpus="tests/fuzz/corpus/$f"
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
-  if (cd build/fuzz && LUMORA_ASSETS="$PWD/../.." "./$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 \
+  if (cd build/fuzz && LUMORA_ASSETS="$PWD/../.." "./$f" -max_total_time="$fuzz_seconds" -seed="$fuzz_seed" -rss_limit_mb=2048 \
         -print_final_stats=0 "$work" >"$work.log" 2>&1); then
     passed=$((passed + 1)); echo "fuzz $f: ok"
   else

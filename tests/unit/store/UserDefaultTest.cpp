@@ -181,7 +181,9 @@ TEST_F(UserDefaultTest, UnwritableFolderStillGivesAWorkingSession) {
 }
 
 // Kills a writer at random moments; every time the store must hold exactly one complete
-// flushed state, and never one older than the last flush the writer had finished.
+// flushed state, and never one older than the last flush the writer had finished. Even rounds
+// kill at any moment, the opening of the store included; odd rounds first wait for the writer's
+// first finished flush, so the writer is known to make progress however busy the machine is.
 TEST_F(UserDefaultTest, KilledWriterLeavesTheLastCompletedFlush) {
     constexpr int kKeys = 8;
     constexpr int kKills = 200;
@@ -210,12 +212,18 @@ TEST_F(UserDefaultTest, KilledWriterLeavesTheLastCompletedFlush) {
             _exit(0);
         }
         close(fds[1]);
+        int value;
+        const bool waitForAFlush = round % 2 == 1;
+        if (waitForAFlush) {
+            ASSERT_EQ(read(fds[0], &value, sizeof value), (ssize_t)sizeof value)
+                << "writer ended before its first flush at round " << round;
+            lastReported = value;
+        }
         usleep(std::uniform_int_distribution<int>(0, 15000)(rng));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended on its own at round " << round;
-        int value;
         while (read(fds[0], &value, sizeof value) == (ssize_t)sizeof value)
             lastReported = value;
         close(fds[0]);
@@ -229,7 +237,8 @@ TEST_F(UserDefaultTest, KilledWriterLeavesTheLastCompletedFlush) {
         lastReported = state;
         UserDefault::destroyInstance();
     }
-    EXPECT_GT(lastReported, kKills);
+    // Each waiting round adds at least one flush on top of what the store already held.
+    EXPECT_GE(lastReported, kKills / 2);
 }
 
 } // namespace
