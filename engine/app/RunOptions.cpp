@@ -91,6 +91,13 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
             else
                 field = value;
         };
+        // A count from 1 on; `what` names it in the message ("a number of rounds").
+        auto needCount = [&](int& field, const char* what) {
+            long long n = 0;
+            if (takeValue() && !parseWholeNumber(value, 1, INT_MAX, n))
+                o.error = name + " needs " + what + " from 1 on, not " + quoteToken(value);
+            field = (int)n;
+        };
         auto noValue = [&]() {
             if (hasInlineValue) o.error = name + " takes no value";
         };
@@ -102,10 +109,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
             noValue();
             o.showHelp = true;
         } else if (name == "--frames") {
-            long long n = 0;
-            if (takeValue() && !parseWholeNumber(value, 1, INT_MAX, n))
-                o.error = "--frames needs a whole number from 1 on, not " + quoteToken(value);
-            o.frames = (int)n;
+            needCount(o.frames, "a whole number");
         } else if (name == "--seed") {
             long long s = 0;
             if (takeValue() && !parseWholeNumber(value, LONG_MIN, LONG_MAX, s))
@@ -129,17 +133,11 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
         } else if (name == "--screenshot") {
             needNonEmpty(o.screenshotFile);
         } else if (name == "--bot") {
-            long long n = 0;
-            if (takeValue() && !parseWholeNumber(value, 1, INT_MAX, n))
-                o.error = "--bot needs a number of rounds from 1 on, not " + quoteToken(value);
-            o.botRounds = (int)n;
+            needCount(o.botRounds, "a number of rounds");
         } else if (name == "--bot-report") {
             needNonEmpty(o.botReportFile);
         } else if (name == "--bot-turns") {
-            long long n = 0;
-            if (takeValue() && !parseWholeNumber(value, 1, INT_MAX, n))
-                o.error = "--bot-turns needs a number of turns from 1 on, not " + quoteToken(value);
-            o.botTurns = (int)n;
+            needCount(o.botTurns, "a number of turns");
         } else if (name == "--screenshot-at") {
             if (!takeValue()) break;
             size_t colon = value.find(':');
