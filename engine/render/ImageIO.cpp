@@ -57,14 +57,21 @@ bool sizeIsSensible(int w, int h) {
     return w > 0 && h > 0 && w <= MAX_SIDE && h <= MAX_SIDE && (long)w * h <= MAX_PIXELS;
 }
 
+// What is checked before anything is decoded: data a decoder takes, a sensible size, and for a PNG
+// every chunk inside the file. stb_image grows its buffer to what a chunk claims before it reads
+// it: a claim past the file's end must not reach it.
+bool headerIsSound(const uint8_t* data, size_t size, int& w, int& h, int& n) {
+    if (!data || size == 0 || size > (size_t)INT_MAX) return false;
+    if (!stbi_info_from_memory(data, (int)size, &w, &h, &n) || !sizeIsSensible(w, h)) return false;
+    return !isPNG(data, size) || pngIsWhole(data, size);
+}
+
 } // namespace
 
 bool readSize(const uint8_t* data, size_t size, int& width, int& height) {
     width = height = 0;
-    if (!data || size == 0 || size > (size_t)INT_MAX) return false;
     int w = 0, h = 0, n = 0;
-    if (!stbi_info_from_memory(data, (int)size, &w, &h, &n) || !sizeIsSensible(w, h)) return false;
-    if (isPNG(data, size) && !pngIsWhole(data, size)) return false;
+    if (!headerIsSound(data, size, w, h, n)) return false;
     width = w;
     height = h;
     return true;
@@ -72,12 +79,8 @@ bool readSize(const uint8_t* data, size_t size, int& width, int& height) {
 
 bool decodePixels(const uint8_t* data, size_t size, bool premultiply, Pixels& out) {
     out = Pixels{};
-    if (!data || size == 0 || size > (size_t)INT_MAX) return false;
     int w = 0, h = 0, n = 0;
-    if (!stbi_info_from_memory(data, (int)size, &w, &h, &n) || !sizeIsSensible(w, h)) return false;
-    // stb_image grows its buffer to what a chunk claims before it reads it: a claim past the file's
-    // end must not reach it.
-    if (isPNG(data, size) && !pngIsWhole(data, size)) return false;
+    if (!headerIsSound(data, size, w, h, n)) return false;
     uint8_t* px = stbi_load_from_memory(data, (int)size, &w, &h, &n, 4);
     if (!px) return false;
     out.data.reset(px);
@@ -98,16 +101,11 @@ bool decodePixels(const uint8_t* data, size_t size, bool premultiply, Pixels& ou
 
 bool decode(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int& width, int& height) {
     width = height = 0;
-    if (!data || size == 0 || size > (size_t)INT_MAX) return false;
-    int w = 0, h = 0, n = 0;
-    if (!stbi_info_from_memory(data, (int)size, &w, &h, &n)) return false;
-    if (!sizeIsSensible(w, h) || (isPNG(data, size) && !pngIsWhole(data, size))) return false;
-    unsigned char* px = stbi_load_from_memory(data, (int)size, &w, &h, &n, 4);
-    if (!px) return false;
-    rgba.assign(px, px + (size_t)w * h * 4);
-    stbi_image_free(px);
-    width = w;
-    height = h;
+    Pixels px;
+    if (!decodePixels(data, size, false, px)) return false;
+    rgba.assign(px.data.get(), px.data.get() + (size_t)px.width * px.height * 4);
+    width = px.width;
+    height = px.height;
     return true;
 }
 

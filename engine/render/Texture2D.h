@@ -51,7 +51,8 @@ public:
     // Replaces the picture (same rules as createWithPixels); uploaded again on the next draw.
     void updateWithPixels(const uint8_t* rgba, int pixelsWide, int pixelsHigh);
     // Replaces `rows` rows from row `top` (RGBA8, the texture's width) on the next draw, without
-    // uploading the rest again; the whole picture when it is not in GL yet.
+    // uploading the rest again. For a texture that is in GL (isUploaded()): rows given to one that
+    // is not are dropped by its next whole upload.
     void updateRows(const uint8_t* rgba, int top, int rows);
     bool isRenderTarget() const { return _renderTarget; }
     // Whether the picture is in GL as it stands (uploaded in this context, nothing replaced since).
