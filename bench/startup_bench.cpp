@@ -207,7 +207,7 @@ bool frames(int runs, const fs::path& work, const std::string& game) {
 
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "first-frame";
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : (what == "memory" ? 3 : 15);
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : (what == "first-frame" ? 15 : 3);
     if (what != "first-frame" && what != "memory" && what != "frames") {
         std::fprintf(stderr, "usage: %s first-frame|memory|frames [RUNS [OTHER_GAME]]\n", argv[0]);
         return 2;
@@ -216,18 +216,17 @@ int main(int argc, char** argv) {
     fs::create_directories(work / "pictures");
     if (what == "frames") {
         printLoad();
-        const bool ok =
-            frames(argc > 2 ? std::max(1, std::atoi(argv[2])) : 3, work, argc > 3 ? argv[3] : LUMORA_GAME);
+        const bool ok = frames(runs, work, argc > 3 ? argv[3] : LUMORA_GAME);
         printLoad();
-        fs::remove_all(work);
+        if (ok) fs::remove_all(work); // a failed run's output stays to be read
         return ok ? 0 : 1;
     }
     const fs::path data = work / "data";
     const bool memory = what == "memory";
-    const std::string frames = memory ? "1300" : "1";
+    const std::string frameCount = memory ? "1300" : "1";
 
     std::vector<std::string> game = {LUMORA_GAME,  "--headless",  "--assets", LUMORA_ASSETS_ROOT,
-                                     "--data-dir", data.string(), "--frames", frames};
+                                     "--data-dir", data.string(), "--frames", frameCount};
     if (memory) {
         for (const char* a : {"--seed", "5", "--script", LUMORA_ASSETS_ROOT "/tests/e2e/lost_round.txt"})
             game.push_back(a);
@@ -237,7 +236,7 @@ int main(int argc, char** argv) {
         other = game;
         other[0] = argv[3];
     }
-    const std::vector<std::string> empty = {LUMORA_EMPTY, "--frames", frames, "--size", "540x960"};
+    const std::vector<std::string> empty = {LUMORA_EMPTY, "--frames", frameCount, "--size", "540x960"};
 
     printLoad();
     Run lastGame, lastEmpty;

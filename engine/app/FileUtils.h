@@ -36,6 +36,8 @@ public:
     void setWritablePath(const std::string& dir);
 
     // Atomic whole-file writes: temporary file in the same folder, fsync, rename, fsync of the folder.
+    // One writer of a given file at a time: a completed write takes away every other temporary of
+    // that file (those that killed writes left behind).
     bool writeStringToFile(const std::string& content, const std::string& fullPath) const;
     bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath) const;
     bool removeFile(const std::string& fullPath) const;
