@@ -1,6 +1,7 @@
 #include "scene/bot/BotBoard.h"
 
 #include "Classes/Game/GameField.h"
+#include "Classes/Game/GameFieldHelper.h"
 #include "Classes/Game/GameItem.h"
 
 namespace bot {
@@ -8,13 +9,6 @@ namespace bot {
 namespace {
 
 constexpr int kMinimumGroup = 5;
-
-// The impulse a launch from a rim cell gives: straight inward from a side, diagonally from a corner.
-void launchDirection(int x, int y, int& dx, int& dy) {
-    const int last = BotBoard::kSide - 1;
-    dx = x == 0 ? 1 : (x == last ? -1 : 0);
-    dy = y == 0 ? 1 : (y == last ? -1 : 0);
-}
 
 } // namespace
 
@@ -47,10 +41,10 @@ bool BotBoard::addLaunched(int type, int colour, int x, int y, int lastX, int la
     f.y = (int8_t)y;
     f.lastX = (int8_t)lastX;
     f.lastY = (int8_t)lastY;
-    int dx = 0, dy = 0;
-    launchDirection(x, y, dx, dy);
-    f.dx = (int8_t)dx;
-    f.dy = (int8_t)dy;
+    // Straight inward from a side, diagonally from a corner, as the board launches.
+    const eng::Vec2 d = GameFieldHelper::launchImpulse(eng::Vec2((float)x, (float)y), kSide, kSide, eng::Vec2::ZERO);
+    f.dx = (int8_t)d.x;
+    f.dy = (int8_t)d.y;
     f.flying = true;
     return true;
 }
@@ -127,17 +121,11 @@ bool BotBoard::canMove(int index, uint32_t visited) const {
 }
 
 bool BotBoard::flightStep() {
-    // Flyers stop and leave the list during the step: walk over the pieces that flew at its start.
-    int16_t order[kMaxFlyers];
-    const int n = _flyerCount;
-    for (int i = 0; i < n; ++i)
-        order[i] = _flyers[i].piece;
-    for (int k = 0; k < n; ++k) {
-        for (int i = 0; i < _flyerCount; ++i) {
-            if (_flyers[i].piece != order[k]) continue;
-            if (_flyers[i].flying) step(i);
-            break;
-        }
+    // A flyer that stops leaves the list (only the one stepped can), the next taking its place.
+    for (int i = 0; i < _flyerCount;) {
+        const int before = _flyerCount;
+        if (_flyers[i].flying) step(i);
+        if (_flyerCount == before) ++i;
     }
     return hasFlying();
 }

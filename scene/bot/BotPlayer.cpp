@@ -47,7 +47,7 @@ constexpr int kNavigationPause = 30;
 constexpr float kSwipeLength = 120.f;
 // Orbit steps still to wait for which the fast-forward button is worth holding.
 constexpr int kForwardFromSteps = 4;
-constexpr int kLap = 48;
+constexpr int kLap = 4 * (BotBoard::kSide - 1);
 // The player launches within this many orbit steps, as a person does, rather than waiting a lap for
 // the best spot.
 constexpr int kMaxWait = 4;
@@ -72,22 +72,12 @@ bool isTouch(const eng::ScriptEvent& e) {
     return e.kind == Kind::TouchDown || e.kind == Kind::TouchMove || e.kind == Kind::TouchUp;
 }
 
-// The outline's first lap: the rim cells clockwise from the top-left corner, as the board orbits.
-const std::vector<eng::Vec2>& lap() {
-    static const std::vector<eng::Vec2> cells = [] {
-        std::vector<eng::Vec2> c;
-        const int n = BotBoard::kSide;
-        for (int i = 0; i < n; ++i)
-            c.emplace_back((float)i, (float)(n - 1));
-        for (int i = 1; i < n; ++i)
-            c.emplace_back((float)(n - 1), (float)(n - 1 - i));
-        for (int i = 1; i < n; ++i)
-            c.emplace_back((float)(n - 1 - i), 0.f);
-        for (int i = 1; i < n - 1; ++i)
-            c.emplace_back(0.f, (float)i);
-        return c;
-    }();
-    return cells;
+// Where a rim cell lies on the board's first outline lap (clockwise from the top-left corner, as
+// the board orbits); 0 off the rim.
+int lapIndex(const GameField* field, const eng::Vec2& cell) {
+    const auto begin = field->outline.begin(), end = begin + std::min<long>(kLap, (long)field->outline.size());
+    const auto it = std::find(begin, end, cell);
+    return it == end ? 0 : (int)(it - begin);
 }
 
 bool settled(const eng::Node* node) {
@@ -346,7 +336,8 @@ void BotPlayer::play(GameScene* scene, int frame) {
             if (!_plan.valid) return;
         }
         const int remaining =
-            (lapIndex(_plan.launchCells[0]) - lapIndex(field->flyingItems.front()->gridPos) + kLap) % kLap;
+            (lapIndex(field, _plan.launchCells[0]) - lapIndex(field, field->flyingItems.front()->gridPos) + kLap) %
+            kLap;
         if (_lastRemaining >= 0 && remaining > _lastRemaining) {
             // The launch point went by (a launch was blocked when it came): plan again.
             _plan.valid = false;
@@ -386,9 +377,10 @@ void BotPlayer::play(GameScene* scene, int frame) {
         }
         const std::vector<eng::Vec2> now = flyingCells(field);
         size_t s = _flightMatched;
-        while (s <= (size_t)_plan.haltAfter && s < _plan.flight.size() && _plan.flight[s] != now)
+        // The plan's flight runs up to the halt, the halt's step the last.
+        while (s < _plan.flight.size() && _plan.flight[s] != now)
             ++s;
-        if (s > (size_t)_plan.haltAfter || s >= _plan.flight.size()) {
+        if (s >= _plan.flight.size()) {
             // The flight went otherwise than foreseen: no halt, it ends by itself.
             _plan.valid = false;
             return;
@@ -427,13 +419,6 @@ void BotPlayer::play(GameScene* scene, int frame) {
 }
 
 // --- planning ------------------------------------------------------------------------------------
-
-int BotPlayer::lapIndex(const eng::Vec2& cell) const {
-    const auto& cells = lap();
-    for (int i = 0; i < (int)cells.size(); ++i)
-        if (cells[(size_t)i] == cell) return i;
-    return 0;
-}
 
 uint64_t BotPlayer::flyerSignature(const GameField* field) const {
     uint64_t h = 1469598103934665603ull;
@@ -476,7 +461,7 @@ void BotPlayer::makePlan(GameScene* scene) {
     if (!resting.readField(*field)) return;
     const int lives = field->getLifes();
     const bool canSwipe = !scene->_gravityWavesDisabled && field->getNumberGravityWaves() > 0;
-    const auto& rim = lap();
+    const auto& rim = field->outline;
 
     struct Launch {
         int type, colour, index;
@@ -485,7 +470,7 @@ void BotPlayer::makePlan(GameScene* scene) {
     std::vector<Launch> items;
     for (const GameItem* item : field->flyingItems) {
         if (!BotBoard::isRim((int)item->gridPos.x, (int)item->gridPos.y)) return;
-        items.push_back({item->type, item->colorID, lapIndex(item->gridPos), item->lastGridPos});
+        items.push_back({item->type, item->colorID, lapIndex(field, item->gridPos), item->lastGridPos});
     }
     if (items.empty() || (int)items.size() > BotBoard::kMaxFlyers) return;
 
@@ -558,9 +543,6 @@ void BotPlayer::makePlan(GameScene* scene) {
         if (best.valid && best.waitSteps == wait) best.launchCells = launchCells;
     }
     if (!best.valid) return;
-    // Only the flight up to the halt is followed.
-    if (best.haltAfter >= 0 && (int)best.flight.size() > best.haltAfter + 1)
-        best.flight.resize((size_t)best.haltAfter + 1);
     best.signature = flyerSignature(field);
     _plan = best;
 }

@@ -97,7 +97,6 @@ private:
     bool launchCellsNow(const GameField* field, std::vector<eng::Vec2>& cells) const;
     std::vector<eng::Vec2> flyingCells(const GameField* field) const;
     uint64_t flyerSignature(const GameField* field) const;
-    int lapIndex(const eng::Vec2& cell) const;
     double noise();
 
     void tap(int frame, const eng::Vec2& point, int finger = kMain);

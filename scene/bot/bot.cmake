@@ -16,10 +16,11 @@ if(TARGET e2e_bot_tests)
   target_compile_definitions(e2e_bot_tests PRIVATE LUMORA_EXECUTABLE="$<TARGET_FILE:lumora>")
   add_dependencies(e2e_bot_tests lumora)
   # The soak: 200 short rounds under the sanitizers, the live heap measured after each (about half
-  # a minute on two cores); in the sanitizer build only, where leaks and memory errors show.
+  # a minute on two cores, one process at a time); in the sanitizer build only, where leaks and
+  # memory errors show. It runs with the other tests' settings.
   if(LUMORA_SANITIZE)
     add_test(NAME e2e_bot_soak COMMAND e2e_bot_tests --gtest_filter=BotRunTest.Soak*)
-    set_tests_properties(e2e_bot_soak PROPERTIES ENVIRONMENT
-      "LUMORA_BOT_SOAK=1;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=1;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data-home")
+    get_test_property(e2e_bot_tests ENVIRONMENT _bot_test_env)
+    set_tests_properties(e2e_bot_soak PROPERTIES ENVIRONMENT "${_bot_test_env};LUMORA_BOT_SOAK=1")
   endif()
 endif()
