@@ -20,5 +20,5 @@ target_link_options(lumora PRIVATE
   "SHELL:-s ALLOW_MEMORY_GROWTH=1"
   "SHELL:-s INITIAL_MEMORY=67108864"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']"
-  "SHELL:-s EXPORTED_FUNCTIONS=['_main','_lumoraRequestSync','_lumoraInputLog','_lumoraGetSetting','_lumoraSetSetting','_lumoraEventCount','_lumoraReadFile','_lumoraOpenURL','_lumoraShare']"
+  "SHELL:-s EXPORTED_FUNCTIONS=['_main','_lumoraRequestSync','_lumoraInputLog','_lumoraGetSetting','_lumoraSetSetting','_lumoraEventCount','_lumoraReadFile','_lumoraOpenURL','_lumoraShare','_lumoraBoard']"
 )

@@ -74,6 +74,24 @@ const setHidden = (page, hidden) =>
     document.dispatchEvent(new Event("visibilitychange"));
   }, hidden);
 
+// Waits, frame by frame, for the round to be where a touch is to meet it (lumora.board()): the
+// page's round trips add frames between the test's steps, so counts of frames would not do.
+const State = { orbit: 0, flight: 2, halted: 3 };
+const inState = (page, state) =>
+  page.waitForFunction((s) => lumora.board().state === s, state, { polling: "raf", timeout: 10000 });
+// Until the items in orbit are all three cells or more from the corners, so that a launch now goes
+// straight inward (one by a corner crosses the others' way and can leave them lost on the rim).
+const awayFromCorners = (page) =>
+  page.waitForFunction(
+    (last) => {
+      const b = lumora.board();
+      const along = ([x, y]) => (x === 0 || x === last ? y : x);
+      return b.state === 0 && b.flying.length > 0 && b.flying.every((c) => along(c) >= 3 && along(c) <= last - 4);
+    },
+    12,
+    { polling: "raf", timeout: 20000 }
+  );
+
 // How often the game sent these custom events since the first call for each (which gives 0).
 const events = (page, ...names) => page.evaluate((list) => list.map((n) => lumora.events(n)), names);
 
@@ -343,12 +361,14 @@ test("a round: the play icon starts it, touches launch and halt, a reload restor
   await nextFrames(page, 40);
   assert.deepEqual(await events(page, "startGame"), [1]);
 
-  // Launch, and half a second later halt the flight with a tap: the turn ends where the items
-  // stopped (a tap ends a turn only from a halted flight).
+  // Launch from the middle of a side, and once the items are a cell in halt the flight with a
+  // tap: the turn ends where the items stopped (a tap ends a turn only from a halted flight).
   const { x, y } = places.trackpad;
   await events(page, "stoppedPlanets");
+  await awayFromCorners(page);
   await pressGame(page, x, y);
-  await nextFrames(page, 30);
+  await inState(page, State.flight);
+  await nextFrames(page, 20); // a step takes 15 frames
   await pressGame(page, x, y);
   await nextFrames(page, 40);
   assert.deepEqual(await events(page, "stoppedPlanets"), [1]);
@@ -378,10 +398,12 @@ test("a round: the play icon starts it, touches launch and halt, a reload restor
   await pressGame(page, places.pausedPlay.x, places.pausedPlay.y);
   await nextFrames(page, 30);
   await events(page, "game_gravityWaves_changed");
+  await awayFromCorners(page);
   await pressGame(page, x, y);
-  await nextFrames(page, 30);
+  // Halted at once: a launch toward the pieces already there may end its flight in a step.
+  await inState(page, State.flight);
   await touchGame(page, "touchStart", [{ id: 1, x, y }]);
-  await nextFrames(page, 3);
+  await inState(page, State.halted);
   await touchGame(page, "touchMove", [{ id: 1, x, y: y - 30 }]);
   await nextFrames(page, 3);
   await touchGame(page, "touchMove", [{ id: 1, x, y: y - 70 }]);
