@@ -19,6 +19,14 @@
 #include "scene/GameScene.h"
 #include "ui/LabelHeader.h"
 #include "ui/OverlayManagerView.h"
+#include "vnd/Config.h"
+
+namespace {
+
+// The background picture's lower sky, where the bars meet it.
+constexpr eng::Color3B kWindowBars(22, 17, 43);
+
+} // namespace
 
 void AppDelegate::initGLContextAttrs() {
     eng::GLContextAttrs attrs;
@@ -82,6 +90,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // GameManager seeds the random sequence and loads theme and configuration, which the later
     // ones may rely on.
     initSingleton("GameManager", [] { GameManager::getInstance()->init(); });
+    // The view keeps its design name; the player sees the game's own title on the window, and the
+    // night sky's deep colour in the bars of a window that is not the game's shape.
+    if (eng::GLView* view = director->getOpenGLView()) {
+        view->setTitle(vnd::Config::getInstance()->getAppTitle());
+        view->setBarColor(kWindowBars);
+    }
     initSingleton("Phases", [] { Phases::getInstance()->init(); });
     initSingleton("Ranks", [] { Ranks::getInstance()->init(); });
     initSingleton("Unlockables", [] { Unlockables::getInstance()->init(); });

@@ -335,8 +335,12 @@ bool AppCore::enterForeground() {
 }
 
 void AppCore::viewResized() {
-    if (_renderer)
-        _renderer->setViewport(_view->getPixelsWide(), _view->getPixelsHigh(), _view->getFrameSize());
+    if (!_renderer) return;
+    const WindowBox box = _view->getViewportInPixels();
+    _renderer->setViewport(box.x, box.y, box.width, box.height, _view->getFrameSize());
+    // Only a letterboxed window shows the bars' colour; a full view clears black as always.
+    const bool bars = box.width != _view->getPixelsWide() || box.height != _view->getPixelsHigh();
+    _renderer->setClearColor(bars ? Color4F(_view->getBarColor()) : Color4F(0, 0, 0, 1));
 }
 
 // ---- output ------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 // The window and its GL context as the game sees it. Each platform back end has its own
 // implementation; the game only asks for one by name (createPlatformView) and for sizes.
+#include "engine/app/WindowLayout.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 
@@ -40,8 +41,18 @@ public:
     // The drawable in pixels.
     virtual int getPixelsWide() const { return (int)std::lround(getFrameSize().width * getContentScale()); }
     virtual int getPixelsHigh() const { return (int)std::lround(getFrameSize().height * getContentScale()); }
+    // Where in the drawable the game's picture goes (pixels, origin bottom-left): all of it, unless
+    // the window's shape differs from the game's and the rest are bars.
+    virtual WindowBox getViewportInPixels() const { return {0, 0, getPixelsWide(), getPixelsHigh()}; }
+    // The title the player sees on the window (the view keeps its name); nothing where a view has
+    // no title of its own.
+    virtual void setTitle(const std::string&) {}
+    // The colour of the bars beside the game's picture in a window of another shape.
+    void setBarColor(const Color3B& color) { _barColor = color; }
+    const Color3B& getBarColor() const { return _barColor; }
 
 private:
+    Color3B _barColor{0, 0, 0};
     static GLContextAttrs s_attrs;
     static PlatformViewMaker s_viewMaker;
 };

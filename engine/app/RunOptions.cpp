@@ -42,7 +42,9 @@ std::string RunOptions::usage(const std::string& programName) {
            "  --headless             offscreen video, silent audio; no display needed\n"
            "  --frames N             run N frames of exactly 1/60 s, then quit\n"
            "  --seed S               seed the random sequence with S instead of the time\n"
-           "  --size WxH             window size in points (default 540x960)\n"
+           "  --size WxH             window size in points (default: 540x960 points shown in the\n"
+           "                         largest window of that shape the screen holds, resizable)\n"
+           "  --reduce-motion        flashes fade, bounces become plain moves, bursts stay small\n"
            "  --data-dir DIR         writable directory (default $XDG_DATA_HOME/lumora)\n"
            "  --assets DIR           folder that holds assets/ (default: $LUMORA_ASSETS, else found\n"
            "                         beside the executable, else in <exe dir>/../share/lumora)\n"
@@ -120,6 +122,10 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
             if (takeValue() && !parseSize(value, o.width, o.height))
                 o.error = "--size needs WxH in points (1 to " + std::to_string(RunOptions::kMaxSide) +
                           " each), not " + quoteToken(value);
+            o.hasSize = o.isValid();
+        } else if (name == "--reduce-motion") {
+            noValue();
+            o.reduceMotion = true;
         } else if (name == "--data-dir") {
             needNonEmpty(o.dataDir);
         } else if (name == "--assets") {

@@ -62,6 +62,10 @@ public:
     void shutDown() override;
 
     bool hasVSync() const { return _view && _view->hasVSync(); }
+    // The window's size for the next run (a fitted window only).
+    void rememberWindow() {
+        if (_view) _view->rememberSize();
+    }
 
 private:
     // Events of the window itself, which every run handles; true when `e` was one.
@@ -269,6 +273,7 @@ int runWithSdl(Application& app, const RunOptions& options) {
         if (!core.frame()) break;
         if (limitRate) waitForNextFrame(platform, core, frameStart);
     }
+    platform.rememberWindow();
     return core.finish();
 }
 

@@ -17,6 +17,8 @@ TEST(RunOptionsTest, DefaultsWithNoArguments) {
     EXPECT_EQ(o.height, 960);
     EXPECT_TRUE(o.screenshotsAt.empty());
     EXPECT_FALSE(o.isFixedStep());
+    EXPECT_FALSE(o.hasSize);
+    EXPECT_FALSE(o.reduceMotion);
 }
 
 TEST(RunOptionsTest, ParsesEveryOption) {
@@ -47,9 +49,12 @@ TEST(RunOptionsTest, ParsesEveryOption) {
                                                   "7",
                                                   "--bot-report=r.csv",
                                                   "--bot-turns",
-                                                  "12"});
+                                                  "12",
+                                                  "--reduce-motion"});
     ASSERT_TRUE(o.isValid()) << o.error;
     EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.hasSize);
+    EXPECT_TRUE(o.reduceMotion);
     EXPECT_EQ(o.frames, 60);
     EXPECT_TRUE(o.hasSeed);
     EXPECT_EQ(o.seed, -42);
@@ -104,6 +109,7 @@ TEST(RunOptionsTest, RejectsBadCommandLines) {
         {{"--screenshot-at", "0:shot.png"}, "--screenshot-at"},
         {{"--screenshot-at", "5:"}, "--screenshot-at"},
         {{"--headless=yes"}, "--headless"},
+        {{"--reduce-motion=1"}, "--reduce-motion"},
         {{"--bot", "0"}, "--bot"},
         {{"--bot", "many"}, "--bot"},
         {{"--bot-report", "r.csv"}, "--bot-report needs --bot"},
