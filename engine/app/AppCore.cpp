@@ -268,6 +268,9 @@ bool AppCore::deliver(const ScriptEvent& e) {
         return enterBackground();
     case ScriptEvent::Kind::Foreground:
         return enterForeground();
+    case ScriptEvent::Kind::Key:
+        key(e.key, e.pressed);
+        return true;
     }
     return false;
 }
