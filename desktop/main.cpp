@@ -9,6 +9,7 @@
 #include "scene/AppDelegate.h"
 #include "scene/GameManager.h"
 #include "scene/bot/BotPlayer.h"
+#include "screens/TitleMenuView.h"
 
 #include <cstdio>
 #include <ctime>
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
     }
     // The launch seeds the random sequence from the clock unless a seed was given.
     if (options.hasSeed) GameManager::setSeedOverride(options.seed);
+    // A desktop player has a keyboard; the title menu names its keys. Runs of a fixed size (tests,
+    // headless) keep the menu as it always was.
+    TitleMenuView::showsKeyHint = !options.headless && !options.hasSize;
     DesktopApp app;
     if (options.botRounds > 0) {
         bot::BotPlayer::Options botOptions;

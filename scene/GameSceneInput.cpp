@@ -82,9 +82,11 @@ void GameScene::touchBeganGame(eng::Touch* touch) {
         _forwardButton->setScale(0.7f * _forwardScale);
         return;
     }
-    if (!getSwipeArea().containsPoint(p) || !(_gameField->elapsedTime > _gameField->launchBlockedUntil))
-        return;
+    if (getSwipeArea().containsPoint(p)) pressTrackpad();
+}
 
+void GameScene::pressTrackpad() {
+    if (!(_gameField->elapsedTime > _gameField->launchBlockedUntil)) return;
     if (_gameField->gameState == GameState::Orbit) {
         playSound("assets/soundranger/modern_nav_mini_whoosh_07.wav", variedPitch(0.8f), 0.3f);
         _gameField->gameState = GameState::LaunchRequested;
@@ -105,28 +107,7 @@ bool GameScene::touchEndedGame(eng::Touch* touch) {
     const bool halted = _gameField->gameState == GameState::HaltRequested;
     if (!_gravityWavesDisabled && halted && (swipeArea.containsPoint(s) || swipeArea.containsPoint(e)) &&
         e.distance(s) > SWIPE_DISTANCE) {
-        if (_gameField->getNumberGravityWaves() < 1) {
-            playSound("assets/soundranger/scifi_general48.wav", variedPitch(0.5f), 0.3f);
-            showFailureFlash();
-            _gameField->gameState = GameState::TurnEndRequested;
-            return false;
-        }
-        struct Axis {
-            eng::Vec2 direction;
-            float rotation;
-        };
-        static const Axis axes[] = {{{0, 1}, 0.f}, {{0, -1}, 180.f}, {{1, 0}, 90.f}, {{-1, 0}, -90.f}};
-        const eng::Vec2 d = (e - s).getNormalized();
-        float rotation = 0;
-        for (const Axis& axis : axes) {
-            if (d.dot(axis.direction) > AXIS_DOT) {
-                _gameField->redirectFlyingItems(axis.direction);
-                _gameField->setNumberOfGravityWaves(_gameField->getNumberGravityWaves() - 1);
-                rotation = axis.rotation;
-                break;
-            }
-        }
-        showGravityWaveEffect(rotation);
+        swipeHaltedFlight((e - s).getNormalized());
         return false;
     }
 
@@ -137,6 +118,30 @@ bool GameScene::touchEndedGame(eng::Touch* touch) {
         eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("stoppedPlanets");
     }
     return false;
+}
+
+void GameScene::swipeHaltedFlight(const eng::Vec2& d) {
+    if (_gameField->getNumberGravityWaves() < 1) {
+        playSound("assets/soundranger/scifi_general48.wav", variedPitch(0.5f), 0.3f);
+        showFailureFlash();
+        _gameField->gameState = GameState::TurnEndRequested;
+        return;
+    }
+    struct Axis {
+        eng::Vec2 direction;
+        float rotation;
+    };
+    static const Axis axes[] = {{{0, 1}, 0.f}, {{0, -1}, 180.f}, {{1, 0}, 90.f}, {{-1, 0}, -90.f}};
+    float rotation = 0;
+    for (const Axis& axis : axes) {
+        if (d.dot(axis.direction) > AXIS_DOT) {
+            _gameField->redirectFlyingItems(axis.direction);
+            _gameField->setNumberOfGravityWaves(_gameField->getNumberGravityWaves() - 1);
+            rotation = axis.rotation;
+            break;
+        }
+    }
+    showGravityWaveEffect(rotation);
 }
 
 bool GameScene::releaseFastForward() {
@@ -164,9 +169,7 @@ void GameScene::routeTouchEnd(eng::Touch* touch) {
     // or ended meanwhile; otherwise the round, once resumed, runs boosted.
     if (!running && releaseFastForward()) return;
     if (running && isInPauseCircle(e)) {
-        save();
-        setPause(true);
-        playSound(kPop, 0.5f, 0.3f);
+        pauseByPlayer();
         return;
     }
     if (_scoreLabel->getBoundingBox().containsPoint(e)) {
@@ -193,15 +196,25 @@ void GameScene::routeTouchEnd(eng::Touch* touch) {
             restart(true);
             playSound(kReplaySound, 1.f, 0.3f);
         } else if (_playButton->getBoundingBox().containsPoint(e)) {
-            setPause(false);
-            playSound(kPop, 0.5f, 0.3f);
-            eng::UserDefault::getInstance()->setBoolForKey("has_unfinished_game", false);
-            eng::UserDefault::getInstance()->flush();
+            resumeByPlayer();
         } else if (_pauseButton->getBoundingBox().containsPoint(e)) {
             translateFromGameToMenu();
             playSound(kPop, 0.5f, 0.3f);
         }
     }
+}
+
+void GameScene::pauseByPlayer() {
+    save();
+    setPause(true);
+    playSound(kPop, 0.5f, 0.3f);
+}
+
+void GameScene::resumeByPlayer() {
+    setPause(false);
+    playSound(kPop, 0.5f, 0.3f);
+    eng::UserDefault::getInstance()->setBoolForKey("has_unfinished_game", false);
+    eng::UserDefault::getInstance()->flush();
 }
 
 void GameScene::showGravityWaveEffect(float rotation) {

@@ -32,6 +32,7 @@ const struct {
     {"left", KeyCode::KEY_LEFT_ARROW},     {"right", KeyCode::KEY_RIGHT_ARROW},
     {"up", KeyCode::KEY_UP_ARROW},         {"down", KeyCode::KEY_DOWN_ARROW},
     {"f", KeyCode::KEY_F},                 {"p", KeyCode::KEY_P},
+    {"r", KeyCode::KEY_R},
     {"escape", KeyCode::KEY_ESCAPE},       {"backspace", KeyCode::KEY_BACKSPACE},
     {"tab", KeyCode::KEY_TAB},
 };
@@ -172,7 +173,7 @@ bool InputScript::parse(const std::string& text) {
             e.key = keyForName(w[2]);
             if (e.key == KeyCode::KEY_NONE)
                 return fail("unknown key " + quoteToken(w[2]) +
-                            " (space, enter, left, right, up, down, f, p, escape, backspace, tab)");
+                            " (space, enter, left, right, up, down, f, p, r, escape, backspace, tab)");
             e.pressed = w[3] == "down";
         } else if (w.size() != 2) {
             return fail(std::string(verb->name) + " takes no arguments");

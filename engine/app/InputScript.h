@@ -33,7 +33,7 @@ public:
     static bool readFile(const std::string& path, std::string& text, std::string& error);
 
     // The key of a `key NAME down|up` line by its name (space, enter, left, right, up, down, f,
-    // p, escape, backspace, tab); KEY_NONE for any other name.
+    // p, r, escape, backspace, tab); KEY_NONE for any other name.
     static EventKeyboard::KeyCode keyForName(const std::string& name);
 
     // Parses a whole script. On the first malformed line (a bad token, or a control character other

@@ -56,6 +56,7 @@ public:
         KEY_DOWN_ARROW = 29,
         KEY_F = 129,
         KEY_P = 139,
+        KEY_R = 141,
         KEY_OTHER = 999,
     };
     EventKeyboard(KeyCode code, bool pressed) : Event(Type::Keyboard), _keyCode(code), _pressed(pressed) {}

@@ -43,6 +43,8 @@ KeyCode keyCodeFor(SDL_Scancode sc) {
         return KeyCode::KEY_F;
     case SDL_SCANCODE_P:
         return KeyCode::KEY_P;
+    case SDL_SCANCODE_R:
+        return KeyCode::KEY_R;
     default:
         return KeyCode::KEY_OTHER;
     }

@@ -285,6 +285,8 @@ KeyCode keyCodeFor(const char* key) {
         {"F", KeyCode::KEY_F},
         {"p", KeyCode::KEY_P},
         {"P", KeyCode::KEY_P},
+        {"r", KeyCode::KEY_R},
+        {"R", KeyCode::KEY_R},
     };
     for (const auto& k : keys)
         if (std::strcmp(key, k.name) == 0) return k.code;
