@@ -10,6 +10,7 @@
 #include "engine/app/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/ReducedMotion.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -17,6 +18,7 @@
 #include "scene/GameManager.h"
 #include "scene/SoundManager.h"
 #include "scene/GameScene.h"
+#include "screens/AdvancedSettingsOverlay.h"
 #include "ui/LabelHeader.h"
 #include "ui/OverlayManagerView.h"
 #include "vnd/Config.h"
@@ -80,6 +82,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     frames->addSpriteFramesWithFile("assets/sprites/tiles.plist");
     frames->addSpriteFramesWithFile("assets/sprites/hud.plist");
 
+    // The player's wish for calmer effects, before anything moves.
+    const bool calm = eng::UserDefault::getInstance()->getBoolForKey(AdvancedSettingsOverlay::kReduceMotionKey, false);
+    eng::ReducedMotion::set(eng::ReducedMotion::Source::Player, calm);
     if (eng::UserDefault::getInstance()->getBoolForKey("_soundDeactivated", false))
         eng::AudioEngine::getInstance()->setEffectsVolume(0.f);
 

@@ -1,6 +1,8 @@
 // Touch input of the game scene: launch, halt, swipe and turn end in the swipe area, the
 // fast-forward button, the HUD buttons, and the visual feedback of a swipe.
 #include "Classes/Game/GameField.h"
+#include "engine/base/ReducedMotion.h"
+#include "engine/action/Bounce.h"
 #include "engine/action/Action.h"
 #include "engine/app/Director.h"
 #include "engine/app/UserDefault.h"
@@ -23,6 +25,11 @@ const char* const kReplaySound = "assets/soundranger/scifi_general53.wav";
 // A base pitch raised by 0..5 semitones at random.
 float variedPitch(float base) {
     return base * std::pow(2.f, (float)(lrand48() % 6) / 12.f);
+}
+
+// Flashes become gentle fades of the same length when the player asked for less motion.
+bool calm() {
+    return eng::ReducedMotion::isOn();
 }
 
 void playSound(const char* path, float pitch, float gain) {
@@ -154,9 +161,8 @@ bool GameScene::releaseFastForward() {
     if (board->stepDuration > 0) board->stepTimer *= board->baseStepDuration / board->stepDuration;
     board->stepDuration = board->baseStepDuration;
     _forwardButton->stopAllActions();
-    _forwardButton->runAction(eng::Sequence::create({eng::ScaleTo::create(0.2f, 1.1f * _forwardScale),
-                                                     eng::ScaleTo::create(0.1f, 0.95f * _forwardScale),
-                                                     eng::ScaleTo::create(0.05f, _forwardScale)}));
+    _forwardButton->runAction(eng::bounceScale(
+        {{0.2f, 1.1f * _forwardScale}, {0.1f, 0.95f * _forwardScale}, {0.05f, _forwardScale}}));
     return true;
 }
 
@@ -225,7 +231,8 @@ void GameScene::showGravityWaveEffect(float rotation) {
     effect->setOpacity(0);
     _gameField->addChild(effect);
     effect->runAction(eng::Sequence::create(
-        {eng::FadeTo::create(0.1f, 255), eng::FadeTo::create(1.f, 0), eng::RemoveSelf::create()}));
+        {eng::FadeTo::create(calm() ? 0.4f : 0.1f, calm() ? 140 : 255), eng::FadeTo::create(calm() ? 0.7f : 1.f, 0),
+         eng::RemoveSelf::create()}));
 }
 
 void GameScene::showFailureFlash() {
@@ -234,8 +241,9 @@ void GameScene::showFailureFlash() {
     if (w > 0) flash->setScale(0.86f * _gameField->getContentSize().width / w);
     flash->setOpacity(0);
     _gameField->addChild(flash);
-    flash->runAction(eng::Sequence::create(
-        {eng::FadeTo::create(0.05f, 255), eng::FadeTo::create(0.7f, 0), eng::RemoveSelf::create()}));
+    flash->runAction(eng::Sequence::create({eng::FadeTo::create(calm() ? 0.3f : 0.05f, calm() ? 140 : 255),
+                                            eng::FadeTo::create(calm() ? 0.45f : 0.7f, 0),
+                                            eng::RemoveSelf::create()}));
 }
 
 void GameScene::makeTouchEffect() {
@@ -244,8 +252,9 @@ void GameScene::makeTouchEffect() {
 
     auto* touchHint = eng::Sprite::create("assets/menuUI/touchEffect.png");
     touchHint->setPosition(centre);
-    touchHint->setScale(0);
-    touchHint->setOpacity(255);
+    const float hintScale = touchHint->getContentSize().height > 0 ? pad.height / touchHint->getContentSize().height : 1.f;
+    touchHint->setScale(calm() ? hintScale : 0.f);
+    touchHint->setOpacity(calm() ? 150 : 255);
     _trackpad->addChild(touchHint);
     const float h = touchHint->getContentSize().height;
     touchHint->runAction(
@@ -257,11 +266,11 @@ void GameScene::makeTouchEffect() {
     padGlow->setPosition(centre);
     const float w = padGlow->getContentSize().width;
     if (w > 0) padGlow->setScale(pad.width / w);
-    padGlow->setOpacity(255);
+    padGlow->setOpacity(calm() ? 150 : 255);
     _trackpad->addChild(padGlow);
     padGlow->runAction(eng::Sequence::create({eng::FadeOut::create(1.f), eng::RemoveSelf::create()}));
 
     _trackpad->stopAllActions();
-    _trackpad->setOpacity(255);
+    _trackpad->setOpacity(calm() ? 170 : 255);
     _trackpad->runAction(eng::FadeTo::create(1.f, 100));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The settings panel behind the title menu's settings icon: a "More" header, the privacy-policy
-// button, the sound and game-service switches and "Reset Tutorial". Every change is stored at once;
-// the two buttons also close the panel.
+// button, the sound, game-service and reduce-motion switches and "Reset Tutorial". Every change is
+// stored at once; the two buttons also close the panel.
 #include "ui/OverlayView.h"
 #include "ui/OverlayViewDelegate.h"
 #include "ui/UIButtonDelegate.h"
@@ -20,6 +20,9 @@ class AdvancedSettingsOverlay : public OverlayView,
                                 public OverlayViewDelegate,
                                 public UISwitchDelegate {
 public:
+    // The player's wish for calmer effects (bool, default false), applied at start-up and at once.
+    static constexpr const char* kReduceMotionKey = "reduce_motion";
+
     // nullptr when the panel cannot be laid out (no visible area).
     static AdvancedSettingsOverlay* create();
     bool init() override;
@@ -38,6 +41,8 @@ public:
     UISwitch* getSoundSwitch() const { return _soundSwitch; }
     eng::Label* getGameServiceLabel() const { return _gameServiceLabel; }
     UISwitch* getGameServiceSwitch() const { return _gameServiceSwitch; }
+    eng::Label* getReduceMotionLabel() const { return _reduceMotionLabel; }
+    UISwitch* getReduceMotionSwitch() const { return _reduceMotionSwitch; }
     eng::Label* getHeaderLabel() const { return _headerLabel; }
     UIButton* getPrivacyButton() const { return _privacyButton; }
     UIButton* getResetButton() const { return _resetButton; }
@@ -52,6 +57,8 @@ private:
     UISwitch* _soundSwitch = nullptr;
     eng::Label* _gameServiceLabel = nullptr;
     UISwitch* _gameServiceSwitch = nullptr;
+    eng::Label* _reduceMotionLabel = nullptr;
+    UISwitch* _reduceMotionSwitch = nullptr;
     eng::Label* _headerLabel = nullptr;
     UIButton* _privacyButton = nullptr;
     UIButton* _resetButton = nullptr;

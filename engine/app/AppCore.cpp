@@ -10,6 +10,7 @@
 #include "engine/app/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/ReducedMotion.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/PictureDecoder.h"
@@ -129,6 +130,7 @@ void AppCore::applyOptions() {
     if (!_options.assetsDir.empty())
         FileUtils::getInstance()->setAssetsRoot(absolutePath(_options.assetsDir));
     if (_options.hasSeed) srand48(_options.seed);
+    ReducedMotion::set(ReducedMotion::Source::Run, _options.reduceMotion);
     _pendingShots = _options.screenshotsAt;
 }
 

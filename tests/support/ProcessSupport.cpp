@@ -5,6 +5,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/app/UserDefault.h"
+#include "engine/base/ReducedMotion.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Singletons.h"
 
@@ -33,6 +34,9 @@ void resetProcessState() {
     eng::AutoreleasePool::getInstance()->clear();
     eng::Singletons::resetAll();
     eng::UserDefault::setStorePath("");
+    for (auto source : {eng::ReducedMotion::Source::Run, eng::ReducedMotion::Source::Platform,
+                        eng::ReducedMotion::Source::Player})
+        eng::ReducedMotion::set(source, false);
 }
 
 } // namespace lumora_test

@@ -7,6 +7,7 @@
 #include "engine/app/Platform.h"
 #include "engine/app/UserDefault.h"
 #include "engine/base/Log.h"
+#include "engine/base/ReducedMotion.h"
 #include "engine/event/EventDispatcher.h"
 
 #include <emscripten.h>
@@ -107,6 +108,24 @@ EM_JS(int, lumoraPageParameter, (const char* namePtr, char* buf, int size), {
 
 // clang-format off
 EM_JS(int, lumoraIsStorageReady, (), { return Module.lumoraStorageReady ? 1 : 0; });
+// clang-format on
+
+// The page's wish for less motion (the system's accessibility setting), kept up to date by the
+// browser's own change events.
+// clang-format off
+EM_JS(int, lumoraPrefersReducedMotion, (), {
+    if (Module.lumoraReducedMotion === undefined) {
+        Module.lumoraReducedMotion = false;
+        if (typeof window.matchMedia === "function") {
+            var query = window.matchMedia("(prefers-reduced-motion: reduce)");
+            Module.lumoraReducedMotion = query.matches;
+            var changed = function(e) { Module.lumoraReducedMotion = e.matches; };
+            if (query.addEventListener) query.addEventListener("change", changed);
+            else if (query.addListener) query.addListener(changed);
+        }
+    }
+    return Module.lumoraReducedMotion ? 1 : 0;
+});
 // clang-format on
 
 // Browsers start audio suspended until the user touches the page; resume OpenAL's contexts then.
@@ -306,6 +325,8 @@ struct InputEvent {
 class WebPlatform : public Platform {
 public:
     bool start(const RunOptions&) override {
+        // Before the game launches, so that its first effects are already calm.
+        ReducedMotion::set(ReducedMotion::Source::Platform, lumoraPrefersReducedMotion() != 0);
         GLView::setPlatformViewMaker(
             [](const std::string& name) -> GLView* { return WebView::create(name); });
         installCallbacks();
@@ -431,6 +452,7 @@ EM_BOOL WebPlatform::onResize(int, const EmscriptenUiEvent*, void* self) {
 }
 
 void WebPlatform::pollEvents(AppCore& core) {
+    ReducedMotion::set(ReducedMotion::Source::Platform, lumoraPrefersReducedMotion() != 0);
     // The device-pixel ratio changes without a resize event (zoom, a move to another screen).
     if (_view && (_resized || emscripten_get_device_pixel_ratio() != _view->getDevicePixelRatio()) &&
         _view->updateSize())

@@ -8,6 +8,7 @@
 #include "engine/app/NativeCallRegistry.h"
 #include "engine/app/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/ReducedMotion.h"
 #include "screens/AdvancedSettingsOverlay.h"
 #include "screens/EventCollectorOverlay.h"
 #include "screens/ObjectsOverlay.h"
@@ -154,6 +155,28 @@ TEST_F(OverlaysTest, GameServiceSwitchOffLogsOutAndOnLogsIn) {
     reopenStore();
     EXPECT_FALSE(settings()->getBoolForKey("_gamecenterDeactivated", true));
     EXPECT_FLOAT_EQ(eng::AudioEngine::getInstance()->getEffectsVolume(), 0.35f) << "sound untouched";
+}
+
+TEST_F(OverlaysTest, ReduceMotionSwitchStoresTheWishAndCalmsTheEffectsAtOnce) {
+    AdvancedSettingsOverlay* panel = AdvancedSettingsOverlay::create();
+    show(panel, 22);
+    UISwitch* calm = panel->getReduceMotionSwitch();
+    ASSERT_FALSE(calm->isOn());
+    tapNode(calm->getTrack());
+    EXPECT_TRUE(eng::ReducedMotion::isOn());
+    reopenStore();
+    EXPECT_TRUE(settings()->getBoolForKey(AdvancedSettingsOverlay::kReduceMotionKey, false)) << "flushed at once";
+    EXPECT_TRUE(AdvancedSettingsOverlay::create()->getReduceMotionSwitch()->isOn()) << "shows the stored wish";
+
+    tapNode(calm->getTrack());
+    EXPECT_FALSE(eng::ReducedMotion::isOn());
+    reopenStore();
+    EXPECT_FALSE(settings()->getBoolForKey(AdvancedSettingsOverlay::kReduceMotionKey, true));
+    // Its row sits between the game service's and the reset button, inside the panel.
+    const float labelY = panel->getReduceMotionLabel()->getPositionY();
+    EXPECT_LT(labelY, panel->getGameServiceLabel()->getBoundingBox().getMinY());
+    EXPECT_GT(panel->getResetButton()->getPositionY(), 0);
+    EXPECT_LT(panel->getResetButton()->getPositionY(), calm->getBoundingBox().getMinY());
 }
 
 TEST_F(OverlaysTest, ResetTutorialWritesZeroAndCloses) {
