@@ -83,7 +83,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     frames->addSpriteFramesWithFile("assets/sprites/hud.plist");
 
     // The player's wish for calmer effects, before anything moves.
-    const bool calm = eng::UserDefault::getInstance()->getBoolForKey(AdvancedSettingsOverlay::kReduceMotionKey, false);
+    const bool calm =
+        eng::UserDefault::getInstance()->getBoolForKey(AdvancedSettingsOverlay::kReduceMotionKey, false);
     eng::ReducedMotion::set(eng::ReducedMotion::Source::Player, calm);
     if (eng::UserDefault::getInstance()->getBoolForKey("_soundDeactivated", false))
         eng::AudioEngine::getInstance()->setEffectsVolume(0.f);

@@ -145,8 +145,9 @@ void GameScene::displayPhaseLabel(float d) {
 
     label->runAction(eng::Sequence::create({
         eng::DelayTime::create(0.1f * d),
-        eng::Spawn::create({eng::FadeTo::create(0.2f * d, 255),
-                            eng::bounceScale({{0.1f, 1.1f}, {0.05f, 0.95f}, {0.025f, 1.025f}, {0.01f, 1.f}})}),
+        eng::Spawn::create(
+            {eng::FadeTo::create(0.2f * d, 255),
+             eng::bounceScale({{0.1f, 1.1f}, {0.05f, 0.95f}, {0.025f, 1.025f}, {0.01f, 1.f}})}),
         eng::DelayTime::create(0.5f * d),
         eng::Spawn::create({calm ? static_cast<eng::FiniteTimeAction*>(eng::DelayTime::create(0.1f * d))
                                  : eng::Sequence::create({eng::ScaleTo::create(0.05f * d, 1.1f),

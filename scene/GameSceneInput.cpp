@@ -230,9 +230,9 @@ void GameScene::showGravityWaveEffect(float rotation) {
     effect->setRotation(rotation);
     effect->setOpacity(0);
     _gameField->addChild(effect);
-    effect->runAction(eng::Sequence::create(
-        {eng::FadeTo::create(calm() ? 0.4f : 0.1f, calm() ? 140 : 255), eng::FadeTo::create(calm() ? 0.7f : 1.f, 0),
-         eng::RemoveSelf::create()}));
+    effect->runAction(
+        eng::Sequence::create({eng::FadeTo::create(calm() ? 0.4f : 0.1f, calm() ? 140 : 255),
+                               eng::FadeTo::create(calm() ? 0.7f : 1.f, 0), eng::RemoveSelf::create()}));
 }
 
 void GameScene::showFailureFlash() {
@@ -241,9 +241,9 @@ void GameScene::showFailureFlash() {
     if (w > 0) flash->setScale(0.86f * _gameField->getContentSize().width / w);
     flash->setOpacity(0);
     _gameField->addChild(flash);
-    flash->runAction(eng::Sequence::create({eng::FadeTo::create(calm() ? 0.3f : 0.05f, calm() ? 140 : 255),
-                                            eng::FadeTo::create(calm() ? 0.45f : 0.7f, 0),
-                                            eng::RemoveSelf::create()}));
+    flash->runAction(
+        eng::Sequence::create({eng::FadeTo::create(calm() ? 0.3f : 0.05f, calm() ? 140 : 255),
+                               eng::FadeTo::create(calm() ? 0.45f : 0.7f, 0), eng::RemoveSelf::create()}));
 }
 
 void GameScene::makeTouchEffect() {
@@ -252,7 +252,8 @@ void GameScene::makeTouchEffect() {
 
     auto* touchHint = eng::Sprite::create("assets/menuUI/touchEffect.png");
     touchHint->setPosition(centre);
-    const float hintScale = touchHint->getContentSize().height > 0 ? pad.height / touchHint->getContentSize().height : 1.f;
+    const float hintScale =
+        touchHint->getContentSize().height > 0 ? pad.height / touchHint->getContentSize().height : 1.f;
     touchHint->setScale(calm() ? hintScale : 0.f);
     touchHint->setOpacity(calm() ? 150 : 255);
     _trackpad->addChild(touchHint);

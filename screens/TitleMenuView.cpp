@@ -218,9 +218,10 @@ bool TitleMenuView::init() {
 
     if (showsKeyHint) {
         // Quiet, under the play icon: the keys for a player at a keyboard.
-        _keyHint = LabelHeader::create("Space: launch, stop, end the turn  \u00b7  Arrows: swipe\n"
-                                       "Hold F: faster  \u00b7  P: pause  \u00b7  R: replay  \u00b7  Esc: back",
-                                       0.017f * H, false);
+        _keyHint =
+            LabelHeader::create("Space: launch, stop, end the turn  \u00b7  Arrows: swipe\n"
+                                "Hold F: faster  \u00b7  P: pause  \u00b7  R: replay  \u00b7  Esc: back",
+                                0.017f * H, false);
         _keyHint->setAlignment(eng::TextHAlignment::CENTER);
         _keyHint->setPosition(0.5f * W, 0.085f * H);
         _keyHint->setColor(ThemeColor("main"));

@@ -232,9 +232,8 @@ GameItem* GameField::addStaticGameItem(int type, int colorID, const eng::Vec2& c
     if (animated) {
         item->setScale(0);
         const float delay = static_cast<float>(lrand48() % 50) / 100.f;
-        item->runAction(
-            eng::Sequence::create({eng::DelayTime::create(delay),
-                                   eng::bounceScale({{0.2f, 1.1f}, {0.1f, 0.95f}, {0.05f, 1.0f}})}));
+        item->runAction(eng::Sequence::create(
+            {eng::DelayTime::create(delay), eng::bounceScale({{0.2f, 1.1f}, {0.1f, 0.95f}, {0.05f, 1.0f}})}));
     }
     item->setLocalZOrder(100 - static_cast<int>(cell.y));
     occupyGridPos(item);

@@ -55,7 +55,8 @@ void GameField::flyingTokenStopped(GameItem* item) {
             decoupleGameItemFromGameField(neighbour);
             neighbour->runAction(eng::Sequence::create(
                 {eng::DelayTime::create(0.7f),
-                 eng::Spawn::create({eng::MoveTo::create(0.2f, centre), eng::RotateBy::create(0.2f, eng::ReducedMotion::isOn() ? 0.f : 600.f),
+                 eng::Spawn::create({eng::MoveTo::create(0.2f, centre),
+                                     eng::RotateBy::create(0.2f, eng::ReducedMotion::isOn() ? 0.f : 600.f),
                                      eng::ScaleTo::create(0.2f, 0)}),
                  eng::RemoveSelf::create()}));
         }

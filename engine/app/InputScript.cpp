@@ -28,12 +28,17 @@ const struct {
     const char* name;
     KeyCode code;
 } kKeyNames[] = {
-    {"space", KeyCode::KEY_SPACE},         {"enter", KeyCode::KEY_ENTER},
-    {"left", KeyCode::KEY_LEFT_ARROW},     {"right", KeyCode::KEY_RIGHT_ARROW},
-    {"up", KeyCode::KEY_UP_ARROW},         {"down", KeyCode::KEY_DOWN_ARROW},
-    {"f", KeyCode::KEY_F},                 {"p", KeyCode::KEY_P},
+    {"space", KeyCode::KEY_SPACE},
+    {"enter", KeyCode::KEY_ENTER},
+    {"left", KeyCode::KEY_LEFT_ARROW},
+    {"right", KeyCode::KEY_RIGHT_ARROW},
+    {"up", KeyCode::KEY_UP_ARROW},
+    {"down", KeyCode::KEY_DOWN_ARROW},
+    {"f", KeyCode::KEY_F},
+    {"p", KeyCode::KEY_P},
     {"r", KeyCode::KEY_R},
-    {"escape", KeyCode::KEY_ESCAPE},       {"backspace", KeyCode::KEY_BACKSPACE},
+    {"escape", KeyCode::KEY_ESCAPE},
+    {"backspace", KeyCode::KEY_BACKSPACE},
     {"tab", KeyCode::KEY_TAB},
 };
 constexpr Verb kVerbs[] = {

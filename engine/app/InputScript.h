@@ -17,7 +17,7 @@ struct ScriptEvent {
     float x = 0, y = 0; // points, origin bottom-left, y up
     int touchId = 0;
     EventKeyboard::KeyCode key = EventKeyboard::KeyCode::KEY_NONE; // Kind::Key
-    bool pressed = false;                                           // Kind::Key: down, not up
+    bool pressed = false;                                          // Kind::Key: down, not up
     int line = 0; // where it came from, for messages
 };
 

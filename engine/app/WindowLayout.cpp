@@ -40,7 +40,8 @@ WindowBox openingSize(const Size& game, int usableWidth, int usableHeight,
     if (!remembered) return fitShape(game, usableWidth, usableHeight);
     const WindowBox least = minimumSize(game, usableWidth, usableHeight);
     const int uw = std::max(1, usableWidth), uh = std::max(1, usableHeight);
-    return {0, 0, std::clamp(remembered->width, least.width, uw), std::clamp(remembered->height, least.height, uh)};
+    return {0, 0, std::clamp(remembered->width, least.width, uw),
+            std::clamp(remembered->height, least.height, uh)};
 }
 
 WindowBox letterbox(const Size& game, int drawableWidth, int drawableHeight) {
@@ -56,7 +57,8 @@ WindowBox letterbox(const Size& game, int drawableWidth, int drawableHeight) {
 }
 
 std::string formatRemembered(const RememberedWindow& w) {
-    return std::to_string(w.width) + " " + std::to_string(w.height) + (w.maximized ? " maximized" : "") + "\n";
+    return std::to_string(w.width) + " " + std::to_string(w.height) + (w.maximized ? " maximized" : "") +
+           "\n";
 }
 
 std::optional<RememberedWindow> parseRemembered(const std::string& text) {

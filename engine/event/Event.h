@@ -45,7 +45,7 @@ public:
     enum class KeyCode {
         KEY_NONE = 0,
         KEY_ESCAPE = 6,
-        KEY_BACK = 6,  // the phone's back key and the desktop's Escape are one key
+        KEY_BACK = 6, // the phone's back key and the desktop's Escape are one key
         KEY_BACKSPACE = 7,
         KEY_TAB = 8,
         KEY_ENTER = 35,

@@ -410,7 +410,8 @@ void Renderer::renderScene(Scene* scene) {
     Impl& m = *_impl;
     m.current = FrameStats{};
     m.inFrame = true;
-    if (m.pixelsWide > 0 && m.pixelsHigh > 0) glViewport(m.viewportX, m.viewportY, m.pixelsWide, m.pixelsHigh);
+    if (m.pixelsWide > 0 && m.pixelsHigh > 0)
+        glViewport(m.viewportX, m.viewportY, m.pixelsWide, m.pixelsHigh);
     setProjection(_points, false);
     // The clear is not bound by the viewport: it paints the bars of a letterboxed window too.
     glClearColor(m.clearColor.r, m.clearColor.g, m.clearColor.b, m.clearColor.a);

@@ -137,7 +137,8 @@ void GLViewImpl::placeFittedWindow() {
 
     std::optional<RememberedWindow> remembered;
     if (!_sizing.rememberFile.empty() && FileUtils::getInstance()->isFileExist(_sizing.rememberFile))
-        remembered = window::parseRemembered(FileUtils::getInstance()->getStringFromFile(_sizing.rememberFile));
+        remembered =
+            window::parseRemembered(FileUtils::getInstance()->getStringFromFile(_sizing.rememberFile));
     const WindowBox open = window::openingSize(_frameSize, usableW, usableH, remembered);
     const WindowBox least = window::minimumSize(_frameSize, usableW, usableH);
     SDL_SetWindowMinimumSize(_window, least.width, least.height);

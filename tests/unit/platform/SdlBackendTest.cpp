@@ -185,9 +185,7 @@ TEST_F(SdlBackendTest, FittedWindowKeepsTheGamesShapeAndRemembersItsSize) {
         view->setTitle("Lumora");
         eng::Director::getInstance()->setOpenGLView(view);
     };
-    auto window = [] {
-        return static_cast<eng::GLViewImpl*>(eng::Director::getInstance()->getOpenGLView());
-    };
+    auto window = [] { return static_cast<eng::GLViewImpl*>(eng::Director::getInstance()->getOpenGLView()); };
     int openW = 0, openH = 0, leastW = 0, leastH = 0;
     eng::WindowBox widened;
     std::string title;

@@ -21,10 +21,10 @@ TEST(WindowLayoutTest, OpensAtTheLargestSizeOfTheGamesShapeThatFits) {
         {1366, 738, 415, 738},   // a 768-pixel laptop less its panel: the height limits
         {1920, 1050, 590, 1050}, // a full-HD desktop
         {3840, 2112, 1188, 2112},
-        {400, 2000, 400, 711},   // a narrow portrait screen: the width limits
-        {540, 960, 540, 960},    // exactly the game's size
+        {400, 2000, 400, 711}, // a narrow portrait screen: the width limits
+        {540, 960, 540, 960},  // exactly the game's size
         {1, 1, 1, 1},
-        {0, 0, 1, 1},            // a display that reports nothing
+        {0, 0, 1, 1}, // a display that reports nothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.usableW) + "x" + std::to_string(c.usableH));
@@ -42,7 +42,7 @@ TEST(WindowLayoutTest, RememberedSizeComesBackButNeverLargerThanTheScreen) {
         int usableW, usableH;
         int w, h;
     } cases[] = {
-        {{700, 900}, 1920, 1050, 700, 900},  // any shape the player made
+        {{700, 900}, 1920, 1050, 700, 900},   // any shape the player made
         {{2500, 1400}, 1366, 738, 1366, 738}, // last time on a larger screen
         {{10, 10}, 1920, 1050, 135, 240},     // below the smallest size
         {{10, 10}, 100, 100, 56, 100},        // a screen smaller than the smallest size
@@ -82,7 +82,8 @@ TEST(WindowLayoutTest, RememberedFileReadsBackWhatWasWrittenAndNothingElse) {
         EXPECT_EQ(back->height, w.height);
         EXPECT_EQ(back->maximized, w.maximized);
     }
-    for (const char* bad : {"", "garbage", "0 700", "700 -1", "700", "99999 700", "700 900 big", "700 900 maximized x"}) {
+    for (const char* bad :
+         {"", "garbage", "0 700", "700 -1", "700", "99999 700", "700 900 big", "700 900 maximized x"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(window::parseRemembered(bad).has_value());
     }

@@ -165,8 +165,10 @@ TEST_F(OverlaysTest, ReduceMotionSwitchStoresTheWishAndCalmsTheEffectsAtOnce) {
     tapNode(calm->getTrack());
     EXPECT_TRUE(eng::ReducedMotion::isOn());
     reopenStore();
-    EXPECT_TRUE(settings()->getBoolForKey(AdvancedSettingsOverlay::kReduceMotionKey, false)) << "flushed at once";
-    EXPECT_TRUE(AdvancedSettingsOverlay::create()->getReduceMotionSwitch()->isOn()) << "shows the stored wish";
+    EXPECT_TRUE(settings()->getBoolForKey(AdvancedSettingsOverlay::kReduceMotionKey, false))
+        << "flushed at once";
+    EXPECT_TRUE(AdvancedSettingsOverlay::create()->getReduceMotionSwitch()->isOn())
+        << "shows the stored wish";
 
     tapNode(calm->getTrack());
     EXPECT_FALSE(eng::ReducedMotion::isOn());
