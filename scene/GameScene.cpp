@@ -120,6 +120,9 @@ GameScene* GameScene::create() {
 }
 
 GameScene::~GameScene() {
+    // The lessons' listeners call into this scene.
+    stopListeningForLessonStops();
+    stopListeningForLessonCombinations();
     OverlayManager* manager = OverlayManager::getInstance();
     if (_overlayPresenter && manager->getOverlayManagerView() == _overlayPresenter)
         manager->setOverlayManagerView(nullptr);

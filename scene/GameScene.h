@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace eng {
+class EventListenerCustom;
 class Label;
 class Node;
 class Scene;
@@ -177,8 +178,18 @@ private:
     void showGravityWaveEffect(float rotation);
     void showFailureFlash();
     void routeTouchEnd(eng::Touch* touch);
+    // The lessons listen to "stoppedPlanets" and "planetCombination" through these handles and take
+    // off only their own listeners at a lesson change: other parts of the game listen to the same
+    // events.
+    void listenForLessonStops();
+    void listenForLessonCombinations();
+    void stopListeningForLessonStops();
+    void stopListeningForLessonCombinations();
     // Lets go of the fast-forward button if it is held; true when it was.
     bool releaseFastForward();
+
+    eng::EventListenerCustom* _lessonStopListener = nullptr;
+    eng::EventListenerCustom* _lessonCombinationListener = nullptr;
 
     // The rating dialog shows this message; a dialog needs its message to outlive it.
     Message _ratingMessage;

@@ -66,14 +66,14 @@ void GameScene::roundEnded() {
     if (_tutorialStep == 2) {
         if (--_tutorialCounter < 1) {
             clearTutorial();
-            dispatcher()->removeCustomEventListeners("stoppedPlanets");
+            stopListeningForLessonStops();
             _tutorialAdvance = true;
             displayDoneSprite();
         }
     } else if (_tutorialStep == 5) {
         if (--_tutorialCounter < 1) {
             clearTutorial();
-            dispatcher()->removeCustomEventListeners("stoppedPlanets");
+            stopListeningForLessonStops();
             auto* settings = eng::UserDefault::getInstance();
             settings->setIntegerForKey("tutorial_step", 6);
             settings->flush();

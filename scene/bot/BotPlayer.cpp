@@ -100,7 +100,10 @@ BotPlayer::BotPlayer(const Options& options)
 }
 
 BotPlayer::~BotPlayer() {
-    if (_groupListener) _groupListener->release();
+    if (_groupListener) {
+        eng::Director::getInstance()->getEventDispatcher()->removeEventListener(_groupListener);
+        _groupListener->release();
+    }
     if (_report && std::fclose(_report) != 0) _reportOk = false;
 }
 
@@ -188,10 +191,8 @@ GameScene* BotPlayer::findScene() const {
 // --- rounds and their figures --------------------------------------------------------------------
 
 void BotPlayer::watchRound(GameScene* scene, int frame) {
-    // Groups are counted as the board announces them. The lessons take every listener of that event
-    // off when they change, so the player puts its own back whenever it went.
-    if (!_groupListener || !_groupListener->isRegistered()) {
-        if (_groupListener) _groupListener->release();
+    // Groups are counted as the board announces them.
+    if (!_groupListener) {
         _groupListener = eng::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
             "planetCombination", [this](eng::EventCustom*) {
                 if (_inRound) ++_current.groups;
