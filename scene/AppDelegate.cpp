@@ -1,4 +1,5 @@
 #include "scene/AppDelegate.h"
+#include "Classes/Data/SettingsKeys.h"
 
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/ObjectsCollector.h"
@@ -72,7 +73,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     frames->addSpriteFramesWithFile("assets/sprites/tiles.plist");
     frames->addSpriteFramesWithFile("assets/sprites/hud.plist");
 
-    if (eng::UserDefault::getInstance()->getBoolForKey("_soundDeactivated", false))
+    if (keys::kSoundDeactivated.get())
         eng::AudioEngine::getInstance()->setEffectsVolume(0.f);
 
     OverlayManagerView::isGlobalZ = false;

@@ -1,5 +1,6 @@
 // The unfinished round written to the saved-game file and restored from it.
 #include "Classes/Game/GameField.h"
+#include "Classes/Data/SettingsKeys.h"
 #include "Classes/Game/GameItem.h"
 #include "Classes/Game/Phases.h"
 #include "engine/app/FileUtils.h"
@@ -43,7 +44,7 @@ void GameScene::save() {
     // A failed write is logged by the file layer and leaves the flag as it was.
     if (!eng::FileUtils::getInstance()->writeStringToFile(g.encode(), savedGamePath())) return;
     auto* settings = eng::UserDefault::getInstance();
-    settings->setBoolForKey("has_unfinished_game", true);
+    keys::kHasUnfinishedGame.set(true);
     settings->flush();
 }
 

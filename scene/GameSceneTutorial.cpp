@@ -1,6 +1,7 @@
 // The tutorial's lessons, run inside the first rounds: stopping the planets, combining them,
 // stopping around an obstacle ring, holding fast-forward and, later, gravity waves.
 #include "Classes/Game/GameField.h"
+#include "Classes/Data/SettingsKeys.h"
 #include "Classes/Game/GameItem.h"
 #include "Classes/Game/Phases.h"
 #include "engine/action/Action.h"
@@ -240,7 +241,7 @@ void GameScene::stopPlanets() {
         clearTutorial();
         stopListeningForLessonStops();
         auto* settings = eng::UserDefault::getInstance();
-        settings->setIntegerForKey("tutorial_step", 4);
+        keys::kTutorialStep.set(4);
         settings->flush();
         _tutorialAdvance = false;
         break;
