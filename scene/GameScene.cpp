@@ -588,3 +588,24 @@ void GameScene::overlayViewEvent(OverlayView* view, std::string, int value, void
     events->addPoints(10000);
     events->save();
 }
+
+eng::Vec2 GameScene::getControlPoint(Control control) const {
+    eng::Vec2 p;
+    switch (control) {
+    case Control::FastForward:
+        p = _forwardButton->getPosition();
+        break;
+    case Control::Trackpad: {
+        const eng::Rect box = _trackpad->getBoundingBox();
+        p = eng::Vec2(box.origin.x + 0.5f * box.size.width, box.origin.y + 0.5f * box.size.height);
+        break;
+    }
+    case Control::Replay:
+        p = _replayButton->getPosition();
+        break;
+    case Control::Play:
+        p = _playButton->getPosition();
+        break;
+    }
+    return _gameLayer->convertToWorldSpace(p);
+}
