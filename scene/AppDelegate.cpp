@@ -73,8 +73,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     frames->addSpriteFramesWithFile("assets/sprites/tiles.plist");
     frames->addSpriteFramesWithFile("assets/sprites/hud.plist");
 
-    if (keys::kSoundDeactivated.get())
-        eng::AudioEngine::getInstance()->setEffectsVolume(0.f);
+    if (keys::kSoundDeactivated.get()) eng::AudioEngine::getInstance()->setEffectsVolume(0.f);
 
     OverlayManagerView::isGlobalZ = false;
     // The controls' menu sounds go to the sound manager, which their first request creates.

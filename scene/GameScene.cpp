@@ -353,8 +353,7 @@ void GameScene::buildDisplay() {
 
 void GameScene::showRatingPromptIfDue() {
     eng::UserDefault* store = settings();
-    if (keys::kAppRated.get() || keys::kAppRatedMessageShown.get() ||
-        keys::kHighScore.get() < 1200 ||
+    if (keys::kAppRated.get() || keys::kAppRatedMessageShown.get() || keys::kHighScore.get() < 1200 ||
         EventCollector::getInstance()->_currentEvent.eventId <= 2)
         return;
     keys::kAppRatedMessageShown.set(true);

@@ -94,8 +94,8 @@ void GameScene::restoreRound(const RoundState& round) {
     _gameField->currentPhase = phase;
     // The board's clear went back to the default pace; the restored phase plays at its own, as
     // it did before the save (the board only sets it when the phase changes).
-    const Phases::Phase& pace = phases.empty() ? Phases::getInstance()->getPhaseForScore(0)
-                                               : phases[static_cast<size_t>(phase)];
+    const Phases::Phase& pace =
+        phases.empty() ? Phases::getInstance()->getPhaseForScore(0) : phases[static_cast<size_t>(phase)];
     if (std::isfinite(pace.turnTime) && pace.turnTime > 0)
         _gameField->baseStepDuration = _gameField->stepDuration = pace.turnTime;
     _gameField->setNumberOfGravityWaves(round.gravityWaves);
@@ -104,7 +104,8 @@ void GameScene::restoreRound(const RoundState& round) {
     const int outline = static_cast<int>(_gameField->outline.size());
     for (const RoundState::Orbiting& o : round.orbiting) {
         if (o.orbitIndex < 0 || o.orbitIndex >= outline) continue;
-        GameItem* item = _gameField->addGameItem(_gameField->outline[static_cast<size_t>(o.orbitIndex)], false);
+        GameItem* item =
+            _gameField->addGameItem(_gameField->outline[static_cast<size_t>(o.orbitIndex)], false);
         item->orbitIndex = o.orbitIndex;
         item->setState(ItemState::Orbiting);
         item->setType(o.type);

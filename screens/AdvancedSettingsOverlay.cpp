@@ -97,8 +97,7 @@ bool AdvancedSettingsOverlay::init() {
         control->setOn(on, false);
         return control;
     };
-    _soundSwitch =
-        makeSwitch(_soundLabel->getPositionY(), !keys::kSoundDeactivated.get());
+    _soundSwitch = makeSwitch(_soundLabel->getPositionY(), !keys::kSoundDeactivated.get());
 
     _gameServiceLabel = LabelHeader::create("Google Play\nGames", 0.03f * H, false);
     _gameServiceLabel->setColor(ThemeColor("main"));
@@ -108,8 +107,7 @@ bool AdvancedSettingsOverlay::init() {
                                        1.5f * _soundLabel->getBoundingBox().size.height);
     addChild(_gameServiceLabel, 1);
 
-    _gameServiceSwitch = makeSwitch(_gameServiceLabel->getPositionY(),
-                                    !keys::kGamecenterDeactivated.get());
+    _gameServiceSwitch = makeSwitch(_gameServiceLabel->getPositionY(), !keys::kGamecenterDeactivated.get());
 
     _resetButton = makeButton("Reset Tutorial", _gameServiceSwitch->getPositionY() - 2 * margin);
     return true;

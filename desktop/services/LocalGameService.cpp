@@ -187,7 +187,8 @@ std::vector<ScoreEntry> LocalGameService::bestScores(const std::string& leaderbo
 
 std::vector<ScoreEntry> LocalGameService::latestRounds(const std::string& leaderboardId, int limit) const {
     std::vector<ScoreEntry> result;
-    Statement query(_db, "SELECT score, posted_at FROM scores WHERE leaderboard = ?1 ORDER BY id DESC LIMIT ?2");
+    Statement query(_db,
+                    "SELECT score, posted_at FROM scores WHERE leaderboard = ?1 ORDER BY id DESC LIMIT ?2");
     query.bind(1, leaderboardId).bind(2, int64_t{limit});
     while (query.step() == SQLITE_ROW)
         result.push_back({static_cast<int>(query.integer(0)), query.integer(1)});

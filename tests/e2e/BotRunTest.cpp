@@ -170,7 +170,8 @@ TEST_F(BotRunTest, FiveRoundsWithTheServiceOffAreFiveRoundsOnTheLeaderboardPage)
     ASSERT_EQ(play("five", {"--bot", "5", "--seed", "3"}), 0) << readText(dir / "five.err");
     const std::vector<Row> rows = report("five");
     ASSERT_EQ(rows.size(), 5u) << readText(dir / "five.csv");
-    EXPECT_EQ(readText(dir / "five.out").find("game service: logged in"), std::string::npos) << "the service stayed off";
+    EXPECT_EQ(readText(dir / "five.out").find("game service: logged in"), std::string::npos)
+        << "the service stayed off";
 
     // The leaderboard button on the title menu of a 540 x 960 window.
     {

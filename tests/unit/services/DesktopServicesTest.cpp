@@ -133,7 +133,8 @@ TEST_F(DesktopServicesTest, ScoresAreRecordedLoggedOutAchievementsOnlyLoggedIn) 
 // the best scores and the latest rounds.
 TEST_F(DesktopServicesTest, StoreKeepsTheBestScoresAndTheLatestRounds) {
     auto* service = desktop::registeredGameService();
-    constexpr int kBest = desktop::LocalGameService::kKeptScores, kLatest = desktop::LocalGameService::kKeptRounds;
+    constexpr int kBest = desktop::LocalGameService::kKeptScores,
+                  kLatest = desktop::LocalGameService::kKeptRounds;
     const int posted = kBest + kLatest + 50;
     for (int i = posted - 1; i >= 0; --i) // each round worse than the one before
         service->postScore("board", i);
@@ -165,7 +166,8 @@ TEST_F(DesktopServicesTest, LeaderboardPageListsEveryRoundWithItsDateLatestFirst
     const size_t rounds = page.find("<h2>Rounds</h2>");
     ASSERT_NE(rounds, std::string::npos) << page;
     const std::string section = page.substr(rounds);
-    const size_t first = section.find(">300<"), second = section.find(">4500<"), third = section.find(">120<");
+    const size_t first = section.find(">300<"), second = section.find(">4500<"),
+                 third = section.find(">120<");
     ASSERT_NE(third, std::string::npos) << section;
     EXPECT_LT(first, second);
     EXPECT_LT(second, third);
