@@ -2,8 +2,8 @@
 #include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Singletons.h"
 
-#include "engine/app/Director.h"
-#include "engine/app/UserDefault.h"
+#include "engine/core/Director.h"
+#include "engine/store/UserDefault.h"
 #include "engine/event/EventDispatcher.h"
 
 #include <algorithm>

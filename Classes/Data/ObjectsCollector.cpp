@@ -2,7 +2,7 @@
 #include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Singletons.h"
 
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Data/Unlockables.h"
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 
 namespace {
 

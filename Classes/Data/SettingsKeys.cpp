@@ -1,6 +1,6 @@
 #include "Classes/Data/SettingsKeys.h"
 
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "engine/app/NativeCallRegistry.h"
+#include "engine/store/NativeCallRegistry.h"
 #include "engine/base/Log.h"
 #include "desktop/services/DesktopServices.h"
 #include "desktop/services/DesktopShare.h"
 #include "desktop/services/LeaderboardPage.h"
 #include "desktop/services/LocalGameService.h"
 #include "desktop/services/ProcessLauncher.h"
-#include "desktop/services/WebAddress.h"
+#include "vnd/WebAddress.h"
 #include "tests/support/TestSupport.h"
 #include "vnd/GameCenter.h"
 #include "vnd/Links.h"
@@ -172,6 +172,40 @@ TEST_F(DesktopServicesTest, LeaderboardPageListsEveryRoundWithItsDateLatestFirst
     EXPECT_LT(first, second);
     EXPECT_LT(second, third);
     EXPECT_NE(section.find("2027-01-01"), std::string::npos) << "each round with its date";
+}
+
+TEST_F(DesktopServicesTest, OpenURLStartsTheOpenerOnlyForWebAddresses) {
+    const std::vector<std::string> refused = {
+        "file:///etc/passwd",
+        "javascript:alert(1)",
+        "-https://example.org",
+        "--help",
+        "https://example.org/a b",
+        "https://example.org/\n",
+        "https://ex\tample.org",
+        "http://",
+        "https:///etc/passwd",
+        "ftp://example.org",
+        "",
+        "example.org",
+        "data:text/html,x",
+        "https://example.org/\x7f",
+    };
+    for (const auto& url : refused) {
+        logged.clear();
+        vnd::Links::openURL(url);
+        EXPECT_TRUE(spawned.empty()) << vnd::printableForLog(url);
+        EXPECT_TRUE(loggedContains("refusing")) << vnd::printableForLog(url);
+    }
+    EXPECT_FALSE(vnd::isOpenableWebAddress("https://example.org/" + std::string(2100, 'a')));
+
+    const std::vector<std::string> accepted = {"https://example.org/path?a=1&b=$(reboot)",
+                                               "HTTP://Example.org", "http://localhost:8080/#x"};
+    for (const auto& url : accepted)
+        vnd::Links::openURL(url);
+    ASSERT_EQ(spawned.size(), accepted.size());
+    for (size_t i = 0; i < accepted.size(); ++i)
+        EXPECT_EQ(spawned[i], (std::vector<std::string>{"xdg-open", accepted[i]}));
 }
 
 TEST_F(DesktopServicesTest, LeaderboardPageListsBestScoresAndEscapesText) {
