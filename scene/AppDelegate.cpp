@@ -1,13 +1,14 @@
 #include "scene/AppDelegate.h"
+#include "Classes/Data/SettingsKeys.h"
 
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/ObjectsCollector.h"
 #include "Classes/Data/Ranks.h"
 #include "Classes/Data/Unlockables.h"
 #include "Classes/Game/Phases.h"
-#include "engine/app/Director.h"
-#include "engine/app/GLView.h"
-#include "engine/app/UserDefault.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/store/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/ReducedMotion.h"
@@ -15,10 +16,9 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
-#include "scene/GameManager.h"
-#include "scene/SoundManager.h"
+#include "managers/GameManager.h"
+#include "managers/SoundManager.h"
 #include "scene/GameScene.h"
-#include "screens/AdvancedSettingsOverlay.h"
 #include "ui/LabelHeader.h"
 #include "ui/OverlayManagerView.h"
 #include "vnd/Config.h"
@@ -83,11 +83,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     frames->addSpriteFramesWithFile("assets/sprites/hud.plist");
 
     // The player's wish for calmer effects, before anything moves.
-    const bool calm =
-        eng::UserDefault::getInstance()->getBoolForKey(AdvancedSettingsOverlay::kReduceMotionKey, false);
-    eng::ReducedMotion::set(eng::ReducedMotion::Source::Player, calm);
-    if (eng::UserDefault::getInstance()->getBoolForKey("_soundDeactivated", false))
-        eng::AudioEngine::getInstance()->setEffectsVolume(0.f);
+    eng::ReducedMotion::set(eng::ReducedMotion::Source::Player, keys::kReduceMotion.get());
+    if (keys::kSoundDeactivated.get()) eng::AudioEngine::getInstance()->setEffectsVolume(0.f);
 
     OverlayManagerView::isGlobalZ = false;
     // The controls' menu sounds go to the sound manager, which their first request creates.

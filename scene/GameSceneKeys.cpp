@@ -2,11 +2,11 @@
 // be played from the keyboard alone and the game's rules see no difference. The back key (Escape)
 // is handled with the game flow.
 #include "Classes/Game/GameField.h"
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/Sprite.h"
 #include "scene/GameScene.h"
-#include "scene/SoundManager.h"
+#include "managers/SoundManager.h"
 #include "screens/TitleMenuView.h"
 #include "ui/OverlayManager.h"
 

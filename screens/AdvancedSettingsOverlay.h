@@ -20,9 +20,6 @@ class AdvancedSettingsOverlay : public OverlayView,
                                 public OverlayViewDelegate,
                                 public UISwitchDelegate {
 public:
-    // The player's wish for calmer effects (bool, default false), applied at start-up and at once.
-    static constexpr const char* kReduceMotionKey = "reduce_motion";
-
     // nullptr when the panel cannot be laid out (no visible area).
     static AdvancedSettingsOverlay* create();
     bool init() override;

@@ -1,7 +1,7 @@
 #include "Classes/Game/ExplosionParticle.h"
 #include "Classes/Game/BoardPictures.h"
-#include "engine/app/Director.h"
 #include "engine/base/ReducedMotion.h"
+#include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>

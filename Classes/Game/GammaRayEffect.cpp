@@ -2,7 +2,7 @@
 #include "engine/base/ReducedMotion.h"
 #include "engine/action/Action.h"
 #include "Classes/Game/BoardPictures.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/Sprite.h"
 #include <cmath>
 #include <cstdlib>
 

@@ -5,18 +5,12 @@
 // may be made, and the box of the game's shape inside a drawable of another shape (the rest are
 // bars). Window sizes are in the screen's coordinates, drawables in pixels.
 #include "engine/base/Math.h"
+#include "engine/core/GLView.h"
 
 #include <optional>
 #include <string>
 
 namespace eng {
-
-struct WindowBox {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const WindowBox& o) const {
-        return x == o.x && y == o.y && width == o.width && height == o.height;
-    }
-};
 
 // What a window remembers of itself from the last run.
 struct RememberedWindow {

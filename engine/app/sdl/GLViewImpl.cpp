@@ -1,6 +1,6 @@
 #include "engine/app/sdl/GLViewImpl.h"
 
-#include "engine/app/FileUtils.h"
+#include "engine/store/FileUtils.h"
 #include "engine/app/RunOptions.h"
 #include "engine/base/Log.h"
 

@@ -1,12 +1,13 @@
 // The menu overlays driven as a player drives them: built from the settings store and the
 // progression tables, shown by the overlay stack, tapped through the touch dispatcher.
 #include "tests/unit/ui/UITestSupport.h"
+#include "Classes/Data/SettingsKeys.h"
 
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/ObjectsCollector.h"
 #include "Classes/Data/Unlockables.h"
-#include "engine/app/NativeCallRegistry.h"
-#include "engine/app/UserDefault.h"
+#include "engine/store/NativeCallRegistry.h"
+#include "engine/store/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/ReducedMotion.h"
 #include "screens/AdvancedSettingsOverlay.h"
@@ -165,7 +166,7 @@ TEST_F(OverlaysTest, ReduceMotionSwitchStoresTheWishAndCalmsTheEffectsAtOnce) {
     tapNode(calm->getTrack());
     EXPECT_TRUE(eng::ReducedMotion::isOn());
     reopenStore();
-    EXPECT_TRUE(settings()->getBoolForKey(AdvancedSettingsOverlay::kReduceMotionKey, false))
+    EXPECT_TRUE(keys::kReduceMotion.get())
         << "flushed at once";
     EXPECT_TRUE(AdvancedSettingsOverlay::create()->getReduceMotionSwitch()->isOn())
         << "shows the stored wish";
@@ -173,7 +174,7 @@ TEST_F(OverlaysTest, ReduceMotionSwitchStoresTheWishAndCalmsTheEffectsAtOnce) {
     tapNode(calm->getTrack());
     EXPECT_FALSE(eng::ReducedMotion::isOn());
     reopenStore();
-    EXPECT_FALSE(settings()->getBoolForKey(AdvancedSettingsOverlay::kReduceMotionKey, true));
+    EXPECT_FALSE(keys::kReduceMotion.get());
     // Its row sits between the game service's and the reset button, inside the panel.
     const float labelY = panel->getReduceMotionLabel()->getPositionY();
     EXPECT_LT(labelY, panel->getGameServiceLabel()->getBoundingBox().getMinY());

@@ -1,7 +1,6 @@
 #pragma once
 // The window and its GL context as the game sees it. Each platform back end has its own
 // implementation; the game only asks for one by name (createPlatformView) and for sizes.
-#include "engine/app/WindowLayout.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 
@@ -10,6 +9,14 @@
 #include <string>
 
 namespace eng {
+
+// A box of pixels (origin bottom-left) or of a window's screen coordinates.
+struct WindowBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const WindowBox& o) const {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+};
 
 struct GLContextAttrs {
     int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
