@@ -583,10 +583,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lumoraInputLog() {
     std::snprintf(text, sizeof text,
                   "{\"downs\":%d,\"moves\":%d,\"ups\":%d,\"cancels\":%d,\"backKeys\":%d,\"endRequests\":%d,"
                   "\"lastX\":%.2f,\"lastY\":%.2f,"
-                  "\"active\":%d,\"background\":%s,\"width\":%.2f,\"height\":%.2f}",
+                  "\"active\":%d,\"background\":%s,\"width\":%.2f,\"height\":%.2f,\"reducedMotion\":%s}",
                   g_inputLog.downs, g_inputLog.moves, g_inputLog.ups, g_inputLog.cancels, g_inputLog.backKeys,
                   g_inputLog.endRequests, g_inputLog.lastX, g_inputLog.lastY, g_inputLog.active,
-                  g_inputLog.background ? "true" : "false", g_inputLog.width, g_inputLog.height);
+                  g_inputLog.background ? "true" : "false", g_inputLog.width, g_inputLog.height,
+                  ReducedMotion::isOn() ? "true" : "false");
     return text;
 }
 
