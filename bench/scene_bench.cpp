@@ -10,6 +10,7 @@
 // phase change with its banner every two and a half seconds (with the supernova's notice once in
 // ten seconds), and the cosmic-event notices the scored points bring.
 #include "Classes/Game/GameField.h"
+#include "engine/base/RandomSeed.h"
 #include "engine/Engine.h"
 #include "engine/app/FileUtils.h"
 #include "engine/app/GLView.h"
@@ -62,7 +63,7 @@ struct BusyRound {
         eng::FileUtils::getInstance()->setAssetsRoot(LUMORA_BENCH_ASSETS_ROOT);
         eng::UserDefault::getInstance()->setIntegerForKey("tutorial_step", 6);
         eng::UserDefault::getInstance()->flush();
-        GameManager::setSeedOverride(20261224);
+        eng::RandomSeed::request(20261224);
         auto* view = new BenchView();
         view->autorelease();
         eng::Director::getInstance()->setOpenGLView(view);

@@ -51,8 +51,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumora: --backend is sdl or null, not \"%.32s\"\n", options.backend.c_str());
         return 2;
     }
-    // The launch seeds the random sequence from the clock unless a seed was given.
-    if (options.hasSeed) GameManager::setSeedOverride(options.seed);
     DesktopApp app;
     if (options.botRounds > 0) {
         bot::BotPlayer::Options botOptions;

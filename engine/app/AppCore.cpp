@@ -10,6 +10,7 @@
 #include "engine/app/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/RandomSeed.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/PictureDecoder.h"
@@ -128,7 +129,11 @@ void AppCore::applyOptions() {
     if (!_options.dataDir.empty()) FileUtils::getInstance()->setWritablePath(absolutePath(_options.dataDir));
     if (!_options.assetsDir.empty())
         FileUtils::getInstance()->setAssetsRoot(absolutePath(_options.assetsDir));
-    if (_options.hasSeed) srand48(_options.seed);
+    // The game applies the seed once, at its start-up (eng::RandomSeed::applyStart).
+    if (_options.hasSeed)
+        RandomSeed::request(_options.seed);
+    else
+        RandomSeed::clearRequest();
     _pendingShots = _options.screenshotsAt;
 }
 

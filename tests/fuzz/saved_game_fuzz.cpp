@@ -2,6 +2,7 @@
 // file and keeps its fresh round, or it restores a board in which every item sits on its own cell
 // inside the board, and saving that board and restoring it again gives the same text.
 #include "Classes/Game/GameField.h"
+#include "engine/base/RandomSeed.h"
 #include "Classes/Game/GameItem.h"
 #include "engine/app/Director.h"
 #include "engine/app/FileUtils.h"
@@ -47,7 +48,7 @@ GameScene* startScene() {
     eng::setLogSink([](eng::LogLevel, const std::string&) {});
     eng::UserDefault::setStorePath(gDir + "/settings.sqlite");
     eng::FileUtils::getInstance()->setWritablePath(gDir);
-    GameManager::setSeedOverride(1);
+    eng::RandomSeed::request(1);
     auto* view = new HeadlessView();
     view->autorelease();
     eng::Director::getInstance()->setOpenGLView(view);

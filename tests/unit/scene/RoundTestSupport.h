@@ -2,6 +2,7 @@
 // The real start-up around a GameScene, headless: a faked 540 × 960 window, a private data
 // folder, a fixed seed and the game-service calls recorded. Frames are stepped by hand.
 #include "tests/unit/scene/SceneTestSupport.h"
+#include "engine/base/RandomSeed.h"
 
 #include "Classes/Game/GameField.h"
 #include "engine/app/FileUtils.h"
@@ -44,7 +45,7 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         eng::FileUtils::getInstance()->setWritablePath(dir);
-        GameManager::setSeedOverride(20261224);
+        eng::RandomSeed::request(20261224);
         auto* registry = eng::NativeCallRegistry::getInstance();
         registry->registerStaticMethod(
             vnd::GameCenter::kClassName, "isloggedIn", vnd::GameCenter::kBoolSignature,
