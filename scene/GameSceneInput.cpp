@@ -1,6 +1,7 @@
 // Touch input of the game scene: launch, halt, swipe and turn end in the swipe area, the
 // fast-forward button, the HUD buttons, and the visual feedback of a swipe.
 #include "Classes/Game/GameField.h"
+#include "engine/audio/Pitch.h"
 #include "engine/action/Action.h"
 #include "engine/app/Director.h"
 #include "engine/app/UserDefault.h"
@@ -12,7 +13,6 @@
 #include "scene/ShareImage.h"
 #include "scene/SoundManager.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -22,7 +22,7 @@ const char* const kReplaySound = "assets/soundranger/scifi_general53.wav";
 
 // A base pitch raised by 0..5 semitones at random.
 float variedPitch(float base) {
-    return base * std::pow(2.f, (float)(lrand48() % 6) / 12.f);
+    return eng::pitchForSemitones((int)(lrand48() % 6), base);
 }
 
 void playSound(const char* path, float pitch, float gain) {
