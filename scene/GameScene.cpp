@@ -1,6 +1,7 @@
 // The scene object and the game flow: construction, new rounds, menu and game moves, pause,
 // background, back key and the overlay delegates.
 #include "scene/GameScene.h"
+#include "engine/base/Create.h"
 
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/Unlockables.h"
@@ -110,13 +111,7 @@ eng::Scene* GameScene::createScene() {
 }
 
 GameScene* GameScene::create() {
-    auto* scene = new GameScene();
-    if (scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return eng::createInitialized<GameScene>();
 }
 
 GameScene::~GameScene() {

@@ -1,4 +1,5 @@
 #include "screens/AdvancedSettingsOverlay.h"
+#include "engine/base/Create.h"
 
 #include "engine/app/Director.h"
 #include "engine/app/UserDefault.h"
@@ -28,13 +29,7 @@ const eng::Color3B kDustColour(217, 190, 180);
 } // namespace
 
 AdvancedSettingsOverlay* AdvancedSettingsOverlay::create() {
-    auto* overlay = new AdvancedSettingsOverlay();
-    if (!overlay->init()) {
-        delete overlay;
-        return nullptr;
-    }
-    overlay->autorelease();
-    return overlay;
+    return eng::createInitialized<AdvancedSettingsOverlay>();
 }
 
 // The base (backdrop, close icon, touch listener) is built by OverlayView's constructor.

@@ -1,4 +1,5 @@
 #include "screens/EventCollectorOverlay.h"
+#include "engine/base/Create.h"
 
 #include "engine/app/Director.h"
 #include "engine/app/UserDefault.h"
@@ -45,13 +46,7 @@ void scaleTo(eng::Label* label, float height, eng::Label* reference) {
 } // namespace
 
 EventCollectorOverlay* EventCollectorOverlay::create() {
-    auto* overlay = new EventCollectorOverlay();
-    if (!overlay->init()) {
-        delete overlay;
-        return nullptr;
-    }
-    overlay->autorelease();
-    return overlay;
+    return eng::createInitialized<EventCollectorOverlay>();
 }
 
 // The base (backdrop, close icon, touch listener) is built by OverlayView's constructor.

@@ -1,4 +1,5 @@
 #include "screens/TitleMenuView.h"
+#include "engine/base/Create.h"
 
 #include "Classes/Data/Ranks.h"
 #include "Classes/Data/Unlockables.h"
@@ -60,13 +61,7 @@ void push(OverlayView* overlay, int tag) {
 } // namespace
 
 TitleMenuView* TitleMenuView::create() {
-    auto* view = new TitleMenuView();
-    if (view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return eng::createInitialized<TitleMenuView>();
 }
 
 TitleMenuView::~TitleMenuView() {
