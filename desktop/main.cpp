@@ -7,7 +7,6 @@
 #include "engine/app/sdl/SdlBackend.h"
 #include "desktop/services/DesktopServices.h"
 #include "scene/AppDelegate.h"
-#include "scene/GameManager.h"
 #include "scene/bot/BotPlayer.h"
 
 #include <cstdio>
@@ -32,7 +31,12 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    AppDelegate::registerWithEngine();
+    bot::BotPlayer::registerRunOptions();
     eng::RunOptions options = eng::parseRunOptions(argc, argv);
+    bot::BotPlayer::Options botOptions;
+    if (options.isValid() && !bot::BotPlayer::readRunOptions(options, (long)std::time(nullptr), botOptions, options.error))
+        options.showHelp = false;
     if (!options.isValid()) {
         std::fprintf(stderr, "lumora: %s\n%s", options.error.c_str(),
                      eng::RunOptions::usage("lumora").c_str());
@@ -52,12 +56,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     DesktopApp app;
-    if (options.botRounds > 0) {
-        bot::BotPlayer::Options botOptions;
-        botOptions.rounds = options.botRounds;
-        botOptions.seed = options.hasSeed ? options.seed : (long)std::time(nullptr);
-        botOptions.reportFile = options.botReportFile;
-        botOptions.turnsPerRound = options.botTurns;
+    if (botOptions.rounds > 0) {
+        // The player's rounds replay: frames of exactly 1/60 s, and headless as fast as they go.
+        options.fixedStep = true;
+        options.unpaced = true;
         app.bot = std::make_unique<bot::BotPlayer>(botOptions);
         if (!app.bot->isReportWritten()) return 1;
     }

@@ -6,6 +6,7 @@
 #include "Classes/Data/Unlockables.h"
 #include "Classes/Game/Phases.h"
 #include "engine/app/Director.h"
+#include "engine/base/AppName.h"
 #include "engine/app/GLView.h"
 #include "engine/app/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
@@ -19,6 +20,10 @@
 #include "scene/GameScene.h"
 #include "ui/LabelHeader.h"
 #include "ui/OverlayManagerView.h"
+
+void AppDelegate::registerWithEngine() {
+    eng::setApplicationName("lumora");
+}
 
 void AppDelegate::initGLContextAttrs() {
     eng::GLContextAttrs attrs;

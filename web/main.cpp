@@ -20,6 +20,7 @@ public:
 } // namespace
 
 int main() {
+    AppDelegate::registerWithEngine();
     eng::RunOptions options;
     options.assetsDir = "/game"; // the preloaded data file holds /game/assets
     options.dataDir = "/lumora";

@@ -9,6 +9,7 @@
 #include "engine/app/Platform.h"
 #include "engine/app/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/AppName.h"
 #include "engine/base/Log.h"
 #include "engine/base/RandomSeed.h"
 #include "engine/event/EventDispatcher.h"
@@ -147,9 +148,9 @@ bool AppCore::checkAssets() {
                 files->getAssetsRoot().c_str());
     for (const std::string& marker : markers)
         if (files->isFileExist(marker)) return true;
-    ENG_ERROR("no game assets in %s (no %s there): point --assets DIR or LUMORA_ASSETS at the folder that "
+    ENG_ERROR("no game assets in %s (no %s there): point --assets DIR or %s at the folder that "
               "holds the game's assets/",
-              files->getAssetsRoot().c_str(), markers.front().c_str());
+              files->getAssetsRoot().c_str(), markers.front().c_str(), FileUtils::getAssetsVariable().c_str());
     return fail(1);
 }
 
@@ -180,7 +181,7 @@ bool AppCore::attachView() {
     // The game may have made its own view while it launched; otherwise the run's size is used.
     if (!director->getOpenGLView()) {
         if (GLView* view =
-                _platform.createView("Lumora", Size((float)_options.width, (float)_options.height)))
+                _platform.createView(getApplicationName(), Size((float)_options.width, (float)_options.height)))
             director->setOpenGLView(view);
     }
     _view = director->getOpenGLView();
