@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     bot::BotPlayer::registerRunOptions();
     eng::RunOptions options = eng::parseRunOptions(argc, argv);
     bot::BotPlayer::Options botOptions;
-    if (options.isValid() && !bot::BotPlayer::readRunOptions(options, (long)std::time(nullptr), botOptions, options.error))
+    if (options.isValid() &&
+        !bot::BotPlayer::readRunOptions(options, (long)std::time(nullptr), botOptions, options.error))
         options.showHelp = false;
     if (!options.isValid()) {
         std::fprintf(stderr, "lumora: %s\n%s", options.error.c_str(),

@@ -9,7 +9,6 @@
 #include "vnd/GameCenter.h"
 #include "vnd/Theme.h"
 
-
 GameManager* GameManager::_instance = nullptr;
 
 namespace {

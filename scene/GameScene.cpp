@@ -402,9 +402,8 @@ void GameScene::restart(bool byPlayer) {
     if (byPlayer) EventCollector::getInstance()->decreamentActiveEventsByOneStart();
 
     if (_bonusPoints > 0) {
-        eng::Label* label =
-            eng::Label::createWithTTF(std::string("+").append(std::to_string(_bonusPoints)), kScoreFont,
-                                      0.07f * H);
+        eng::Label* label = eng::Label::createWithTTF(std::string("+").append(std::to_string(_bonusPoints)),
+                                                      kScoreFont, 0.07f * H);
         label->setColor(kScoreColour);
         label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
         label->setScale(0.5f);

@@ -5,7 +5,6 @@
 #include "engine/app/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
 
-
 SoundManager* SoundManager::instance = nullptr;
 
 SoundManager* SoundManager::getInstance() {

@@ -285,8 +285,7 @@ void GameField::redirectFlyingItems(const eng::Vec2& direction) {
     } else if (direction == eng::Vec2(-1, 0)) {
         semitones = 8;
     }
-    playSound("assets/soundranger/flyingsaucer_whoosh01.wav",
-              eng::pitchForSemitones(semitones, 0.5f), 1.f);
+    playSound("assets/soundranger/flyingsaucer_whoosh01.wav", eng::pitchForSemitones(semitones, 0.5f), 1.f);
     gameState = GameState::Flight;
 }
 

@@ -150,7 +150,8 @@ bool AppCore::checkAssets() {
         if (files->isFileExist(marker)) return true;
     ENG_ERROR("no game assets in %s (no %s there): point --assets DIR or %s at the folder that "
               "holds the game's assets/",
-              files->getAssetsRoot().c_str(), markers.front().c_str(), FileUtils::getAssetsVariable().c_str());
+              files->getAssetsRoot().c_str(), markers.front().c_str(),
+              FileUtils::getAssetsVariable().c_str());
     return fail(1);
 }
 
@@ -180,8 +181,8 @@ bool AppCore::attachView() {
     Director* director = Director::getInstance();
     // The game may have made its own view while it launched; otherwise the run's size is used.
     if (!director->getOpenGLView()) {
-        if (GLView* view =
-                _platform.createView(getApplicationName(), Size((float)_options.width, (float)_options.height)))
+        if (GLView* view = _platform.createView(getApplicationName(),
+                                                Size((float)_options.width, (float)_options.height)))
             director->setOpenGLView(view);
     }
     _view = director->getOpenGLView();

@@ -62,7 +62,8 @@ std::string assetsRootNearExecutable() {
         if (dir == "/") break;
         dir = parentOf(dir);
     }
-    const std::string installed = (exeDir == "/" ? std::string() : parentOf(exeDir)) + "/share/" + getApplicationName();
+    const std::string installed =
+        (exeDir == "/" ? std::string() : parentOf(exeDir)) + "/share/" + getApplicationName();
     if (isDirectory(installed + "/assets")) return installed;
     return "";
 }

@@ -67,22 +67,22 @@ void RunOptions::clearGameOptions() {
 
 std::string RunOptions::usage(const std::string& programName) {
     const std::string name = getApplicationName();
-    std::string text =
-        "usage: " + programName +
-           " [options]\n"
-           "  --backend NAME         platform back end: sdl (window, GL, sound; the default) or\n"
-           "                         null (the game's logic only: no window, no GL, no sound)\n"
-           "  --headless             offscreen video, silent audio; no display needed\n"
-           "  --frames N             run N frames of exactly 1/60 s, then quit\n"
-           "  --seed S               seed the random sequence with S instead of the time\n"
-           "  --size WxH             window size in points (default 540x960)\n"
-           "  --data-dir DIR         writable directory (default $XDG_DATA_HOME/" + name + ")\n"
-           "  --assets DIR           folder that holds assets/ (default: $" + FileUtils::getAssetsVariable() + ", else found\n"
-           "                         beside the executable, else in <exe dir>/../share/" + name + ")\n"
-           "  --script FILE          timed input, one event a line (see README)\n"
-           "  --screenshot FILE      PNG of the last frame\n"
-           "  --screenshot-at F:FILE PNG of frame F (the first frame is 1); may be repeated\n"
-           "  --stats FILE           one CSV line per frame: frame, CPU ms, draw calls, quads\n";
+    std::string text = "usage: " + programName +
+                       " [options]\n"
+                       "  --backend NAME         platform back end: sdl (window, GL, sound; the default) or\n"
+                       "                         null (the game's logic only: no window, no GL, no sound)\n"
+                       "  --headless             offscreen video, silent audio; no display needed\n"
+                       "  --frames N             run N frames of exactly 1/60 s, then quit\n"
+                       "  --seed S               seed the random sequence with S instead of the time\n"
+                       "  --size WxH             window size in points (default 540x960)\n";
+    text += usageLine("--data-dir DIR", "writable directory (default $XDG_DATA_HOME/" + name + ")");
+    text += usageLine("--assets DIR",
+                      "folder that holds assets/ (default: $" + FileUtils::getAssetsVariable() +
+                          ", else found\nbeside the executable, else in <exe dir>/../share/" + name + ")");
+    text += "  --script FILE          timed input, one event a line (see README)\n"
+            "  --screenshot FILE      PNG of the last frame\n"
+            "  --screenshot-at F:FILE PNG of frame F (the first frame is 1); may be repeated\n"
+            "  --stats FILE           one CSV line per frame: frame, CPU ms, draw calls, quads\n";
     for (const GameOption& option : gameOptions())
         text += usageLine(option.valueName.empty() ? option.name : option.name + " " + option.valueName,
                           option.help);

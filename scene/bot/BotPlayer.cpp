@@ -97,13 +97,15 @@ void BotPlayer::registerRunOptions() {
         {"--bot-turns", "N", "the automatic player throws each round away after N turns"});
 }
 
-bool BotPlayer::readRunOptions(const eng::RunOptions& run, long fallbackSeed, Options& out, std::string& error) {
+bool BotPlayer::readRunOptions(const eng::RunOptions& run, long fallbackSeed, Options& out,
+                               std::string& error) {
     // A count from 1 on; `what` names it in the message ("a number of rounds").
     auto count = [&](const char* name, const char* what, int& field) {
         if (!run.hasGameValue(name)) return true;
         long long n = 0;
         if (!eng::parseWholeNumber(run.getGameValue(name), 1, INT_MAX, n)) {
-            error = std::string(name) + " needs " + what + " from 1 on, not " + eng::quoteToken(run.getGameValue(name));
+            error = std::string(name) + " needs " + what + " from 1 on, not " +
+                    eng::quoteToken(run.getGameValue(name));
             return false;
         }
         field = (int)n;
@@ -111,7 +113,8 @@ bool BotPlayer::readRunOptions(const eng::RunOptions& run, long fallbackSeed, Op
     };
     out = Options{};
     out.rounds = 0;
-    if (!count("--bot", "a number of rounds", out.rounds) || !count("--bot-turns", "a number of turns", out.turnsPerRound))
+    if (!count("--bot", "a number of rounds", out.rounds) ||
+        !count("--bot-turns", "a number of turns", out.turnsPerRound))
         return false;
     if (run.hasGameValue("--bot-report")) {
         out.reportFile = run.getGameValue("--bot-report");

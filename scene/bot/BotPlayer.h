@@ -57,7 +57,8 @@ public:
     static void registerRunOptions();
     // The player's options from a parsed command line: 0 rounds when --bot was not given; false
     // with `error` set when the values cannot be used. The seed is the run's, else `fallbackSeed`.
-    static bool readRunOptions(const eng::RunOptions& run, long fallbackSeed, Options& out, std::string& error);
+    static bool readRunOptions(const eng::RunOptions& run, long fallbackSeed, Options& out,
+                               std::string& error);
 
     explicit BotPlayer(const Options& options);
     ~BotPlayer() override;
