@@ -7,7 +7,7 @@
 #include "engine/app/sdl/SdlBackend.h"
 #include "desktop/services/DesktopServices.h"
 #include "scene/AppDelegate.h"
-#include "scene/bot/BotPlayer.h"
+#include "bot/BotPlayer.h"
 
 #include <cstdio>
 #include <ctime>

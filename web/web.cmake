@@ -13,7 +13,6 @@ function(lumora_web_page target outdir exports)
   add_executable(${target}
     web/main.cpp
     web/services/WebServices.cpp
-    desktop/services/WebAddress.cpp
     ${ARGN}
   )
   set_target_properties(${target} PROPERTIES OUTPUT_NAME lumora SUFFIX ".js"

@@ -1,6 +1,6 @@
 #include "engine/app/RunOptions.h"
 
-#include "engine/app/FileUtils.h"
+#include "engine/store/FileUtils.h"
 #include "engine/base/AppName.h"
 #include "engine/base/UserText.h"
 

@@ -2,18 +2,18 @@
 // file and keeps its fresh round, or it restores a board in which every item sits on its own cell
 // inside the board, and saving that board and restoring it again gives the same text.
 #include "Classes/Game/GameField.h"
-#include "engine/app/HeadlessView.h"
+#include "engine/core/HeadlessView.h"
 #include "engine/base/RandomSeed.h"
 #include "Classes/Game/GameItem.h"
-#include "engine/app/Director.h"
-#include "engine/app/FileUtils.h"
-#include "engine/app/GLView.h"
-#include "engine/app/UserDefault.h"
+#include "engine/core/Director.h"
+#include "engine/store/FileUtils.h"
+#include "engine/core/GLView.h"
+#include "engine/store/UserDefault.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "scene/AppDelegate.h"
-#include "scene/GameManager.h"
+#include "managers/GameManager.h"
 #include "scene/GameScene.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "engine/app/null/NullBackend.h"
 
 #include "engine/app/AppCore.h"
-#include "engine/app/HeadlessView.h"
+#include "engine/core/HeadlessView.h"
 #include "engine/app/Platform.h"
 #include "engine/base/Log.h"
 

@@ -1,9 +1,9 @@
 #include "engine/app/web/WebBackend.h"
 
 #include "engine/app/AppCore.h"
-#include "engine/app/Director.h"
-#include "engine/app/FileUtils.h"
-#include "engine/app/GLView.h"
+#include "engine/core/Director.h"
+#include "engine/store/FileUtils.h"
+#include "engine/core/GLView.h"
 #include "engine/app/Platform.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"

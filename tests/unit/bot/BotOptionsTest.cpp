@@ -1,6 +1,6 @@
 // The automatic player's options on the executable's command line: what they give the player, and
 // the command lines it refuses.
-#include "scene/bot/BotPlayer.h"
+#include "bot/BotPlayer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tests/unit/scene/SceneTestSupport.h"
 #include "engine/base/RandomSeed.h"
 
-#include "engine/app/FileUtils.h"
+#include "engine/store/FileUtils.h"
 #include "engine/base/Log.h"
 
 #include <cstdlib>

@@ -2,17 +2,17 @@
 // The real start-up around a GameScene, headless: a faked 540 × 960 window, a private data
 // folder, a fixed seed and the game-service calls recorded. Frames are stepped by hand.
 #include "tests/unit/scene/SceneTestSupport.h"
-#include "engine/app/HeadlessView.h"
+#include "engine/core/HeadlessView.h"
 #include "engine/base/RandomSeed.h"
 
 #include "Classes/Game/GameField.h"
-#include "engine/app/FileUtils.h"
-#include "engine/app/GLView.h"
+#include "engine/store/FileUtils.h"
+#include "engine/core/GLView.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/scene/Label.h"
+#include "engine/render/Label.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/Sprite.h"
 #include "scene/AppDelegate.h"
 #include "scene/GameScene.h"
 #include "scene/ShareImage.h"

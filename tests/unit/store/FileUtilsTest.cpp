@@ -1,7 +1,7 @@
 #include "tests/unit/store/StoreTestSupport.h"
 #include "engine/base/AppName.h"
 
-#include "engine/app/FileUtils.h"
+#include "engine/store/FileUtils.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,9 +1,8 @@
 #pragma once
 // A view of a given size in points, one pixel a point, with no GL context behind it: the null back
 // end's view, and the window of the tests, benchmarks and fuzzers that run the game without drawing.
-#include "engine/app/GLView.h"
-#include "engine/app/RunOptions.h"
 #include "engine/base/Create.h"
+#include "engine/core/GLView.h"
 
 #include <string>
 
@@ -11,9 +10,8 @@ namespace eng {
 
 class HeadlessView : public GLView {
 public:
-    static HeadlessView* create(const std::string& name,
-                                const Size& size = Size((float)RunOptions::kDefaultWidth,
-                                                        (float)RunOptions::kDefaultHeight)) {
+    // The default size is the run's default, a portrait phone.
+    static HeadlessView* create(const std::string& name, const Size& size = Size(540, 960)) {
         return createInitializedWith<HeadlessView>([](HeadlessView&) { return true; }, name, size);
     }
     Size getFrameSize() const override { return _size; }

@@ -1,8 +1,8 @@
-#include "scene/SoundManager.h"
+#include "managers/SoundManager.h"
 #include "engine/audio/Pitch.h"
 #include "engine/base/Singletons.h"
 
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
 
 SoundManager* SoundManager::instance = nullptr;

@@ -8,7 +8,7 @@
 #include "engine/app/InputSource.h"
 #include "engine/app/RunOptions.h"
 #include "engine/base/Math.h"
-#include "scene/bot/BotBoard.h"
+#include "bot/BotBoard.h"
 
 #include <cstdint>
 #include <cstdio>
