@@ -1,4 +1,5 @@
 #include "managers/GameManager.h"
+#include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Singletons.h"
 
 #include "engine/store/FileUtils.h"
@@ -41,12 +42,12 @@ GameManager::~GameManager() {
 
 void GameManager::init() {
     auto* settings = eng::UserDefault::getInstance();
-    if (!settings->getBoolForKey("asft_1_0", false)) {
+    if (!keys::kFirstStartDone.get()) {
         // A new installation starts with automatic login off; an update that already has a
         // score keeps the player's choice.
-        if (settings->getIntegerForKey("high_score", 0) == 0)
-            settings->setBoolForKey("_gamecenterDeactivated", true);
-        settings->setBoolForKey("asft_1_0", true);
+        if (keys::kHighScore.get() == 0)
+            keys::kGamecenterDeactivated.set(true);
+        keys::kFirstStartDone.set(true);
         settings->flush();
     }
 
@@ -62,7 +63,7 @@ void GameManager::init() {
     if (!configText.empty() && !config->reader.getSection("general"))
         ENG_WARN("%s has no [general] section; every value is empty", kConfigFile);
 
-    if (!settings->getBoolForKey("_gamecenterDeactivated", false)) vnd::GameCenter::getInstance()->login();
+    if (!keys::kGamecenterDeactivated.get()) vnd::GameCenter::getInstance()->login();
 
     // The run's seed (--seed, the page's ?seed=) or the time; see eng::RandomSeed.
     eng::RandomSeed::applyStart();

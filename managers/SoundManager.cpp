@@ -1,4 +1,5 @@
 #include "managers/SoundManager.h"
+#include "Classes/Data/SettingsKeys.h"
 #include "engine/audio/Pitch.h"
 #include "engine/base/Singletons.h"
 
@@ -13,7 +14,7 @@ SoundManager* SoundManager::getInstance() {
 
 SoundManager::SoundManager() {
     // The player's switch wins over the default volume, so the first menu tap stays silent.
-    if (!eng::UserDefault::getInstance()->getBoolForKey("_soundDeactivated", false))
+    if (!keys::kSoundDeactivated.get())
         eng::AudioEngine::getInstance()->setEffectsVolume(0.35f);
 }
 

@@ -1,4 +1,5 @@
 #include "scene/AppDelegate.h"
+#include "Classes/Data/SettingsKeys.h"
 
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/ObjectsCollector.h"
@@ -77,8 +78,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     frames->addSpriteFramesWithFile("assets/sprites/tiles.plist");
     frames->addSpriteFramesWithFile("assets/sprites/hud.plist");
 
-    if (eng::UserDefault::getInstance()->getBoolForKey("_soundDeactivated", false))
-        eng::AudioEngine::getInstance()->setEffectsVolume(0.f);
+    if (keys::kSoundDeactivated.get()) eng::AudioEngine::getInstance()->setEffectsVolume(0.f);
 
     OverlayManagerView::isGlobalZ = false;
     // The controls' menu sounds go to the sound manager, which their first request creates.

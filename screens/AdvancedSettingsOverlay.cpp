@@ -1,4 +1,5 @@
 #include "screens/AdvancedSettingsOverlay.h"
+#include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Create.h"
 
 #include "engine/core/Director.h"
@@ -43,7 +44,6 @@ bool AdvancedSettingsOverlay::init() {
     const float margin = 0.05f * H;
     _panelWidth = MessageOverlay::panelWidthFor(visible);
     _panelOriginX = MessageOverlay::panelOriginXFor(visible);
-    eng::UserDefault* settings = eng::UserDefault::getInstance();
 
     setShowAnimation(OverlayViewAnimation::Pop);
     setCloseIconVisible(true);
@@ -92,8 +92,7 @@ bool AdvancedSettingsOverlay::init() {
         control->setOn(on, false);
         return control;
     };
-    _soundSwitch =
-        makeSwitch(_soundLabel->getPositionY(), !settings->getBoolForKey("_soundDeactivated", false));
+    _soundSwitch = makeSwitch(_soundLabel->getPositionY(), !keys::kSoundDeactivated.get());
 
     _gameServiceLabel = LabelHeader::create("Google Play\nGames", 0.03f * H, false);
     _gameServiceLabel->setColor(ThemeColor("main"));
@@ -103,8 +102,7 @@ bool AdvancedSettingsOverlay::init() {
                                        1.5f * _soundLabel->getBoundingBox().size.height);
     addChild(_gameServiceLabel, 1);
 
-    _gameServiceSwitch = makeSwitch(_gameServiceLabel->getPositionY(),
-                                    !settings->getBoolForKey("_gamecenterDeactivated", false));
+    _gameServiceSwitch = makeSwitch(_gameServiceLabel->getPositionY(), !keys::kGamecenterDeactivated.get());
 
     _resetButton = makeButton("Reset Tutorial", _gameServiceSwitch->getPositionY() - 2 * margin);
     return true;
@@ -114,12 +112,12 @@ void AdvancedSettingsOverlay::didChangeState(UISwitch* control) {
     eng::UserDefault* settings = eng::UserDefault::getInstance();
     if (control == _soundSwitch) {
         const bool on = control->isOn();
-        settings->setBoolForKey("_soundDeactivated", !on);
+        keys::kSoundDeactivated.set(!on);
         settings->flush();
         eng::AudioEngine::getInstance()->setEffectsVolume(on ? 1.0f : 0.f);
     } else if (control == _gameServiceSwitch) {
         const bool on = control->isOn();
-        settings->setBoolForKey("_gamecenterDeactivated", !on);
+        keys::kGamecenterDeactivated.set(!on);
         settings->flush();
         if (on)
             vnd::GameCenter::getInstance()->login();
@@ -138,7 +136,7 @@ void AdvancedSettingsOverlay::didTapButton(UIButton* button) {
         OverlayManager::getInstance()->popBack();
     } else if (button == _resetButton) {
         eng::UserDefault* settings = eng::UserDefault::getInstance();
-        settings->setIntegerForKey("tutorial_step", 0);
+        keys::kTutorialStep.set(0);
         settings->flush();
         OverlayManager::getInstance()->popBack();
     }

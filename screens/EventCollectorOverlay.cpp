@@ -1,4 +1,5 @@
 #include "screens/EventCollectorOverlay.h"
+#include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Create.h"
 
 #include "engine/core/Director.h"
@@ -95,7 +96,7 @@ bool EventCollectorOverlay::init() {
     _rowCount = 0;
     addEvent(events->getEventInfoForIndex((unsigned)currentId), CurrentEvent, 0);
 
-    const bool rated = eng::UserDefault::getInstance()->getBoolForKey("app_rated", false);
+    const bool rated = keys::kAppRated.get();
     if (!rated && currentId >= 3 && currentId <= 10) {
         _rateRow = makeRowBackground();
         const float h = _rateRow->getBoundingBox().size.height;
@@ -251,7 +252,7 @@ void EventCollectorOverlay::onTouchEnded(eng::Touch* touch, eng::Event* event) {
         else
             vnd::Links::openURL(url);
         eng::UserDefault* settings = eng::UserDefault::getInstance();
-        settings->setBoolForKey("app_rated", true);
+        keys::kAppRated.set(true);
         settings->flush();
         OverlayManager::getInstance()->closeOverlay(this);
         EventCollector::getInstance()->addPoints(kRateReward);

@@ -5,8 +5,6 @@
 #include "scene/AppDelegate.h"
 #include "web/services/WebServices.h"
 
-#include <emscripten.h>
-
 namespace {
 
 class WebApp : public AppDelegate {
