@@ -434,6 +434,7 @@ void GameScene::restart(bool byPlayer) {
     }
 
     placeOpeningPlanets();
+    refreshHud();
 }
 
 void GameScene::applyStartBonuses() {
@@ -485,6 +486,7 @@ void GameScene::translateFromMenuToGame() {
         restart(true);
         _restartOnStart = false;
     }
+    refreshHud();
 }
 
 void GameScene::translateFromGameToMenu() {
