@@ -121,18 +121,20 @@ void LocalGameService::openStore() {
     if (!eng::sqlitestore::isDamage(rc)) {
         _openError.clear();
         const bool readable = open(false) == SQLITE_OK;
-        ENG_WARN("game service store %s: cannot write in the folder %s (%s); %s, trying again at the next score",
-                 _dbPath.c_str(), folder.c_str(), cause.c_str(),
-                 readable ? "its scores are read" : "it cannot be read either");
+        ENG_WARN(
+            "game service store %s: cannot write in the folder %s (%s); %s, trying again at the next score",
+            _dbPath.c_str(), folder.c_str(), cause.c_str(),
+            readable ? "its scores are read" : "it cannot be read either");
         return;
     }
     std::string error;
     const std::string aside = eng::sqlitestore::moveAside(_dbPath, error);
     if (aside.empty()) {
         _mayWrite = false;
-        ENG_ERROR("game service store %s is damaged (%s) and cannot be moved aside (%s); it is left as it is and "
-                  "scores are not kept",
-                  _dbPath.c_str(), cause.c_str(), error.c_str());
+        ENG_ERROR(
+            "game service store %s is damaged (%s) and cannot be moved aside (%s); it is left as it is and "
+            "scores are not kept",
+            _dbPath.c_str(), cause.c_str(), error.c_str());
         return;
     }
     _openError.clear();
@@ -140,9 +142,10 @@ void LocalGameService::openStore() {
         ENG_WARN("game service store %s was damaged (%s); moved aside to %s", _dbPath.c_str(), cause.c_str(),
                  aside.c_str());
     else
-        ENG_ERROR("game service store %s was damaged (%s); moved aside to %s, and a new one cannot be created "
-                  "(%s); trying again at the next score",
-                  _dbPath.c_str(), cause.c_str(), aside.c_str(), _openError.c_str());
+        ENG_ERROR(
+            "game service store %s was damaged (%s); moved aside to %s, and a new one cannot be created "
+            "(%s); trying again at the next score",
+            _dbPath.c_str(), cause.c_str(), aside.c_str(), _openError.c_str());
 }
 
 bool LocalGameService::writable() {

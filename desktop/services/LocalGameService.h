@@ -2,8 +2,8 @@
 // The desktop's game service: a logged-in switch, and scores and achievements kept in a SQLite
 // file in the writable directory (0600, like its journal files). Only a file SQLite finds damaged
 // is moved aside, to a name no earlier kept copy has; one that cannot be written now is read and
-// left as it is, and each score tries to write again. The leaderboard is shown as a local HTML page opened with the
-// desktop's opener.
+// left as it is, and each score tries to write again. The leaderboard is shown as a local HTML
+// page opened with the desktop's opener.
 #include "desktop/services/LeaderboardPage.h"
 #include "desktop/services/ProcessLauncher.h"
 

@@ -38,8 +38,8 @@ std::string describe(sqlite3* db, int rc, const std::string& path) {
     if (system != 0) cause += std::string(": ") + strerror(system);
     const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
     if (vfs && (int)path.size() >= vfs->mxPathname)
-        cause += ", the path (" + std::to_string(path.size()) + " characters) is longer than SQLite's limit of " +
-                 std::to_string(vfs->mxPathname - 1);
+        cause += ", the path (" + std::to_string(path.size()) +
+                 " characters) is longer than SQLite's limit of " + std::to_string(vfs->mxPathname - 1);
     return cause;
 }
 

@@ -113,7 +113,8 @@ Opened openStore(const std::string& file, Mode mode) {
     // Everything is checked by reading only, so that a file that fails is kept as it was.
     bool foreign = false, hasTable = false;
     std::string damage;
-    if (!exec(r.db, "PRAGMA trusted_schema=OFF", &rc) || (rc = checkSchema(r.db, foreign, hasTable)) != SQLITE_OK)
+    if (!exec(r.db, "PRAGMA trusted_schema=OFF", &rc) ||
+        (rc = checkSchema(r.db, foreign, hasTable)) != SQLITE_OK)
         return fail(rc);
     if (foreign) damage = "it holds tables other than the settings";
     if (damage.empty() && (rc = checkIntegrity(r.db, hasTable, damage)) != SQLITE_OK) return fail(rc);
@@ -140,13 +141,13 @@ Opened openStore(const std::string& file, Mode mode) {
 // they read back exactly as stored ones do) and go to the file in one transaction at flush. A flush
 // that cannot write keeps them, and the next one tries again.
 struct UserDefault::Impl {
-    sqlite3* db = nullptr;  // the store's file; null when it could not be opened
-    bool writable = false;  // `db` was opened for writing
+    sqlite3* db = nullptr; // the store's file; null when it could not be opened
+    bool writable = false; // `db` was opened for writing
     // False when the file on disk was not read (or is damaged and could not be moved aside):
     // nothing of this session is written over values it never saw.
     bool mayWrite = true;
-    bool reported = false;  // the store's trouble has been logged (once, until a save succeeds)
-    bool dirty = false;     // values wait in `pending`
+    bool reported = false; // the store's trouble has been logged (once, until a save succeeds)
+    bool dirty = false;    // values wait in `pending`
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
@@ -160,12 +161,14 @@ struct UserDefault::Impl {
     std::string path;
 
     Impl() {
-        if (sqlite3_open_v2(":memory:", &mem, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+        if (sqlite3_open_v2(":memory:", &mem, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+                SQLITE_OK &&
             exec(mem, "CREATE TABLE pending(key TEXT PRIMARY KEY NOT NULL, value, present INTEGER NOT NULL) "
                       "WITHOUT ROWID")) {
-            sqlite3_prepare_v2(mem, "SELECT value, present FROM pending WHERE key=?1", -1, &pendingSelect, nullptr);
-            sqlite3_prepare_v2(mem, "INSERT OR REPLACE INTO pending(key, value, present) VALUES(?1, ?2, ?3)", -1,
-                               &pendingSet, nullptr);
+            sqlite3_prepare_v2(mem, "SELECT value, present FROM pending WHERE key=?1", -1, &pendingSelect,
+                               nullptr);
+            sqlite3_prepare_v2(mem, "INSERT OR REPLACE INTO pending(key, value, present) VALUES(?1, ?2, ?3)",
+                               -1, &pendingSet, nullptr);
             sqlite3_prepare_v2(mem, "SELECT key, value, present FROM pending", -1, &pendingAll, nullptr);
         }
     }
@@ -195,7 +198,8 @@ struct UserDefault::Impl {
         opened.db = nullptr;
         writable = forWriting;
         // A read-only file without the table (a new, empty one) reads as empty.
-        if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key=?1", -1, &select, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key=?1", -1, &select, nullptr) !=
+            SQLITE_OK)
             select = nullptr;
         if (forWriting) {
             sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)", -1, &upsert,
@@ -223,26 +227,29 @@ struct UserDefault::Impl {
             if (ro.status == Status::Ok) {
                 adopt(ro, false);
                 reported = true;
-                ENG_WARN("settings store %s: cannot write in the folder %s (%s); read it, playing on with the "
-                         "settings in memory and trying to save them again at the next save",
-                         file.c_str(), folder().c_str(), r.cause.c_str());
+                ENG_WARN(
+                    "settings store %s: cannot write in the folder %s (%s); read it, playing on with the "
+                    "settings in memory and trying to save them again at the next save",
+                    file.c_str(), folder().c_str(), r.cause.c_str());
                 return;
             }
             if (ro.status == Status::Unavailable) {
                 mayWrite = false;
                 reported = true;
-                ENG_WARN("settings store %s in the folder %s cannot be read (%s); it is left as it is and this "
-                         "session's settings are kept in memory only",
-                         file.c_str(), folder().c_str(), r.cause.c_str());
+                ENG_WARN(
+                    "settings store %s in the folder %s cannot be read (%s); it is left as it is and this "
+                    "session's settings are kept in memory only",
+                    file.c_str(), folder().c_str(), r.cause.c_str());
                 return;
             }
             r = std::move(ro);
         }
         if (r.status == Status::Unavailable) {
             reported = true;
-            ENG_WARN("settings store %s cannot be created in the folder %s (%s); playing on with the settings in "
-                     "memory and trying to save them again at the next save",
-                     file.c_str(), folder().c_str(), r.cause.c_str());
+            ENG_WARN(
+                "settings store %s cannot be created in the folder %s (%s); playing on with the settings in "
+                "memory and trying to save them again at the next save",
+                file.c_str(), folder().c_str(), r.cause.c_str());
             return;
         }
         // Damaged: kept aside for inspection, and a new store in its place.
@@ -251,9 +258,10 @@ struct UserDefault::Impl {
         reported = true;
         if (target.empty()) {
             mayWrite = false;
-            ENG_WARN("settings store %s is damaged (%s) and cannot be moved aside (%s); it is left as it is and "
-                     "this session's settings are kept in memory only",
-                     file.c_str(), r.cause.c_str(), error.c_str());
+            ENG_WARN(
+                "settings store %s is damaged (%s) and cannot be moved aside (%s); it is left as it is and "
+                "this session's settings are kept in memory only",
+                file.c_str(), r.cause.c_str(), error.c_str());
             return;
         }
         Opened fresh = openStore(file, Mode::ReadWrite);
@@ -263,10 +271,11 @@ struct UserDefault::Impl {
                      file.c_str(), r.cause.c_str(), target.c_str());
             return;
         }
-        ENG_WARN("settings store %s was damaged (%s); moved aside to %s, and a new one cannot be created in the "
-                 "folder %s (%s): playing on with the settings in memory and trying to save them again at the "
-                 "next save",
-                 file.c_str(), r.cause.c_str(), target.c_str(), folder().c_str(), fresh.cause.c_str());
+        ENG_WARN(
+            "settings store %s was damaged (%s); moved aside to %s, and a new one cannot be created in the "
+            "folder %s (%s): playing on with the settings in memory and trying to save them again at the "
+            "next save",
+            file.c_str(), r.cause.c_str(), target.c_str(), folder().c_str(), fresh.cause.c_str());
     }
 
     // Steps the pending value or the stored one for the key; returns the value's storage class or
@@ -317,9 +326,10 @@ struct UserDefault::Impl {
     void report(const std::string& cause) {
         if (reported) return;
         reported = true;
-        ENG_WARN("cannot save settings to %s in the folder %s (%s); playing on with the settings in memory and "
-                 "trying again at the next save",
-                 path.c_str(), folder().c_str(), cause.c_str());
+        ENG_WARN(
+            "cannot save settings to %s in the folder %s (%s); playing on with the settings in memory and "
+            "trying again at the next save",
+            path.c_str(), folder().c_str(), cause.c_str());
     }
 
     // Writes every pending value in one transaction; false (and nothing written) when it fails.

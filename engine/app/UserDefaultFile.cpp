@@ -217,9 +217,10 @@ struct UserDefault::Impl {
         if (rename(file.c_str(), target.c_str()) != 0) {
             // Kept where it is, never deleted.
             mayWrite = false;
-            ENG_WARN("settings store %s could not be read and cannot be moved aside (%s); it is left as it is "
-                     "and this session's settings are kept in memory only",
-                     file.c_str(), strerror(errno));
+            ENG_WARN(
+                "settings store %s could not be read and cannot be moved aside (%s); it is left as it is "
+                "and this session's settings are kept in memory only",
+                file.c_str(), strerror(errno));
             return;
         }
         ENG_WARN("settings store %s could not be read; moved aside to %s and starting empty", file.c_str(),
@@ -311,9 +312,10 @@ void UserDefault::flush() {
     // memory, so the game still runs, and the next flush writes them all.
     if (!FileUtils::getInstance()->writeStringToFile(serialize(_impl->committed), _impl->path)) {
         if (!_impl->reported)
-            ENG_WARN("cannot save settings to %s in the folder %s; playing on with the settings in memory and "
-                     "trying again at the next save",
-                     _impl->path.c_str(), folderOf(_impl->path).c_str());
+            ENG_WARN(
+                "cannot save settings to %s in the folder %s; playing on with the settings in memory and "
+                "trying again at the next save",
+                _impl->path.c_str(), folderOf(_impl->path).c_str());
         _impl->reported = true;
         return;
     }

@@ -277,7 +277,8 @@ TEST_F(StoreFailureTest, ADamagedStoreWhoseRenameFailsIsKept) {
     ASSERT_EQ(warnings.size(), 1u) << warningsText();
     EXPECT_EQ(warnings[0].find("moved aside to"), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find("cannot be moved aside"), std::string::npos) << warnings[0];
-    EXPECT_EQ(snapshot(dir), (std::map<std::string, std::string>{{std::string(240, 's'), std::string(8192, '\x5a')}}));
+    EXPECT_EQ(snapshot(dir),
+              (std::map<std::string, std::string>{{std::string(240, 's'), std::string(8192, '\x5a')}}));
 }
 
 // Injected: two stores of random bytes in turn, in the same second. Each is moved aside, to a name

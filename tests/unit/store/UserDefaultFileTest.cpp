@@ -158,7 +158,8 @@ TEST_F(UserDefaultFileTest, ADamagedStoreWhoseRenameFailsIsKept) {
     EXPECT_EQ(warnings[0].find("moved aside to"), std::string::npos) << warnings[0];
     std::ifstream f(name, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "not a store");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+              1);
 }
 
 // Injected: a folder that does not exist yet, so that the flush cannot write; made later. The next
@@ -168,7 +169,8 @@ TEST_F(UserDefaultFileTest, AFlushThatFailedIsWrittenByTheNextOne) {
     const std::string later = dir + "/later/settings.store";
     UserDefault::setStorePath(later);
     int warnings = 0;
-    eng::setLogSink([&](eng::LogLevel level, const std::string&) { warnings += level >= eng::LogLevel::Warning; });
+    eng::setLogSink(
+        [&](eng::LogLevel level, const std::string&) { warnings += level >= eng::LogLevel::Warning; });
     auto* ud = UserDefault::getInstance();
     ud->setIntegerForKey("high_score", 55);
     ud->flush();
