@@ -99,6 +99,8 @@ int LocalGameService::open(bool forWriting) {
         sqlite3_busy_timeout(_db, 200);
         rc = checkIntegrity();
     }
+    // SQLite opens a file it may not write read-only without saying so.
+    if (rc == SQLITE_OK && forWriting && sqlite3_db_readonly(_db, "main") == 1) rc = SQLITE_READONLY;
     if (rc == SQLITE_OK && forWriting) rc = createSchema();
     if (rc != SQLITE_OK) {
         if (_openError.empty()) _openError = eng::sqlitestore::describe(_db, rc, _dbPath);
