@@ -4,7 +4,7 @@
 // finds the progress in it. What each test injects is said above it.
 #include "tests/unit/store/StoreTestSupport.h"
 
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 #include "engine/base/Log.h"
 #include "tests/support/FaultVfs.h"
 

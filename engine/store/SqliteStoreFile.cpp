@@ -1,4 +1,4 @@
-#include "engine/app/SqliteStoreFile.h"
+#include "engine/store/SqliteStoreFile.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 
-#include "engine/app/FileUtils.h"
-#include "engine/app/SqliteStoreFile.h"
+#include "engine/store/FileUtils.h"
+#include "engine/store/SqliteStoreFile.h"
 #include "engine/base/Log.h"
 
 #include <cstdio>
