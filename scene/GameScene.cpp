@@ -432,6 +432,7 @@ void GameScene::restart(bool byPlayer) {
     }
 
     placeOpeningPlanets();
+    refreshHud();
 }
 
 void GameScene::applyStartBonuses() {
@@ -483,6 +484,7 @@ void GameScene::translateFromMenuToGame() {
         restart(true);
         _restartOnStart = false;
     }
+    refreshHud();
 }
 
 void GameScene::translateFromGameToMenu() {
