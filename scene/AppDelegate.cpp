@@ -6,6 +6,7 @@
 #include "Classes/Data/Ranks.h"
 #include "Classes/Data/Unlockables.h"
 #include "Classes/Game/Phases.h"
+#include "engine/base/AppName.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/store/UserDefault.h"
@@ -29,6 +30,10 @@ namespace {
 constexpr eng::Color3B kWindowBars(22, 17, 43);
 
 } // namespace
+
+void AppDelegate::registerWithEngine() {
+    eng::setApplicationName("lumora");
+}
 
 void AppDelegate::initGLContextAttrs() {
     eng::GLContextAttrs attrs;

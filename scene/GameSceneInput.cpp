@@ -3,6 +3,7 @@
 #include "Classes/Game/GameField.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "engine/action/Bounce.h"
+#include "engine/audio/Pitch.h"
 #include "engine/base/ReducedMotion.h"
 #include "engine/action/Action.h"
 #include "engine/core/Director.h"
@@ -15,7 +16,6 @@
 #include "scene/ShareImage.h"
 #include "managers/SoundManager.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -25,7 +25,7 @@ const char* const kReplaySound = "assets/soundranger/scifi_general53.wav";
 
 // A base pitch raised by 0..5 semitones at random.
 float variedPitch(float base) {
-    return base * std::pow(2.f, (float)(lrand48() % 6) / 12.f);
+    return eng::pitchForSemitones((int)(lrand48() % 6), base);
 }
 
 // Flashes become gentle fades of the same length when the player asked for less motion.

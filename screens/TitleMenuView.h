@@ -69,6 +69,7 @@ public:
 
 protected:
     TitleMenuView() = default;
+    friend struct eng::Creator;
     ~TitleMenuView() override;
 
 private:

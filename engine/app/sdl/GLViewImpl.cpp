@@ -1,4 +1,5 @@
 #include "engine/app/sdl/GLViewImpl.h"
+#include "engine/base/Create.h"
 
 #include "engine/store/FileUtils.h"
 #include "engine/app/RunOptions.h"
@@ -31,14 +32,10 @@ GLViewImpl* GLViewImpl::create(const std::string& name, const Size& sizeInPoints
 }
 
 GLViewImpl* GLViewImpl::create(const std::string& name, const Size& sizeInPoints, const Sizing& sizing) {
-    auto* view = new GLViewImpl();
-    view->_sizing = sizing;
-    if (!view->initWithName(name, sizeInPoints)) {
-        view->release();
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createInitializedWith<GLViewImpl>([&](GLViewImpl& view) {
+        view._sizing = sizing;
+        return view.initWithName(name, sizeInPoints);
+    });
 }
 
 namespace {

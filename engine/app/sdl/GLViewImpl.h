@@ -67,6 +67,7 @@ public:
 
 protected:
     GLViewImpl() = default;
+    friend struct Creator;
     bool initWithName(const std::string& name, const Size& sizeInPoints);
     // The fitted window's opening size and limits, once it exists (its borders are known then).
     void placeFittedWindow();
