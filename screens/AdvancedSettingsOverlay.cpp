@@ -114,8 +114,7 @@ bool AdvancedSettingsOverlay::init() {
                                     _gameServiceLabel->getPositionY() -
                                         1.3f * _gameServiceLabel->getBoundingBox().size.height);
     addChild(_reduceMotionLabel, 1);
-    _reduceMotionSwitch =
-        makeSwitch(_reduceMotionLabel->getPositionY(), keys::kReduceMotion.get());
+    _reduceMotionSwitch = makeSwitch(_reduceMotionLabel->getPositionY(), keys::kReduceMotion.get());
 
     _resetButton = makeButton("Reset Tutorial", _reduceMotionSwitch->getPositionY() - 2 * margin);
     return true;

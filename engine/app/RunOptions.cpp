@@ -67,16 +67,17 @@ void RunOptions::clearGameOptions() {
 
 std::string RunOptions::usage(const std::string& programName) {
     const std::string name = getApplicationName();
-    std::string text = "usage: " + programName +
-                       " [options]\n"
-                       "  --backend NAME         platform back end: sdl (window, GL, sound; the default) or\n"
-                       "                         null (the game's logic only: no window, no GL, no sound)\n"
-                       "  --headless             offscreen video, silent audio; no display needed\n"
-                       "  --frames N             run N frames of exactly 1/60 s, then quit\n"
-                       "  --seed S               seed the random sequence with S instead of the time\n"
-                       "  --size WxH             window size in points (default: 540x960 points shown in the\n"
-                       "                         largest window of that shape the screen holds, resizable)\n"
-                       "  --reduce-motion        flashes fade, bounces become plain moves, bursts stay small\n";
+    std::string text =
+        "usage: " + programName +
+        " [options]\n"
+        "  --backend NAME         platform back end: sdl (window, GL, sound; the default) or\n"
+        "                         null (the game's logic only: no window, no GL, no sound)\n"
+        "  --headless             offscreen video, silent audio; no display needed\n"
+        "  --frames N             run N frames of exactly 1/60 s, then quit\n"
+        "  --seed S               seed the random sequence with S instead of the time\n"
+        "  --size WxH             window size in points (default: 540x960 points shown in the\n"
+        "                         largest window of that shape the screen holds, resizable)\n"
+        "  --reduce-motion        flashes fade, bounces become plain moves, bursts stay small\n";
     text += usageLine("--data-dir DIR", "writable directory (default $XDG_DATA_HOME/" + name + ")");
     text += usageLine("--assets DIR",
                       "folder that holds assets/ (default: $" + FileUtils::getAssetsVariable() +

@@ -166,8 +166,7 @@ TEST_F(OverlaysTest, ReduceMotionSwitchStoresTheWishAndCalmsTheEffectsAtOnce) {
     tapNode(calm->getTrack());
     EXPECT_TRUE(eng::ReducedMotion::isOn());
     reopenStore();
-    EXPECT_TRUE(keys::kReduceMotion.get())
-        << "flushed at once";
+    EXPECT_TRUE(keys::kReduceMotion.get()) << "flushed at once";
     EXPECT_TRUE(AdvancedSettingsOverlay::create()->getReduceMotionSwitch()->isOn())
         << "shows the stored wish";
 
