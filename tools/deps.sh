@@ -29,6 +29,11 @@ if [ "${1:-}" = "--web" ] || [ "${1:-}" = "--web-tests" ]; then
     $sudo apt-get update -qq
   fi
 fi
+# --package: the Debian package (dpkg-shlibdeps computes its dependencies, with file's help), the
+# check of its software-centre entry, and the tool that makes the clean root its test installs into.
+if [ "${1:-}" = "--package" ]; then
+  packages+=(dpkg-dev file appstream mmdebstrap)
+fi
 if [ "${1:-}" = "--web-tests" ]; then
   packages+=(chromium nodejs)
   # nodejs from Debian needs its npm package; a nodejs that brings npm along needs none.
