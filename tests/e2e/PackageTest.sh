@@ -17,10 +17,24 @@ cache=$(mkdir -p "${2:-build/package}" && cd "${2:-build/package}" && pwd)
 base=$cache/bookworm-apt.tar
 if [ ! -s "$base" ] || [ -n "$(find "$base" -mtime +6)" ]; then
   echo "making a clean Debian 12 root (mmdebstrap --variant=apt)"
-  # The host's own apt sources, so that the root is made from the mirror this machine can reach.
-  sources=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
-            grep -v '^\s*#' | grep -v 'deb-src' | sed -E 's/^Types:.*/Types: deb/' || true)
-  printf '%s\n' "$sources" | mmdebstrap --variant=apt --quiet bookworm "$base.tmp" - && mv "$base.tmp" "$base"
+  # The host's own binary sources (one-line and deb822 entries), so that the root is made from the
+  # mirrors this machine reaches.
+  mapfile -t mirrors < <(
+    grep -hE '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true
+    cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk 'BEGIN { RS = ""; FS = "\n" } {
+      t = u = s = c = ""
+      for (i = 1; i <= NF; i++) {
+        k = $i; sub(/:.*/, "", k); v = $i; sub(/^[^:]*:[ \t]*/, "", v)
+        if (k == "Types") t = v; else if (k == "URIs") u = v; else if (k == "Suites") s = v; else if (k == "Components") c = v
+      }
+      if (t ~ /(^| )deb( |$)/) { n = split(u, us, " "); m = split(s, ss, " ")
+        for (a = 1; a <= n; a++) for (b = 1; b <= m; b++) print "deb " us[a] " " ss[b] " " c }
+    }')
+  [ ${#mirrors[@]} -gt 0 ] || mirrors=("http://deb.debian.org/debian")
+  partial=$cache/bookworm-apt.partial.tar # mmdebstrap picks the format by the ending
+  rm -rf "$partial"
+  mmdebstrap --variant=apt --quiet bookworm "$partial" "${mirrors[@]}"
+  mv "$partial" "$base"
 fi
 
 tmp=$(mktemp -d /tmp/lumora-package-test.XXXXXX)
