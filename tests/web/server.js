@@ -28,7 +28,9 @@ function serve(root, port = 0) {
         res.writeHead(404).end();
         return;
       }
-      res.writeHead(200, { "Content-Type": types[path.extname(target)] || "application/octet-stream" });
+      // Always revalidated, as a site should serve its page and service worker: a browser's HTTP
+      // cache then never stands in for the server.
+      res.writeHead(200, { "Content-Type": types[path.extname(target)] || "application/octet-stream", "Cache-Control": "no-cache" });
       res.end(body);
     });
   });

@@ -569,6 +569,17 @@ const workerReady = (page) =>
     return (await caches.keys()).filter((k) => k.startsWith("lumora-"));
   });
 
+// The page's caches of builds, once they are `want` (or as they are after 30 s). Polled here:
+// waitForFunction takes a promise for a true value.
+async function keptBuilds(page, want) {
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    const got = await page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith("lumora-")));
+    if (JSON.stringify(got) === JSON.stringify(want) || Date.now() > deadline) return got;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
 // A launch from the middle of a side, then a halt: the turn ends where the items stopped.
 async function playOneTurn(page) {
   await events(page, "startGame", "stoppedPlanets");
@@ -587,6 +598,7 @@ async function playOneTurn(page) {
 test("the page installs as an app, starts and plays offline, and the next load after a new build runs that build", { timeout: 120000 }, async () => {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), "lumora-site-"));
   fs.cpSync(path.resolve(site), root, { recursive: true });
+  const first = stamp(root); // the build as it is (stamping it again changes nothing)
   let own = await serve(root);
   const port = own.address().port;
   const origin = `http://127.0.0.1:${port}/`;
@@ -595,7 +607,6 @@ test("the page installs as an app, starts and plays offline, and the next load a
     const page = await newPhonePage(context);
     await page.goto(origin + "?seed=5&fixedstep");
     await page.waitForFunction(() => Module.lumoraFrames >= 10, null, { timeout: 30000 });
-    const first = stamp(root); // the build as served (stamping again changes nothing)
     assert.deepEqual(await workerReady(page), ["lumora-" + first.version]);
 
     // The manifest a browser installs from, and its icons at the sizes it states.
@@ -630,8 +641,9 @@ test("the page installs as an app, starts and plays offline, and the next load a
     await openGame(page, { reload: true, frames: 30 });
     assert.equal(await page.evaluate(() => window.lumoraSecondBuild), undefined);
     await playOneTurn(page);
-    const offlineShot = await page.screenshot({ path: path.join(out, "offline.png") });
-    if (process.env.LUMORA_UPDATE_DOCS) fs.writeFileSync(path.join(__dirname, "../../docs/web-offline.png"), offlineShot);
+    await page.screenshot({ path: path.join(out, "offline.png") });
+    if (process.env.LUMORA_UPDATE_DOCS)
+      await page.screenshot({ path: path.join(__dirname, "../../docs/web-offline.png"), scale: "css" });
 
     // A new build at the same address (one file changed): the next load runs it, the new worker
     // keeps it whole and drops the old build's cache, and offline it is the new build that starts.
@@ -642,9 +654,7 @@ test("the page installs as an app, starts and plays offline, and the next load a
     await context.setOffline(false);
     await openGame(page, { reload: true, frames: 30 });
     assert.equal(await page.evaluate(() => window.lumoraSecondBuild), true);
-    await page.waitForFunction(
-      async (name) => JSON.stringify((await caches.keys()).filter((k) => k.startsWith("lumora-"))) === JSON.stringify([name]),
-      "lumora-" + second.version, { polling: 100, timeout: 30000 });
+    assert.deepEqual(await keptBuilds(page, ["lumora-" + second.version]), ["lumora-" + second.version]);
     await stopServer(own);
     await context.setOffline(true);
     await openGame(page, { reload: true, frames: 30 });
