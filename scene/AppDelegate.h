@@ -2,7 +2,7 @@
 // The game's application: configures the window and frame loop, loads the shared sprite sheets
 // and fonts, applies the sound switch, initialises the application singletons in their fixed
 // order and runs the game scene; pauses and resumes with the application.
-#include "engine/app/Application.h"
+#include "engine/core/Application.h"
 
 #include <functional>
 #include <string>
@@ -15,6 +15,10 @@ class Scene;
 
 class AppDelegate : public eng::Application {
 public:
+    // Tells the engine the game's name, which its folders take (the writable folder, the
+    // installed assets); the entry point calls it first, before the command line is read.
+    static void registerWithEngine();
+
     AppDelegate() = default;
     ~AppDelegate() override = default;
 

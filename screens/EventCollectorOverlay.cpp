@@ -1,14 +1,16 @@
 #include "screens/EventCollectorOverlay.h"
+#include "Classes/Data/SettingsKeys.h"
+#include "engine/base/Create.h"
 
-#include "engine/app/Director.h"
-#include "engine/app/UserDefault.h"
+#include "engine/core/Director.h"
+#include "engine/store/UserDefault.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/Touch.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"
-#include "engine/scene/ParticleSystem.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/ParticleSystem.h"
 #include "screens/MenuDust.h"
 #include "screens/ScreenLayout.h"
 #include "ui/LabelHeader.h"
@@ -45,13 +47,7 @@ void scaleTo(eng::Label* label, float height, eng::Label* reference) {
 } // namespace
 
 EventCollectorOverlay* EventCollectorOverlay::create() {
-    auto* overlay = new EventCollectorOverlay();
-    if (!overlay->init()) {
-        delete overlay;
-        return nullptr;
-    }
-    overlay->autorelease();
-    return overlay;
+    return eng::createInitialized<EventCollectorOverlay>();
 }
 
 // The base (backdrop, close icon, touch listener) is built by OverlayView's constructor.
@@ -100,7 +96,7 @@ bool EventCollectorOverlay::init() {
     _rowCount = 0;
     addEvent(events->getEventInfoForIndex((unsigned)currentId), CurrentEvent, 0);
 
-    const bool rated = eng::UserDefault::getInstance()->getBoolForKey("app_rated", false);
+    const bool rated = keys::kAppRated.get();
     if (!rated && currentId >= 3 && currentId <= 10) {
         _rateRow = makeRowBackground();
         const float h = _rateRow->getBoundingBox().size.height;
@@ -256,7 +252,7 @@ void EventCollectorOverlay::onTouchEnded(eng::Touch* touch, eng::Event* event) {
         else
             vnd::Links::openURL(url);
         eng::UserDefault* settings = eng::UserDefault::getInstance();
-        settings->setBoolForKey("app_rated", true);
+        keys::kAppRated.set(true);
         settings->flush();
         OverlayManager::getInstance()->closeOverlay(this);
         EventCollector::getInstance()->addPoints(kRateReward);

@@ -1,13 +1,14 @@
 #include "screens/ObjectsOverlay.h"
+#include "engine/base/Create.h"
 
 #include "Classes/Data/ObjectsCollector.h"
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 #include "engine/base/Log.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/ScrollView.h"
-#include "engine/scene/Sprite.h"
-#include "engine/scene/ParticleSystem.h"
+#include "engine/render/Label.h"
+#include "engine/render/ScrollView.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/ParticleSystem.h"
 #include "screens/MenuDust.h"
 #include "screens/ScreenLayout.h"
 #include "ui/LabelHeader.h"
@@ -37,13 +38,7 @@ eng::Sprite* objectSprite(const std::string& path) {
 } // namespace
 
 ObjectsOverlay* ObjectsOverlay::create() {
-    auto* overlay = new ObjectsOverlay();
-    if (!overlay->init()) {
-        delete overlay;
-        return nullptr;
-    }
-    overlay->autorelease();
-    return overlay;
+    return eng::createInitialized<ObjectsOverlay>();
 }
 
 // The base (backdrop, close icon, touch listener) is built by OverlayView's constructor.

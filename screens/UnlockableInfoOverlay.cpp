@@ -1,24 +1,19 @@
 #include "screens/UnlockableInfoOverlay.h"
+#include "engine/base/Create.h"
 
 #include "Classes/Data/Unlockables.h"
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
 #include "screens/ScreenLayout.h"
 #include "ui/LabelHeader.h"
 #include "ui/MessageOverlay.h"
 #include "vnd/ThemeColor.h"
 
 UnlockableInfoOverlay* UnlockableInfoOverlay::create() {
-    auto* overlay = new UnlockableInfoOverlay();
-    if (!overlay->init()) {
-        delete overlay;
-        return nullptr;
-    }
-    overlay->autorelease();
-    return overlay;
+    return eng::createInitialized<UnlockableInfoOverlay>();
 }
 
 UnlockableInfoOverlay* UnlockableInfoOverlay::createForItem(int item) {

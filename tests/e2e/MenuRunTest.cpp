@@ -2,7 +2,7 @@
 // landscape window: every screen opened from the title menu and closed once with its close icon
 // and once with the back key, the leaderboard page, the game, and a lost round's game-over
 // screen. The screenshots go beside the build, and into docs/tour/ when LUMORA_UPDATE_DOCS is set.
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 #include "tests/e2e/E2ESupport.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +92,7 @@ protected:
                           " --size " + std::to_string(static_cast<int>(window.w)) + "x" +
                           std::to_string(static_cast<int>(window.h));
         for (const auto& a : args)
-            cmd += " " + quote(a);
+            (cmd += ' ') += quote(a);
         cmd += " >" + quote(file(window, "stdout.txt")) + " 2>" + quote(file(window, "stderr.txt"));
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

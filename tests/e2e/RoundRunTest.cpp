@@ -1,7 +1,7 @@
 // The round's ends through the real executable, headless and scripted: the first round's lessons,
 // a lost round with its game-over screen and shared picture, and a round that survives the
 // application going away.
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 #include "tests/e2e/E2ESupport.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ protected:
                           quote(LUMORA_EXECUTABLE) + " --headless --assets " +
                           quote(LUMORA_TEST_ASSETS_ROOT) + " --data-dir " + quote(data().string());
         for (const auto& a : args)
-            cmd += " " + quote(a);
+            (cmd += ' ') += quote(a);
         cmd += " >" + quote(file("stdout.txt")) + " 2>" + quote(file("stderr.txt"));
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -2,7 +2,7 @@
 // The desktop window and its OpenGL ES 2 context, on SDL2. Sizes are in points for the game; the
 // drawable is in pixels (more than one pixel per point on a HiDPI screen). Headless runs use SDL's
 // offscreen driver, which still gives a real GL context.
-#include "engine/app/GLView.h"
+#include "engine/core/GLView.h"
 
 #include <cstdint>
 #include <string>
@@ -46,6 +46,7 @@ public:
 
 protected:
     GLViewImpl() = default;
+    friend struct Creator;
     bool initWithName(const std::string& name, const Size& sizeInPoints);
 
     std::string _name;

@@ -1,7 +1,7 @@
 #include "engine/app/sdl/SdlBackend.h"
 
 #include "engine/app/AppCore.h"
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 #include "engine/app/Platform.h"
 #include "engine/app/sdl/GLViewImpl.h"
 #include "engine/base/Log.h"
@@ -267,7 +267,7 @@ int runWithSdl(Application& app, const RunOptions& options) {
     if (!core.start()) return core.finish();
     // Bounded runs (tests) go as fast as they can, and so does an automatic player with no window
     // to watch it in.
-    const bool limitRate = options.frames == 0 && !(options.headless && options.botRounds > 0);
+    const bool limitRate = options.frames == 0 && !(options.headless && options.unpaced);
     for (;;) {
         const double frameStart = platform.now();
         if (!core.frame()) break;

@@ -6,8 +6,10 @@
 // folder is kept in IndexedDB: it is loaded before the game starts and copied back after every
 // whole-file write (the settings store's flushes among them). Web Audio, which browsers start
 // suspended, is resumed on the first touch, click or key.
-#include "engine/app/Application.h"
+#include "engine/core/Application.h"
 #include "engine/app/RunOptions.h"
+
+#include <string>
 
 namespace eng {
 
@@ -17,5 +19,10 @@ namespace eng {
 // `fixedstep` (frames of exactly 1/60 s). The game cannot end the page: its own end request
 // goes to the background and straight back, and the game goes on.
 int runWithWebBackend(Application& app, const RunOptions& options);
+
+// What input reached the core so far, as JSON: counts of downs, moves, ups, cancels, back keys and
+// end requests, the last point, the fingers down, whether in the background, the frame in points.
+// For a test build's page hooks.
+std::string describeWebInput();
 
 } // namespace eng
