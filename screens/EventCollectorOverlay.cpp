@@ -233,13 +233,19 @@ void EventCollectorOverlay::addEvent(EventCollector::SEvent event, int mode, int
         }
         row.details = makeLabel(details, kTextColour, eng::Vec2(1, 1));
         row.details->setAlignment(eng::TextHAlignment::RIGHT);
-        const float wrap = w - 0.5f * row.first->getBoundingBox().size.width;
-        row.details->setWidth(wrap);
         placeOther(row.details, 0.25f);
+        // The details wrap in the room the name column leaves, measured on screen and with the
+        // row's side margin between the columns; a half-width rule in the label's own units let
+        // a long name such as "Galaxy formation" run into them.
+        const float nameColumn = std::max(row.first->getBoundingBox().size.width,
+                                          row.second->getBoundingBox().size.width);
+        const float room = w - 0.4f * h - nameColumn - 0.2f * h;
+        const float scale = row.details->getScaleX();
+        if (scale > 0 && room > 0) row.details->setWidth(room / scale);
         row.details->setPosition(x0 + w - 0.2f * h, y0 + top * h);
         // A long description on a narrow row would run over the bar or out of the row: it gets a
-        // smaller type instead, on lines as wide as before.
-        ScreenLayout::fitHeight(row.details, row.details->getScaleX() * wrap, y0 + top * h - detailsBottom);
+        // smaller type instead, rewrapped in the same room.
+        ScreenLayout::fitHeight(row.details, room, y0 + top * h - detailsBottom);
     }
     _rows.push_back(row);
     ++_rowCount;

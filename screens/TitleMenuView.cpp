@@ -251,6 +251,12 @@ void TitleMenuView::willBecomeVisible() {
     const int best = settings->getIntegerForKey("high_score", 0);
     _phaseLabel->setString("Phase " + std::to_string(settings->getIntegerForKey("high_phase", 0) + 1));
     _highScoreLabel->setString(best == 0 ? std::string("0 Points") : std::to_string(best));
+    // Like the title, the score is capped in width: at its height-based size "0 Points" or a long
+    // record would run over the sides of the glowing plate it sits on, on a narrow phone.
+    _highScoreLabel->setScale(1.f);
+    const float width = _highScoreLabel->getContentSize().width;
+    const float room = 0.62f * _boardSide;
+    if (width > room) _highScoreLabel->setScale(room / width);
     const int percentage = Ranks::getInstance()->getPercentageForScore(best);
     _rankLabel->setString("Top " + std::to_string(percentage) + " %");
     if (_stars) _stars->setPercentage(1.f - (float)percentage / 100.f);
