@@ -29,7 +29,10 @@ const eng::Color3B kDustColour(217, 190, 180);
 const eng::Color3B kNameColour(63, 130, 231);
 const eng::Color3B kTextColour(217, 190, 180);
 const eng::Color3B kActiveColour(119, 186, 124);
-const eng::Color3B kNextColour(227, 160, 80);
+// The next event is shown dimmed by its row, but its texts stay readable on the dark sky: the
+// warm gold of the screen's titles, nearly opaque.
+const eng::Color3B kNextColour(243, 210, 138);
+constexpr uint8_t kNextTextOpacity = 230;
 const eng::Color3B kRateColour(63, 231, 130);
 
 float unscaledHeight(eng::Label* label) {
@@ -170,11 +173,11 @@ void EventCollectorOverlay::addEvent(EventCollector::SEvent event, int mode, int
     if (mode == NextEvent) {
         row.background->setOpacity(kDimmed);
         row.first = makeLabel("Next: " + event.name, kNextColour, eng::Vec2(0.5f, 1));
-        row.first->setOpacity(kDimmed);
+        row.first->setOpacity(kNextTextOpacity);
         placeFirst(row.first, 0.3f);
         row.first->setPosition(x0 + 0.5f * w, y0 + h - 0.175f * h);
         row.details = makeLabel(event.description, kTextColour, eng::Vec2(0.5f, 1));
-        row.details->setOpacity(kDimmed);
+        row.details->setOpacity(kNextTextOpacity);
         row.details->setAlignment(eng::TextHAlignment::CENTER);
         placeOther(row.details, 0.25f);
         // These two do not wrap; a long name or description gets a smaller type instead of

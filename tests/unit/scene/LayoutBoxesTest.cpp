@@ -293,3 +293,82 @@ TEST_F(LayoutBoxesTest, ThePauseDimmerCoversTheRimAndItsPlanets) {
 }
 
 } // namespace
+
+namespace {
+
+// Relative luminance and contrast ratio of two colours (0 … 255 a channel).
+float luminance(float r, float g, float b) {
+    auto lin = [](float c) {
+        c /= 255.f;
+        return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * lin(r) + 0.7152f * lin(g) + 0.0722f * lin(b);
+}
+struct Rgb {
+    float r, g, b;
+};
+float contrast(const Rgb& a, const Rgb& b) {
+    const float la = luminance(a.r, a.g, a.b), lb = luminance(b.r, b.g, b.b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+// `colour` drawn at `opacity` over `under`.
+Rgb over(const eng::Color3B& colour, float opacity, const Rgb& under) {
+    const float a = opacity / 255.f;
+    return {a * colour.r + (1 - a) * under.r, a * colour.g + (1 - a) * under.g, a * colour.b + (1 - a) * under.b};
+}
+// The picture's centre pixel, laid over `under`.
+Rgb centreOf(const char* path, const Rgb& under) {
+    const std::vector<uint8_t> data = eng::FileUtils::getInstance()->getDataFromFile(path);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(eng::image::decode(data.data(), data.size(), rgba, w, h)) << path;
+    if (rgba.empty()) return under;
+    const uint8_t* p = &rgba[((size_t)(h / 2) * w + w / 2) * 4];
+    return over(eng::Color3B(p[0], p[1], p[2]), p[3], under);
+}
+
+} // namespace
+
+// The small texts on dark ground and the icon on the light banner stand out from what they lie
+// on: the score popups half-way through their fade, the next event's row, the gravity wave of
+// its unlock notice.
+TEST_F(LayoutBoxesTest, SmallTextsAndTheBannerIconStandOutFromTheirGround) {
+    settings()->setIntegerForKey("tutorial_step", 6);
+    settings()->flush();
+    ASSERT_NE(launchOn(kWindows[0]), nullptr);
+    const Rgb sky{24, 16, 40};
+    const Rgb boardGround = centreOf("assets/sprites/gamefield.png", sky);
+    for (int colour = 0; colour < 4; ++colour) {
+        SCOPED_TRACE(colour);
+        board->spawnScoreLabel(10, eng::Vec2(50, 50), GameItem::getColorForID(colour));
+        auto* popup = dynamic_cast<eng::Label*>(board->contentNode->getChildren().back());
+        ASSERT_NE(popup, nullptr);
+        stepSeconds(1.f);
+        EXPECT_GE(contrast(over(popup->getColor(), popup->getDisplayedOpacity(), boardGround), boardGround), 3.f);
+    }
+
+    auto* events = EventCollectorOverlay::create();
+    ASSERT_NE(events, nullptr);
+    OverlayManager::getInstance()->pushBack(events);
+    stepSeconds(1.5f);
+    const Rgb backdrop = centreOf("assets/sprites/bg_dark.png", sky);
+    for (const EventCollectorOverlay::Row& row : events->getRows()) {
+        if (row.mode != EventCollectorOverlay::NextEvent) continue;
+        for (eng::Label* label : {row.first, row.details})
+            EXPECT_GE(contrast(over(label->getColor(), label->getDisplayedOpacity(), backdrop), backdrop), 4.5f)
+                << label->getString();
+    }
+    OverlayManager::getInstance()->closeOverlay(events);
+    stepSeconds(1.f);
+
+    scene->spawnNotification("assets/sprites/gravitywave.png", "GRAVITY WAVES UNLOCKED!", 0);
+    eng::Node* banner = scene->getChildren().back();
+    const Rgb plate = centreOf("assets/sprites/notbg.png", sky);
+    int icons = 0;
+    for (eng::Node* child : banner->getChildren())
+        if (auto* icon = dynamic_cast<eng::Sprite*>(child)) {
+            ++icons;
+            EXPECT_GE(contrast(over(icon->getColor(), 255, plate), plate), 3.f) << "the icon, white × its tint";
+        }
+    EXPECT_EQ(icons, 1);
+}
