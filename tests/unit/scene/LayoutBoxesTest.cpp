@@ -329,6 +329,39 @@ Rgb centreOf(const char* path, const Rgb& under) {
 
 } // namespace
 
+// The lesson cards lie over the trackpad and the fast-forward button, where they reach up to the
+// board: their solid part stays under the board's bottom edge, so the rim and the planets circling
+// on it stay in sight, and every card is inside the window.
+TEST_F(LayoutBoxesTest, LessonCardsLeaveTheRimInSightAndStayInTheWindow) {
+    for (const Window& window : kWindows) {
+        SCOPED_TRACE(std::to_string(window.w) + " × " + std::to_string(window.h));
+        settings()->setIntegerForKey("tutorial_step", 0);
+        settings()->flush();
+        ASSERT_NE(launchOn(window), nullptr);
+        send("startGame");
+        stepSeconds(1.f);
+        const eng::Size win = eng::Director::getInstance()->getWinSize();
+        const float boardBottom = board->contentNode->convertToWorldSpace(eng::Vec2(0, 0)).y;
+        for (int lesson : {0, 1, 2, 3, 5}) {
+            SCOPED_TRACE("lesson " + std::to_string(lesson));
+            scene->showTutorialStep(lesson);
+            stepSeconds(1.f);
+            int cards = 0;
+            for (eng::Node* node : scene->_tutorialNodes) {
+                auto* card = dynamic_cast<eng::Sprite*>(node);
+                if (!card || card->getTexture()->getPath().find("tut_") == std::string::npos) continue;
+                ++cards;
+                const eng::Rect solid = worldRect(card, solidPart(card));
+                EXPECT_LE(solid.getMaxY(), boardBottom) << "card " << describe(solid);
+                EXPECT_TRUE(inside(worldBox(card), eng::Rect(0, 0, win.width, win.height), 0.5f))
+                    << "card " << describe(worldBox(card));
+            }
+            EXPECT_EQ(cards, 1);
+        }
+        shutDown();
+    }
+}
+
 // The small texts on dark ground and the icon on the light banner stand out from what they lie
 // on: the score popups half-way through their fade, the next event's row, the gravity wave of
 // its unlock notice.
