@@ -294,31 +294,35 @@ def tut3():
 
 
 def tut4():
-    """Lesson 5: touch and hold to halt the flight, swipe to send the planets on; a swipe costs
-    a gravity wave."""
+    """Lesson 5: touch and hold to halt the flight, swipe to send the planets on towards the
+    planets they should stop beside (towards empty space they would fly on to the rim); a swipe
+    costs a gravity wave."""
     w, h = 540, 580
     top = CLEAR_TOP["tut_4"]
     d = Doc(w, h)
     _card(d, w, h, top)
     d.add(text(270, top + 54, "Swipe to steer", 42, GOLD))
-    x0, y0, cell = 110, top + 76, 54
+    x0, y0, cell = 108, top + 76, 54
     _grid(d, x0, y0, 6, 2, cell)
     parts = []
     for cx in (0, 1):
         parts += _mini_planet(d, x0 + cell * (cx + 0.5), y0 + cell * 0.5, 20, 2)
-    for cx in (4, 5):
+    for cx in (3, 4):
         parts += _mini_planet(d, x0 + cell * (cx + 0.5), y0 + cell * 0.5, 20, 2, opacity=0.35)
+    for cx, cy in ((5, 0), (5, 1)):
+        parts += _mini_planet(d, x0 + cell * (cx + 0.5), y0 + cell * (cy + 0.5), 20, 2)
     d.add(group(parts))
-    d.add(_arrow(x0 + cell * 2.1, y0 + cell * 0.5, x0 + cell * 3.9, y0 + cell * 0.5, "#9ff3ff", 7, 20))
-    d.add(_finger(d, x0 + cell * 1.4, y0 + cell * 1.55, 0.55))
-    d.add(_arrow(x0 + cell * 2.5, y0 + cell * 1.5, x0 + cell * 4.6, y0 + cell * 1.5, "#ffffff", 5, 16))
-    d.add(text(270, top + 250, "Touch and hold: they halt.", 34, CREAM))
-    d.add(text(270, top + 292, "Swipe: they fly on that way.", 34, CREAM))
+    d.add(_arrow(x0 + cell * 2.05, y0 + cell * 0.5, x0 + cell * 2.95, y0 + cell * 0.5, "#9ff3ff", 7, 18))
+    d.add(_finger(d, x0 + cell * 1.3, y0 + cell * 1.55, 0.55))
+    d.add(_arrow(x0 + cell * 2.3, y0 + cell * 1.5, x0 + cell * 4.3, y0 + cell * 1.5, "#ffffff", 5, 16))
+    d.add(text(270, top + 246, "Touch and hold: they halt.", 34, CREAM))
+    d.add(text(270, top + 288, "Swipe towards planets:", 34, CREAM))
+    d.add(text(270, top + 330, "they fly on up to them.", 34, CREAM))
     gw = hud.gravitywave()
-    d.add(group(gw.body, transform="translate(96 %s) scale(0.85)" % f(top + 312)))
+    d.add(group(gw.body, transform="translate(96 %s) scale(0.85)" % f(top + 352)))
     d.defs.extend(gw.defs)
-    d.add(text(160, top + 350, "costs a gravity wave", 34, GOLD, anchor="start"))
-    d.add(text(270, top + 410, "Combos earn them back.", 30, CREAM, opacity=0.85))
+    d.add(text(160, top + 390, "costs a gravity wave", 34, GOLD, anchor="start"))
+    d.add(text(270, top + 440, "Combos earn them back.", 30, CREAM, opacity=0.85))
     return d
 
 
