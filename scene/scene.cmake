@@ -49,6 +49,7 @@ lumora_add_test(scene_render_tests
     tests/render/scene/ShareImageTest.cpp
     tests/render/scene/BoardDrawCallsTest.cpp
     tests/render/scene/OverlaySnapshotTest.cpp
+    tests/render/scene/HudPixelsTest.cpp
   LIBS lumora_scene lumora_test_gl)
 
 lumora_add_fuzzer(saved_game_fuzz SOURCES tests/fuzz/saved_game_fuzz.cpp LIBS lumora_scene)

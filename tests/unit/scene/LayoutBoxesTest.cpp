@@ -395,7 +395,8 @@ TEST_F(LayoutBoxesTest, SmallTextsAndTheBannerIconStandOutFromTheirGround) {
     stepSeconds(1.f);
 
     scene->spawnNotification("assets/sprites/gravitywave.png", "GRAVITY WAVES UNLOCKED!", 0);
-    eng::Node* banner = scene->getChildren().back();
+    ASSERT_FALSE(banners().empty());
+    eng::Node* banner = banners().back();
     const Rgb plate = centreOf("assets/sprites/notbg.png", sky);
     int icons = 0;
     for (eng::Node* child : banner->getChildren())
