@@ -240,8 +240,8 @@ void EventCollectorOverlay::addEvent(EventCollector::SEvent event, int mode, int
         // The details wrap in the room the name column leaves, measured on screen and with the
         // row's side margin between the columns; a half-width rule in the label's own units let
         // a long name such as "Galaxy formation" run into them.
-        const float nameColumn = std::max(row.first->getBoundingBox().size.width,
-                                          row.second->getBoundingBox().size.width);
+        const float nameColumn =
+            std::max(row.first->getBoundingBox().size.width, row.second->getBoundingBox().size.width);
         const float room = w - 0.4f * h - nameColumn - 0.2f * h;
         const float scale = row.details->getScaleX();
         if (scale > 0 && room > 0) row.details->setWidth(room / scale);

@@ -95,7 +95,8 @@ void keepForDocs(const fs::path& shot, const std::string& name) {
 TEST_F(RoundRunTest, ANewcomerFollowingTheLessonPicturesPassesEachAtTheFirstTry) {
     const std::vector<std::pair<int, std::string>> shots = {
         {75, "lesson-0.png"}, {470, "lesson-1.png"}, {1090, "lesson-2.png"}, {1596, "lesson-3.png"}};
-    std::vector<std::string> args = {"--frames", "2150", "--seed", "5", "--script", script("newcomer_lessons.txt")};
+    std::vector<std::string> args = {"--frames", "2150",     "--seed",
+                                     "5",        "--script", script("newcomer_lessons.txt")};
     for (const auto& [frame, name] : shots) {
         args.push_back("--screenshot-at");
         args.push_back(std::to_string(frame) + ":" + file(name));
@@ -120,8 +121,8 @@ TEST_F(RoundRunTest, ANewcomerFollowingTheGravityWavePicturePassesIt) {
     settings->setIntegerForKey("high_score", 150);
     settings->flush();
     eng::UserDefault::destroyInstance();
-    ASSERT_EQ(run({"--frames", "700", "--seed", "5", "--script", script("newcomer_waves.txt"), "--screenshot-at",
-                   "212:" + file("lesson-5.png")}),
+    ASSERT_EQ(run({"--frames", "700", "--seed", "5", "--script", script("newcomer_waves.txt"),
+                   "--screenshot-at", "212:" + file("lesson-5.png")}),
               0)
         << errors();
     EXPECT_EQ(errors().find("ignored"), std::string::npos) << errors();

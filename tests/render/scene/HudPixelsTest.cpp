@@ -93,10 +93,10 @@ TEST_F(HudPixels, NoticesAndScorePopupsForTheDocs) {
         if (auto* sprite = dynamic_cast<eng::Sprite*>(child)) icon = sprite;
     ASSERT_NE(icon, nullptr);
     const eng::Rect box = icon->getBoundingBox();
-    const eng::Vec2 source = banner->convertToWorldSpace(
-        eng::Vec2(box.getMinX() + 0.2f * box.size.width, box.getMidY()));
-    const eng::Vec2 plate = banner->convertToWorldSpace(eng::Vec2(box.getMinX() - 0.6f * box.size.width,
-                                                                  box.getMidY()));
+    const eng::Vec2 source =
+        banner->convertToWorldSpace(eng::Vec2(box.getMinX() + 0.2f * box.size.width, box.getMidY()));
+    const eng::Vec2 plate =
+        banner->convertToWorldSpace(eng::Vec2(box.getMinX() - 0.6f * box.size.width, box.getMidY()));
     EXPECT_LT(brightness(pixels, source, 1), brightness(pixels, plate, 1) - 60);
     keepForDocs(pixels, "mended/notice-and-popups.png");
 }

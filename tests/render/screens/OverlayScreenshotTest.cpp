@@ -32,8 +32,11 @@ struct Window {
     const char* name;
     int w, h;
 };
-const Window kWindows[] = {{"portrait", 540, 960},  {"phone", 390, 844},        {"narrow", 450, 1000},
-                           {"tall", 720, 1600},     {"landscape", 1024, 768}};
+const Window kWindows[] = {{"portrait", 540, 960},
+                           {"phone", 390, 844},
+                           {"narrow", 450, 1000},
+                           {"tall", 720, 1600},
+                           {"landscape", 1024, 768}};
 
 class OverlayScreenshot : public GLTestWithFolder {
 protected:

@@ -50,8 +50,8 @@ struct Box {
 eng::Rect worldBox(eng::Node* node) {
     const eng::Size s = node->getContentSize();
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (const eng::Vec2& corner : {eng::Vec2(0, 0), eng::Vec2(s.width, 0), eng::Vec2(0, s.height),
-                                    eng::Vec2(s.width, s.height)}) {
+    for (const eng::Vec2& corner :
+         {eng::Vec2(0, 0), eng::Vec2(s.width, 0), eng::Vec2(0, s.height), eng::Vec2(s.width, s.height)}) {
         const eng::Vec2 p = node->convertToWorldSpace(corner);
         x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     }
@@ -60,9 +60,9 @@ eng::Rect worldBox(eng::Node* node) {
 
 eng::Rect worldRect(eng::Node* node, const eng::Rect& local) {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (const eng::Vec2& corner : {local.origin, eng::Vec2(local.getMaxX(), local.getMinY()),
-                                    eng::Vec2(local.getMinX(), local.getMaxY()),
-                                    eng::Vec2(local.getMaxX(), local.getMaxY())}) {
+    for (const eng::Vec2& corner :
+         {local.origin, eng::Vec2(local.getMaxX(), local.getMinY()),
+          eng::Vec2(local.getMinX(), local.getMaxY()), eng::Vec2(local.getMaxX(), local.getMaxY())}) {
         const eng::Vec2 p = node->convertToWorldSpace(corner);
         x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     }
@@ -87,7 +87,8 @@ eng::Rect solidPart(eng::Sprite* sprite) {
         const std::vector<uint8_t> data = eng::FileUtils::getInstance()->getDataFromFile(path);
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
-        if (data.empty() || !eng::image::decode(data.data(), data.size(), rgba, w, h)) rgba.clear(), w = h = 0;
+        if (data.empty() || !eng::image::decode(data.data(), data.size(), rgba, w, h))
+            rgba.clear(), w = h = 0;
         found = decoded.emplace(path, std::make_pair(rgba, std::make_pair(w, h))).first;
     }
     const std::vector<uint8_t>& rgba = found->second.first;
@@ -108,7 +109,8 @@ eng::Rect solidPart(eng::Sprite* sprite) {
     if (x1 < 0) return eng::Rect(0, 0, 0, 0);
     // Texture rows run from the top, the node's y upwards.
     const float sx = size.width / (float)rw, sy = size.height / (float)rh;
-    return eng::Rect(sx * (float)x0, sy * (float)(rh - 1 - y1), sx * (float)(x1 - x0 + 1), sy * (float)(y1 - y0 + 1));
+    return eng::Rect(sx * (float)x0, sy * (float)(rh - 1 - y1), sx * (float)(x1 - x0 + 1),
+                     sy * (float)(y1 - y0 + 1));
 }
 
 // How far two boxes reach into each other along each axis (negative: the gap between them).
@@ -169,7 +171,8 @@ protected:
     }
     static std::string picture(eng::Sprite* sprite) {
         std::string path = sprite->getTexture()->getPath();
-        if (auto* frame = sprite->getSpriteFrame(); frame && path.find("assets/sprites/hud") != std::string::npos)
+        if (auto* frame = sprite->getSpriteFrame();
+            frame && path.find("assets/sprites/hud") != std::string::npos)
             path += " (a frame)";
         return "picture " + path.substr(path.find_last_of('/') + 1);
     }
@@ -189,8 +192,8 @@ protected:
                     meets = (dy > 1 && dx > -space) || (dx > 1 && dy > 1);
                 else
                     meets = dx > 1 && dy > 1 && !inside(a, boxes[j].solid, 0.5f);
-                EXPECT_FALSE(meets) << screenName << ": " << boxes[i].what << " at " << describe(a) << " meets "
-                                    << boxes[j].what << " at " << describe(b);
+                EXPECT_FALSE(meets) << screenName << ": " << boxes[i].what << " at " << describe(a)
+                                    << " meets " << boxes[j].what << " at " << describe(b);
             }
         }
     }
@@ -314,7 +317,8 @@ float contrast(const Rgb& a, const Rgb& b) {
 // `colour` drawn at `opacity` over `under`.
 Rgb over(const eng::Color3B& colour, float opacity, const Rgb& under) {
     const float a = opacity / 255.f;
-    return {a * colour.r + (1 - a) * under.r, a * colour.g + (1 - a) * under.g, a * colour.b + (1 - a) * under.b};
+    return {a * colour.r + (1 - a) * under.r, a * colour.g + (1 - a) * under.g,
+            a * colour.b + (1 - a) * under.b};
 }
 // The picture's centre pixel, laid over `under`.
 Rgb centreOf(const char* path, const Rgb& under) {
@@ -377,7 +381,8 @@ TEST_F(LayoutBoxesTest, SmallTextsAndTheBannerIconStandOutFromTheirGround) {
         auto* popup = dynamic_cast<eng::Label*>(board->contentNode->getChildren().back());
         ASSERT_NE(popup, nullptr);
         stepSeconds(1.f);
-        EXPECT_GE(contrast(over(popup->getColor(), popup->getDisplayedOpacity(), boardGround), boardGround), 3.f);
+        EXPECT_GE(contrast(over(popup->getColor(), popup->getDisplayedOpacity(), boardGround), boardGround),
+                  3.f);
     }
 
     auto* events = EventCollectorOverlay::create();
@@ -388,7 +393,8 @@ TEST_F(LayoutBoxesTest, SmallTextsAndTheBannerIconStandOutFromTheirGround) {
     for (const EventCollectorOverlay::Row& row : events->getRows()) {
         if (row.mode != EventCollectorOverlay::NextEvent) continue;
         for (eng::Label* label : {row.first, row.details})
-            EXPECT_GE(contrast(over(label->getColor(), label->getDisplayedOpacity(), backdrop), backdrop), 4.5f)
+            EXPECT_GE(contrast(over(label->getColor(), label->getDisplayedOpacity(), backdrop), backdrop),
+                      4.5f)
                 << label->getString();
     }
     OverlayManager::getInstance()->closeOverlay(events);
@@ -402,7 +408,8 @@ TEST_F(LayoutBoxesTest, SmallTextsAndTheBannerIconStandOutFromTheirGround) {
     for (eng::Node* child : banner->getChildren())
         if (auto* icon = dynamic_cast<eng::Sprite*>(child)) {
             ++icons;
-            EXPECT_GE(contrast(over(icon->getColor(), 255, plate), plate), 3.f) << "the icon, white × its tint";
+            EXPECT_GE(contrast(over(icon->getColor(), 255, plate), plate), 3.f)
+                << "the icon, white × its tint";
         }
     EXPECT_EQ(icons, 1);
 }
