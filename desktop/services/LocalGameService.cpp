@@ -1,8 +1,8 @@
 #include "desktop/services/LocalGameService.h"
 
-#include "engine/app/FileUtils.h"
+#include "engine/store/FileUtils.h"
 #include "engine/base/Log.h"
-#include "desktop/services/WebAddress.h"
+#include "vnd/WebAddress.h"
 #include "vnd/Config.h"
 #include "vnd/GameCenter.h"
 
@@ -13,6 +13,8 @@
 #include <ctime>
 
 namespace desktop {
+
+using vnd::printableForLog;
 
 namespace {
 
@@ -133,21 +135,19 @@ void LocalGameService::logout() {
 }
 
 void LocalGameService::postScore(const std::string& leaderboardId, int score) {
-    if (!_loggedIn) {
-        ENG_LOG("game service: not logged in, score %d not recorded", score);
-        return;
-    }
     Statement insert(_db, "INSERT INTO scores (leaderboard, score, posted_at) VALUES (?1, ?2, ?3)");
     if (insert.bind(1, leaderboardId).bind(2, int64_t{score}).bind(3, _options.clock()).step() !=
         SQLITE_DONE) {
         ENG_ERROR("game service: score %d not recorded: %s", score, _db ? sqlite3_errmsg(_db) : "no store");
         return;
     }
-    // Only the best scores matter; keep the file small however long the game is played.
+    // Only the best scores and the latest rounds are shown; keep the file small however long the
+    // game is played.
     Statement trim(_db, "DELETE FROM scores WHERE leaderboard = ?1 AND id NOT IN ("
                         "SELECT id FROM scores WHERE leaderboard = ?1 "
-                        "ORDER BY score DESC, posted_at ASC, id ASC LIMIT ?2)");
-    trim.bind(1, leaderboardId).bind(2, int64_t{kKeptScores}).step();
+                        "ORDER BY score DESC, posted_at ASC, id ASC LIMIT ?2) AND id NOT IN ("
+                        "SELECT id FROM scores WHERE leaderboard = ?1 ORDER BY id DESC LIMIT ?3)");
+    trim.bind(1, leaderboardId).bind(2, int64_t{kKeptScores}).bind(3, int64_t{kKeptRounds}).step();
 }
 
 void LocalGameService::postAchievement(const std::string& achievementId, int percent) {
@@ -187,6 +187,16 @@ std::vector<ScoreEntry> LocalGameService::bestScores(const std::string& leaderbo
     return result;
 }
 
+std::vector<ScoreEntry> LocalGameService::latestRounds(const std::string& leaderboardId, int limit) const {
+    std::vector<ScoreEntry> result;
+    Statement query(_db,
+                    "SELECT score, posted_at FROM scores WHERE leaderboard = ?1 ORDER BY id DESC LIMIT ?2");
+    query.bind(1, leaderboardId).bind(2, int64_t{limit});
+    while (query.step() == SQLITE_ROW)
+        result.push_back({static_cast<int>(query.integer(0)), query.integer(1)});
+    return result;
+}
+
 std::vector<AchievementEntry> LocalGameService::unlockedAchievements() const {
     std::vector<AchievementEntry> result;
     Statement query(_db, "SELECT id, unlocked_at FROM achievements WHERE percent >= 100 "
@@ -199,8 +209,9 @@ std::vector<AchievementEntry> LocalGameService::unlockedAchievements() const {
 bool LocalGameService::showLeaderboard(const std::string& leaderboardId) {
     std::string title = vnd::Config::getInstance()->getAppTitle();
     if (title.empty()) title = "Leaderboard";
-    const std::string page = renderLeaderboardPage(
-        title, leaderboardId, bestScores(leaderboardId, kShownScores), unlockedAchievements());
+    const std::string page =
+        renderLeaderboardPage(title, leaderboardId, bestScores(leaderboardId, kShownScores),
+                              latestRounds(leaderboardId, kKeptRounds), unlockedAchievements());
     if (!eng::FileUtils::getInstance()->writeStringToFile(page, _pagePath)) {
         ENG_ERROR("game service: cannot write the leaderboard page %s", _pagePath.c_str());
         return false;

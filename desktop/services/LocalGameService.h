@@ -34,8 +34,9 @@ public:
     void logout();
     bool isLoggedIn() const { return _loggedIn; }
 
-    // Recorded only while logged in, as a real game service would.
+    // The desktop's board is the player's own, so every finished round is on it, logged in or not.
     void postScore(const std::string& leaderboardId, int score);
+    // Recorded only while logged in, as a real game service would.
     void postAchievement(const std::string& achievementId, int percent);
     // Writes the leaderboard page and opens it; false when the page could not be written or
     // opened.
@@ -43,6 +44,8 @@ public:
 
     // Best first, at most `limit`.
     std::vector<ScoreEntry> bestScores(const std::string& leaderboardId, int limit) const;
+    // The latest round first, at most `limit`.
+    std::vector<ScoreEntry> latestRounds(const std::string& leaderboardId, int limit) const;
     // Achievements at 100 %, in the order they were unlocked.
     std::vector<AchievementEntry> unlockedAchievements() const;
     // Progress of an achievement, -1 when never posted.
@@ -51,8 +54,9 @@ public:
     const std::string& databasePath() const { return _dbPath; }
     const std::string& leaderboardPagePath() const { return _pagePath; }
 
-    // How many scores each leaderboard keeps.
+    // What each leaderboard keeps: its best scores and its latest rounds (a round may be both).
     static constexpr int kKeptScores = 100;
+    static constexpr int kKeptRounds = 100;
     static constexpr int kShownScores = 10;
 
 private:

@@ -160,6 +160,37 @@ TEST_F(SavedGameTest, ARestoredPhasePlaysAtItsOwnPace) {
     EXPECT_FLOAT_EQ(board->baseStepDuration, phases->getPhases()[3].turnTime);
 }
 
+// The round as plain values, read from the scene and handed back to another round: the same board,
+// counters and scene values, paused as a restored round waits, at the phase's own pace.
+TEST_F(SavedGameTest, ARoundStateReadFromTheSceneRestoresTheSameRound) {
+    ASSERT_NE(startRound(), nullptr);
+    setUpBoard(2512);
+    scene->_revivalUsed = true;
+    scene->_bonusPoints = 40;
+    board->currentPhase = 3;
+    board->setLives(2);
+    board->setNumberOfGravityWaves(3);
+    addOrbiting(ItemType::Planet, 2, 5);
+    addOrbiting(ItemType::BlackHole, 0, 9);
+    board->addStaticGameItem(ItemType::Asteroid, 0, eng::Vec2(6, 6), false);
+    board->addStaticGameItem(ItemType::Planet, 1, eng::Vec2(7, 6), false);
+    const RoundState before = scene->getRoundState();
+    EXPECT_FLOAT_EQ(before.getDisplayedScore(), 2552);
+    ASSERT_EQ(before.orbiting.size(), 2u);
+    ASSERT_EQ(before.resting.size(), 2u);
+    const std::string text = describe();
+
+    scene->restart(true);
+    ASSERT_NE(scene->getRoundState().nextHandScore, 400);
+    scene->restoreRound(before);
+    const RoundState after = scene->getRoundState();
+    EXPECT_EQ(describe(), text);
+    EXPECT_FLOAT_EQ(after.score, 2512);
+    EXPECT_TRUE(scene->isPaused());
+    EXPECT_FLOAT_EQ(after.stepDuration, Phases::getInstance()->getPhases()[3].turnTime);
+    EXPECT_EQ(scene->_scoreLabel->getString(), "2552");
+}
+
 TEST_F(SavedGameTest, TheFlagIsRaisedOnlyForACompleteFile) {
     ASSERT_NE(startRound(), nullptr);
     // A folder in the file's place: the write cannot complete.

@@ -1,7 +1,8 @@
-#include "scene/SoundManager.h"
+#include "managers/SoundManager.h"
+#include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Singletons.h"
 
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
 
 #include <cmath>
@@ -14,7 +15,7 @@ SoundManager* SoundManager::getInstance() {
 
 SoundManager::SoundManager() {
     // The player's switch wins over the default volume, so the first menu tap stays silent.
-    if (!eng::UserDefault::getInstance()->getBoolForKey("_soundDeactivated", false))
+    if (!keys::kSoundDeactivated.get())
         eng::AudioEngine::getInstance()->setEffectsVolume(0.35f);
 }
 

@@ -1,8 +1,9 @@
-#include "scene/GameManager.h"
+#include "managers/GameManager.h"
+#include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Singletons.h"
 
-#include "engine/app/FileUtils.h"
-#include "engine/app/UserDefault.h"
+#include "engine/store/FileUtils.h"
+#include "engine/store/UserDefault.h"
 #include "engine/base/Log.h"
 #include "vnd/Config.h"
 #include "vnd/GameCenter.h"
@@ -56,12 +57,12 @@ void GameManager::clearSeedOverride() {
 
 void GameManager::init() {
     auto* settings = eng::UserDefault::getInstance();
-    if (!settings->getBoolForKey("asft_1_0", false)) {
+    if (!keys::kFirstStartDone.get()) {
         // A new installation starts with automatic login off; an update that already has a
         // score keeps the player's choice.
-        if (settings->getIntegerForKey("high_score", 0) == 0)
-            settings->setBoolForKey("_gamecenterDeactivated", true);
-        settings->setBoolForKey("asft_1_0", true);
+        if (keys::kHighScore.get() == 0)
+            keys::kGamecenterDeactivated.set(true);
+        keys::kFirstStartDone.set(true);
         settings->flush();
     }
 
@@ -77,7 +78,7 @@ void GameManager::init() {
     if (!configText.empty() && !config->reader.getSection("general"))
         ENG_WARN("%s has no [general] section; every value is empty", kConfigFile);
 
-    if (!settings->getBoolForKey("_gamecenterDeactivated", false)) vnd::GameCenter::getInstance()->login();
+    if (!keys::kGamecenterDeactivated.get()) vnd::GameCenter::getInstance()->login();
 
     srand48(seedOverride() ? *seedOverride() : (long)time(nullptr));
 }
