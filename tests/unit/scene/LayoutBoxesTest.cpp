@@ -4,9 +4,9 @@
 #include "tests/unit/scene/RoundTestSupport.h"
 
 #include "engine/render/ImageIO.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/ParticleSystem.h"
 #include "screens/AdvancedSettingsOverlay.h"
 #include "screens/EventCollectorOverlay.h"
 #include "screens/ObjectsOverlay.h"
