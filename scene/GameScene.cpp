@@ -439,6 +439,7 @@ void GameScene::restart(bool byPlayer) {
     }
 
     placeOpeningPlanets();
+    refreshHud();
 }
 
 void GameScene::applyStartBonuses() {
@@ -490,6 +491,7 @@ void GameScene::translateFromMenuToGame() {
         restart(true);
         _restartOnStart = false;
     }
+    refreshHud();
 }
 
 void GameScene::translateFromGameToMenu() {
