@@ -219,8 +219,8 @@ void GameScene::handCollected() {
                                                    eng::FadeOut::create(3.f)}),
                                eng::RemoveSelf::create()}));
 
-    eng::Label* points =
-        LabelHeader::create("+" + std::to_string(object->points), 0.02f * _winSize.height, false);
+    eng::Label* points = LabelHeader::create(std::string("+").append(std::to_string(object->points)),
+                                             0.02f * _winSize.height, false);
     points->setColor(eng::Color3B(255, 255, 255));
     points->setPosition(at + eng::Vec2(0, 1.4f * picture->getBoundingBox().size.height));
     _gameField->contentNode->addChild(points, 200);
