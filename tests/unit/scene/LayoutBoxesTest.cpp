@@ -3,6 +3,7 @@
 // frame, inside that picture), and no side-by-side texts closer than about a space.
 #include "tests/unit/scene/RoundTestSupport.h"
 
+#include "engine/core/HeadlessView.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteFrame.h"
@@ -29,15 +30,6 @@ struct Window {
     int w, h;
 };
 const Window kWindows[] = {{540, 960}, {390, 844}, {450, 1000}, {720, 1600}, {1024, 768}};
-
-class SizedView : public HeadlessView {
-public:
-    explicit SizedView(eng::Size size) : _size(size) {}
-    eng::Size getFrameSize() const override { return _size; }
-
-private:
-    eng::Size _size;
-};
 
 struct Box {
     std::string what;
@@ -128,8 +120,7 @@ bool inside(const eng::Rect& inner, const eng::Rect& outer, float slack) {
 class LayoutBoxesTest : public RoundTest {
 protected:
     GameScene* launchOn(const Window& window) {
-        auto* view = new SizedView(eng::Size((float)window.w, (float)window.h));
-        view->autorelease();
+        auto* view = eng::HeadlessView::create("LM", eng::Size((float)window.w, (float)window.h));
         eng::Director::getInstance()->setOpenGLView(view);
         AppDelegate app;
         if (!app.applicationDidFinishLaunching()) return nullptr;
