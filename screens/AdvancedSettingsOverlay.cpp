@@ -107,7 +107,7 @@ bool AdvancedSettingsOverlay::init() {
 
     // Calmer effects for players whom flashes and bounces trouble; the browser's own wish for less
     // motion turns them calm too, whatever the switch says.
-    _reduceMotionLabel = LabelHeader::create("Reduce Motion", 0.03f * H, false);
+    _reduceMotionLabel = LabelHeader::create("Reduce\nMotion", 0.03f * H, false);
     _reduceMotionLabel->setColor(ThemeColor("main"));
     _reduceMotionLabel->setAnchorPoint(eng::Vec2(0, 1));
     _reduceMotionLabel->setPosition(_panelOriginX + margin,
