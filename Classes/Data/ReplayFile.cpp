@@ -14,15 +14,6 @@ constexpr uint64_t kMaxStartEntries = 64;
 // Ten hours of play at 60 frames a second: past that a count is damage, not a round.
 constexpr uint64_t kMaxFrames = 60ull * 60 * 60 * 10;
 
-uint64_t fnv1a(const uint8_t* data, size_t size) {
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < size; ++i) {
-        h ^= data[i];
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 class Writer {
 public:
     void byte(uint8_t b) { out.push_back(b); }
@@ -127,6 +118,15 @@ bool validDay(const std::string& d) {
 
 } // namespace
 
+uint64_t checksum(const uint8_t* data, size_t size) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < size; ++i) {
+        h ^= data[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 double Replay::frameSeconds(size_t i) const {
     if (i >= frameMicros.size()) return 1.0 / 60.0;
     return frameMicros[i] == 0 ? 1.0 / 60.0 : static_cast<double>(frameMicros[i]) / 1e6;
@@ -216,7 +216,7 @@ std::vector<uint8_t> encode(const Replay& r, std::string* error) {
         previousTurn = t.turn;
         previousFrame = t.frame;
     }
-    w.fixed(fnv1a(w.out.data(), w.out.size()), 8);
+    w.fixed(checksum(w.out.data(), w.out.size()), 8);
     return w.out;
 }
 
@@ -237,7 +237,7 @@ std::optional<Replay> decode(const uint8_t* data, size_t size, std::string& erro
     const size_t body = size - 8;
     uint64_t stored = 0;
     for (int i = 0; i < 8; ++i) stored |= static_cast<uint64_t>(data[body + i]) << (8 * i);
-    if (stored != fnv1a(data, body)) return refuse("damaged (its checksum does not match)");
+    if (stored != checksum(data, body)) return refuse("damaged (its checksum does not match)");
 
     Reader in(data, body);
     for (size_t i = 0; i < sizeof kMagic; ++i) in.byte();
