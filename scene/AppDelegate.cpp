@@ -1,21 +1,22 @@
 #include "scene/AppDelegate.h"
+#include "Classes/Data/SettingsKeys.h"
 
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/ObjectsCollector.h"
 #include "Classes/Data/Ranks.h"
 #include "Classes/Data/Unlockables.h"
 #include "Classes/Game/Phases.h"
-#include "engine/app/Director.h"
-#include "engine/app/GLView.h"
-#include "engine/app/UserDefault.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/store/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
-#include "scene/GameManager.h"
-#include "scene/SoundManager.h"
+#include "managers/GameManager.h"
+#include "managers/SoundManager.h"
 #include "scene/GameScene.h"
 #include "ui/LabelHeader.h"
 #include "ui/OverlayManagerView.h"
@@ -75,8 +76,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     frames->addSpriteFramesWithFile("assets/sprites/tiles.plist");
     frames->addSpriteFramesWithFile("assets/sprites/hud.plist");
 
-    if (eng::UserDefault::getInstance()->getBoolForKey("_soundDeactivated", false))
-        eng::AudioEngine::getInstance()->setEffectsVolume(0.f);
+    if (keys::kSoundDeactivated.get()) eng::AudioEngine::getInstance()->setEffectsVolume(0.f);
 
     OverlayManagerView::isGlobalZ = false;
     // The controls' menu sounds go to the sound manager, which their first request creates.

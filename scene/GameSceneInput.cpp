@@ -1,16 +1,17 @@
 // Touch input of the game scene: launch, halt, swipe and turn end in the swipe area, the
 // fast-forward button, the HUD buttons, and the visual feedback of a swipe.
 #include "Classes/Game/GameField.h"
+#include "Classes/Data/SettingsKeys.h"
 #include "engine/action/Action.h"
-#include "engine/app/Director.h"
-#include "engine/app/UserDefault.h"
+#include "engine/core/Director.h"
+#include "engine/store/UserDefault.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/Touch.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
 #include "scene/GameScene.h"
 #include "scene/ShareImage.h"
-#include "scene/SoundManager.h"
+#include "managers/SoundManager.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -195,7 +196,7 @@ void GameScene::routeTouchEnd(eng::Touch* touch) {
         } else if (_playButton->getBoundingBox().containsPoint(e)) {
             setPause(false);
             playSound(kPop, 0.5f, 0.3f);
-            eng::UserDefault::getInstance()->setBoolForKey("has_unfinished_game", false);
+            keys::kHasUnfinishedGame.set(false);
             eng::UserDefault::getInstance()->flush();
         } else if (_pauseButton->getBoundingBox().containsPoint(e)) {
             translateFromGameToMenu();

@@ -1,13 +1,14 @@
 #include "screens/AdvancedSettingsOverlay.h"
+#include "Classes/Data/SettingsKeys.h"
 
-#include "engine/app/Director.h"
-#include "engine/app/UserDefault.h"
+#include "engine/core/Director.h"
+#include "engine/store/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/BlendFunc.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/ParticleSystem.h"
+#include "engine/render/Label.h"
+#include "engine/render/ParticleSystem.h"
 #include "screens/MenuDust.h"
 #include "screens/ScreenLayout.h"
 #include "ui/LabelHeader.h"
@@ -48,7 +49,6 @@ bool AdvancedSettingsOverlay::init() {
     const float margin = 0.05f * H;
     _panelWidth = MessageOverlay::panelWidthFor(visible);
     _panelOriginX = MessageOverlay::panelOriginXFor(visible);
-    eng::UserDefault* settings = eng::UserDefault::getInstance();
 
     setShowAnimation(OverlayViewAnimation::Pop);
     setCloseIconVisible(true);
@@ -97,8 +97,7 @@ bool AdvancedSettingsOverlay::init() {
         control->setOn(on, false);
         return control;
     };
-    _soundSwitch =
-        makeSwitch(_soundLabel->getPositionY(), !settings->getBoolForKey("_soundDeactivated", false));
+    _soundSwitch = makeSwitch(_soundLabel->getPositionY(), !keys::kSoundDeactivated.get());
 
     _gameServiceLabel = LabelHeader::create("Google Play\nGames", 0.03f * H, false);
     _gameServiceLabel->setColor(ThemeColor("main"));
@@ -108,8 +107,7 @@ bool AdvancedSettingsOverlay::init() {
                                        1.5f * _soundLabel->getBoundingBox().size.height);
     addChild(_gameServiceLabel, 1);
 
-    _gameServiceSwitch = makeSwitch(_gameServiceLabel->getPositionY(),
-                                    !settings->getBoolForKey("_gamecenterDeactivated", false));
+    _gameServiceSwitch = makeSwitch(_gameServiceLabel->getPositionY(), !keys::kGamecenterDeactivated.get());
 
     _resetButton = makeButton("Reset Tutorial", _gameServiceSwitch->getPositionY() - 2 * margin);
     return true;
@@ -119,12 +117,12 @@ void AdvancedSettingsOverlay::didChangeState(UISwitch* control) {
     eng::UserDefault* settings = eng::UserDefault::getInstance();
     if (control == _soundSwitch) {
         const bool on = control->isOn();
-        settings->setBoolForKey("_soundDeactivated", !on);
+        keys::kSoundDeactivated.set(!on);
         settings->flush();
         eng::AudioEngine::getInstance()->setEffectsVolume(on ? 1.0f : 0.f);
     } else if (control == _gameServiceSwitch) {
         const bool on = control->isOn();
-        settings->setBoolForKey("_gamecenterDeactivated", !on);
+        keys::kGamecenterDeactivated.set(!on);
         settings->flush();
         if (on)
             vnd::GameCenter::getInstance()->login();
@@ -143,7 +141,7 @@ void AdvancedSettingsOverlay::didTapButton(UIButton* button) {
         OverlayManager::getInstance()->popBack();
     } else if (button == _resetButton) {
         eng::UserDefault* settings = eng::UserDefault::getInstance();
-        settings->setIntegerForKey("tutorial_step", 0);
+        keys::kTutorialStep.set(0);
         settings->flush();
         OverlayManager::getInstance()->popBack();
     }

@@ -1,14 +1,15 @@
 #include "screens/EventCollectorOverlay.h"
+#include "Classes/Data/SettingsKeys.h"
 
-#include "engine/app/Director.h"
-#include "engine/app/UserDefault.h"
+#include "engine/core/Director.h"
+#include "engine/store/UserDefault.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/Touch.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"
-#include "engine/scene/ParticleSystem.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/ParticleSystem.h"
 #include "screens/MenuDust.h"
 #include "screens/ScreenLayout.h"
 #include "ui/LabelHeader.h"
@@ -100,7 +101,7 @@ bool EventCollectorOverlay::init() {
     _rowCount = 0;
     addEvent(events->getEventInfoForIndex((unsigned)currentId), CurrentEvent, 0);
 
-    const bool rated = eng::UserDefault::getInstance()->getBoolForKey("app_rated", false);
+    const bool rated = keys::kAppRated.get();
     if (!rated && currentId >= 3 && currentId <= 10) {
         _rateRow = makeRowBackground();
         const float h = _rateRow->getBoundingBox().size.height;
@@ -256,7 +257,7 @@ void EventCollectorOverlay::onTouchEnded(eng::Touch* touch, eng::Event* event) {
         else
             vnd::Links::openURL(url);
         eng::UserDefault* settings = eng::UserDefault::getInstance();
-        settings->setBoolForKey("app_rated", true);
+        keys::kAppRated.set(true);
         settings->flush();
         OverlayManager::getInstance()->closeOverlay(this);
         EventCollector::getInstance()->addPoints(kRateReward);

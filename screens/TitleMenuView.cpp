@@ -1,4 +1,5 @@
 #include "screens/TitleMenuView.h"
+#include "Classes/Data/SettingsKeys.h"
 
 #include "Classes/Data/Ranks.h"
 #include "Classes/Data/Unlockables.h"
@@ -6,16 +7,16 @@
 #include "Classes/Game/GameItem.h"
 #include "Classes/Game/Phases.h"
 #include "engine/action/Action.h"
-#include "engine/app/Director.h"
-#include "engine/app/UserDefault.h"
+#include "engine/core/Director.h"
+#include "engine/store/UserDefault.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/ParticleSystem.h"
-#include "engine/scene/Sprite.h"
-#include "scene/SoundManager.h"
+#include "engine/render/Label.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+#include "managers/SoundManager.h"
 #include "screens/AdvancedSettingsOverlay.h"
 #include "screens/EventCollectorOverlay.h"
 #include "screens/MenuDust.h"
@@ -247,9 +248,8 @@ void TitleMenuView::showUnlockable(int item) {
 }
 
 void TitleMenuView::willBecomeVisible() {
-    eng::UserDefault* settings = eng::UserDefault::getInstance();
-    const int best = settings->getIntegerForKey("high_score", 0);
-    _phaseLabel->setString("Phase " + std::to_string(settings->getIntegerForKey("high_phase", 0) + 1));
+    const int best = keys::kHighScore.get();
+    _phaseLabel->setString("Phase " + std::to_string(keys::kHighPhase.get() + 1));
     _highScoreLabel->setString(best == 0 ? std::string("0 Points") : std::to_string(best));
     const int percentage = Ranks::getInstance()->getPercentageForScore(best);
     _rankLabel->setString("Top " + std::to_string(percentage) + " %");
@@ -297,8 +297,8 @@ void TitleMenuView::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng:
         vnd::GameCenter* service = vnd::GameCenter::getInstance();
         eng::UserDefault* settings = eng::UserDefault::getInstance();
         // The player asked for the leaderboard, so a service turned off or logged out comes back.
-        if (!service->isLoggedIn() || settings->getBoolForKey("_gamecenterDeactivated", false)) {
-            settings->setBoolForKey("_gamecenterDeactivated", false);
+        if (!service->isLoggedIn() || keys::kGamecenterDeactivated.get()) {
+            keys::kGamecenterDeactivated.set(false);
             settings->flush();
             service->login();
         }

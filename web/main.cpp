@@ -44,7 +44,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lumoraBoard() {
     const GameField* field = nullptr;
     if (eng::Scene* running = eng::Director::getInstance()->getRunningScene()) {
         for (eng::Node* child : running->getChildren())
-            if (auto* scene = dynamic_cast<GameScene*>(child)) field = scene->_gameField;
+            if (auto* scene = dynamic_cast<GameScene*>(child)) field = scene->getGameField();
     }
     text = "{\"state\":" + std::to_string(field ? (int)field->gameState : -1) + ",\"flying\":[";
     if (field) {

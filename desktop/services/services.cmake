@@ -1,7 +1,6 @@
 # Desktop implementations of the platform's game service, links and share classes.
 add_library(lumora_desktop_services STATIC
   desktop/services/ProcessLauncher.cpp
-  desktop/services/WebAddress.cpp
   desktop/services/LeaderboardPage.cpp
   desktop/services/LocalGameService.cpp
   desktop/services/DesktopShare.cpp
@@ -13,5 +12,7 @@ target_link_libraries(lumora_desktop_services PUBLIC lumora_vnd PRIVATE PkgConfi
 lumora_add_test(services_tests
   SOURCES
     tests/unit/services/DesktopServicesTest.cpp
+    tests/unit/services/GameServiceStoreTest.cpp
+    tests/support/FaultVfs.cpp
     tests/unit/services/TestMain.cpp
   LIBS lumora_desktop_services lumora_test_support PkgConfig::SQLITE3)
