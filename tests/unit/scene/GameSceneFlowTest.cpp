@@ -76,6 +76,16 @@ TEST_F(GameSceneFlowTest, StartGameSlidesTheGameInAndTheRoundSurvivesAVisitToThe
     EXPECT_TRUE(scene->_isPaused);
 }
 
+TEST_F(GameSceneFlowTest, TheFirstRoundsLivesArriveAsAGainAndSpin) {
+    // The built scene has shown no lives yet (the round prepared behind the menu is set up before
+    // the scene runs), so the first round's lives are a gain: the indicator spins once.
+    ASSERT_NE(startRound(), nullptr);
+    stepSeconds(0.2f);
+    EXPECT_FLOAT_EQ(scene->_livesSprite->getRotation(), 360.f);
+    EXPECT_EQ(scene->_shownLives, board->getLifes());
+    EXPECT_EQ(floatingLabels("+1"), 0) << "set up at score 0, silently";
+}
+
 TEST_F(GameSceneFlowTest, TheTitleMenusPlayIconStartsTheGame) {
     ASSERT_NE(launch(), nullptr);
     settings()->setIntegerForKey("tutorial_step", 6);
@@ -200,7 +210,7 @@ TEST_F(GameSceneFlowTest, StartBonuses) {
         EXPECT_EQ(board->getLifes(), c.extraLives < 0 ? 4 : board->getMaxLifes() + c.extraLives);
         EXPECT_EQ(scene->_bonusPoints, c.bonus);
         EXPECT_EQ(scene->_scoreLabel->getString(), std::to_string(c.bonus));
-        EXPECT_EQ(floatingLabels("+" + std::to_string(c.bonus)), c.bonus > 0 ? 1 : 0);
+        EXPECT_EQ(floatingLabels(std::string("+").append(std::to_string(c.bonus))), c.bonus > 0 ? 1 : 0);
         for (const auto& tracker : events->_activeEvents)
             EXPECT_EQ(tracker.gamesLeft, 4) << "a started round counts one game off";
     }
