@@ -2,6 +2,7 @@
 // background, back key and the overlay delegates.
 #include "scene/GameScene.h"
 #include "Classes/Data/SettingsKeys.h"
+#include "engine/base/Create.h"
 
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/Unlockables.h"
@@ -111,13 +112,7 @@ eng::Scene* GameScene::createScene() {
 }
 
 GameScene* GameScene::create() {
-    auto* scene = new GameScene();
-    if (scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return eng::createInitialized<GameScene>();
 }
 
 GameScene::~GameScene() {
@@ -412,8 +407,8 @@ void GameScene::restart(bool byPlayer) {
     if (byPlayer) EventCollector::getInstance()->decreamentActiveEventsByOneStart();
 
     if (_bonusPoints > 0) {
-        eng::Label* label =
-            eng::Label::createWithTTF("+" + std::to_string(_bonusPoints), kScoreFont, 0.07f * H);
+        eng::Label* label = eng::Label::createWithTTF(std::string("+").append(std::to_string(_bonusPoints)),
+                                                      kScoreFont, 0.07f * H);
         label->setColor(kScoreColour);
         label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
         label->setScale(0.5f);
@@ -439,6 +434,7 @@ void GameScene::restart(bool byPlayer) {
     }
 
     placeOpeningPlanets();
+    refreshHud();
 }
 
 void GameScene::applyStartBonuses() {
@@ -490,6 +486,7 @@ void GameScene::translateFromMenuToGame() {
         restart(true);
         _restartOnStart = false;
     }
+    refreshHud();
 }
 
 void GameScene::translateFromGameToMenu() {

@@ -1,5 +1,6 @@
 #include "screens/EventCollectorOverlay.h"
 #include "Classes/Data/SettingsKeys.h"
+#include "engine/base/Create.h"
 
 #include "engine/core/Director.h"
 #include "engine/store/UserDefault.h"
@@ -46,13 +47,7 @@ void scaleTo(eng::Label* label, float height, eng::Label* reference) {
 } // namespace
 
 EventCollectorOverlay* EventCollectorOverlay::create() {
-    auto* overlay = new EventCollectorOverlay();
-    if (!overlay->init()) {
-        delete overlay;
-        return nullptr;
-    }
-    overlay->autorelease();
-    return overlay;
+    return eng::createInitialized<EventCollectorOverlay>();
 }
 
 // The base (backdrop, close icon, touch listener) is built by OverlayView's constructor.

@@ -1,5 +1,6 @@
 #include "screens/TitleMenuView.h"
 #include "Classes/Data/SettingsKeys.h"
+#include "engine/base/Create.h"
 
 #include "Classes/Data/Ranks.h"
 #include "Classes/Data/Unlockables.h"
@@ -62,13 +63,7 @@ void push(OverlayView* overlay, int tag) {
 } // namespace
 
 TitleMenuView* TitleMenuView::create() {
-    auto* view = new TitleMenuView();
-    if (view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return eng::createInitialized<TitleMenuView>();
 }
 
 TitleMenuView::~TitleMenuView() {

@@ -65,6 +65,7 @@ public:
 
 protected:
     TitleMenuView() = default;
+    friend struct eng::Creator;
     ~TitleMenuView() override;
 
 private:
