@@ -8,6 +8,7 @@
 #include "desktop/services/DesktopServices.h"
 #include "scene/AppDelegate.h"
 #include "bot/BotPlayer.h"
+#include "desktop/HistoryExport.h"
 
 #include <cstdio>
 #include <ctime>
@@ -33,11 +34,17 @@ public:
 int main(int argc, char** argv) {
     AppDelegate::registerWithEngine();
     bot::BotPlayer::registerRunOptions();
+    desktop::registerHistoryExportOption();
     eng::RunOptions options = eng::parseRunOptions(argc, argv);
     bot::BotPlayer::Options botOptions;
     if (options.isValid() &&
         !bot::BotPlayer::readRunOptions(options, (long)std::time(nullptr), botOptions, options.error))
         options.showHelp = false;
+    const std::string historyFile = desktop::historyExportFile(options);
+    if (options.isValid() && options.hasGameValue("--export-history") && historyFile.empty()) {
+        options.error = "--export-history needs a file name";
+        options.showHelp = false;
+    }
     if (!options.isValid()) {
         std::fprintf(stderr, "lumora: %s\n%s", options.error.c_str(),
                      eng::RunOptions::usage("lumora").c_str());
@@ -47,6 +54,8 @@ int main(int argc, char** argv) {
         std::fputs(eng::RunOptions::usage("lumora").c_str(), stdout);
         return 0;
     }
+    // Alone, the export is the whole run; after the automatic player's rounds it comes last.
+    if (!historyFile.empty() && botOptions.rounds == 0) return desktop::exportHistory(options, historyFile) ? 0 : 1;
     int (*run)(eng::Application&, const eng::RunOptions&) = nullptr;
     if (options.backend.empty() || options.backend == "sdl")
         run = eng::runWithSdl;
@@ -66,5 +75,6 @@ int main(int argc, char** argv) {
     }
     const int status = run(app, options);
     if (app.bot && status == 0 && !app.bot->isReportWritten()) return 1;
+    if (status == 0 && !historyFile.empty() && !desktop::exportHistory(options, historyFile)) return 1;
     return status;
 }
