@@ -111,12 +111,18 @@ bool StatisticsOverlay::init(const RoundStatistics& s) {
     const float row = 1.9f * _textSize;
     const float figuresHeight = 5 * row;
     const float gap = 0.7f * m;
-    const float chartHeight = wide ? 0.2f * H : 0.15f * H;
-    const float histogramHeight = wide ? 0.17f * H : 0.12f * H;
+    const float chartHeight = wide ? 0.27f * H : 0.15f * H;
+    const float histogramHeight = wide ? 0.22f * H : 0.12f * H;
     const float stripHeight = 0.045f * H;
     if (wide) {
+        // The figures with the days under them on the left, the two charts on the right.
         const float middle = 0.5f * W;
-        addFigures(s, {left, belowTitle - figuresHeight, middle - left - 0.5f * m, figuresHeight});
+        const float figuresWidth = middle - left - 0.5f * m;
+        addFigures(s, {left, belowTitle - figuresHeight, figuresWidth, figuresHeight});
+        float below = belowTitle - figuresHeight - 1.5f * gap;
+        below -= caption("Daily results, last " + std::to_string(RoundStatistics::kDays) + " days",
+                         {left, below, figuresWidth, 0});
+        addDayStrip(s, {left, below - stripHeight, figuresWidth, stripHeight});
         // The charts start under the close icon.
         const float x = middle + 0.5f * m;
         const float w = right - x;
@@ -126,9 +132,6 @@ bool StatisticsOverlay::init(const RoundStatistics& s) {
         top -= chartHeight + gap;
         top -= caption("Score distribution", {x, top, w, 0});
         addHistogram(s, {x, top - histogramHeight, w, histogramHeight});
-        top -= histogramHeight + gap + _textSize;
-        top -= caption("Daily results, last " + std::to_string(RoundStatistics::kDays) + " days", {x, top, w, 0});
-        addDayStrip(s, {x, top - stripHeight, w, stripHeight});
     } else {
         const float w = right - left;
         float top = belowTitle;
