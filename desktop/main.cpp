@@ -6,9 +6,10 @@
 #include "engine/app/null/NullBackend.h"
 #include "engine/app/sdl/SdlBackend.h"
 #include "desktop/services/DesktopServices.h"
+#include "desktop/services/LocalGameService.h"
 #include "scene/AppDelegate.h"
 #include "bot/BotPlayer.h"
-#include "desktop/HistoryExport.h"
+#include "desktop/PlayerHistory.h"
 
 #include <cstdio>
 #include <ctime>
@@ -20,7 +21,10 @@ class DesktopApp : public AppDelegate {
 public:
     bool applicationDidFinishLaunching() override {
         // The game-service login happens during the launch, so the services must be there first.
-        registerDesktopServices(eng::FileUtils::getInstance()->getWritablePath());
+        desktop::ServicesOptions services;
+        // The leaderboard page lists the player's history, as the statistics screen reads it.
+        services.rounds = [] { return desktop::latestHistoryRounds(desktop::LocalGameService::kKeptRounds); };
+        desktop::registerDesktopServices(eng::FileUtils::getInstance()->getWritablePath(), services);
         return AppDelegate::applicationDidFinishLaunching();
     }
     // With --bot, the automatic player is the run's input source.

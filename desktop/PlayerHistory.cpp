@@ -1,4 +1,4 @@
-#include "desktop/HistoryExport.h"
+#include "desktop/PlayerHistory.h"
 
 #include "Classes/Data/RoundHistory.h"
 #include "engine/app/RunOptions.h"
@@ -6,6 +6,7 @@
 #include "engine/store/UserDefault.h"
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 namespace desktop {
@@ -41,6 +42,27 @@ bool exportHistory(const eng::RunOptions& options, const std::string& file) {
         return false;
     }
     return true;
+}
+
+std::vector<ScoreEntry> latestHistoryRounds(int limit) {
+    const std::vector<HistoryRound> rounds = RoundHistory::rounds();
+    std::vector<ScoreEntry> entries;
+    for (auto it = rounds.rbegin(); it != rounds.rend() && static_cast<int>(entries.size()) < limit; ++it) {
+        ScoreEntry e;
+        e.score = it->score;
+        std::tm tm{};
+        // The rows' times are whole ISO 8601 UTC times; the page shows them in local time.
+        if (std::sscanf(it->playedAt.c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
+                        &tm.tm_hour, &tm.tm_min, &tm.tm_sec) == 6) {
+            tm.tm_year -= 1900;
+            tm.tm_mon -= 1;
+            e.postedAt = static_cast<int64_t>(timegm(&tm));
+        }
+        if (it->kind != RoundKind::Normal)
+            e.note = std::string(RoundHistory::kindName(it->kind)) + (it->day.empty() ? "" : " " + it->day);
+        entries.push_back(e);
+    }
+    return entries;
 }
 
 } // namespace desktop
