@@ -83,8 +83,10 @@ void BM_HistoryRowTotalsAndFlush(benchmark::State& state) {
     for (auto _ : state) {
         ++i;
         ud->setStringForKey("round_history_" + std::to_string(i % 1000),
-                            "1;" + std::to_string(1000 + i) + ";2027-01-01T04:09:44Z;normal;;1234;7;96;183;27;9");
-        ud->setStringForKey("round_totals", "1;" + std::to_string(1000 + i) + ";1500000;183000;27000;1999;9;12");
+                            "1;" + std::to_string(1000 + i) +
+                                ";2027-01-01T04:09:44Z;normal;;1234;7;96;183;27;9");
+        ud->setStringForKey("round_totals",
+                            "1;" + std::to_string(1000 + i) + ";1500000;183000;27000;1999;9;12");
         ud->flush();
     }
     eng::UserDefault::destroyInstance();

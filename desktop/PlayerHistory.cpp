@@ -18,9 +18,9 @@ const char kOption[] = "--export-history";
 } // namespace
 
 void registerHistoryExportOption() {
-    eng::RunOptions::addGameOption(
-        {kOption, "FILE", "writes every kept round of the player's history as JSON, then quits\n"
-                          "(after the rounds of --bot when both are given)"});
+    eng::RunOptions::addGameOption({kOption, "FILE",
+                                    "writes every kept round of the player's history as JSON, then quits\n"
+                                    "(after the rounds of --bot when both are given)"});
 }
 
 std::string historyExportFile(const eng::RunOptions& options) {
@@ -52,8 +52,8 @@ std::vector<ScoreEntry> latestHistoryRounds(int limit) {
         e.score = it->score;
         std::tm tm{};
         // The rows' times are whole ISO 8601 UTC times; the page shows them in local time.
-        if (std::sscanf(it->playedAt.c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
-                        &tm.tm_hour, &tm.tm_min, &tm.tm_sec) == 6) {
+        if (std::sscanf(it->playedAt.c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ", &tm.tm_year, &tm.tm_mon,
+                        &tm.tm_mday, &tm.tm_hour, &tm.tm_min, &tm.tm_sec) == 6) {
             tm.tm_year -= 1900;
             tm.tm_mon -= 1;
             e.postedAt = static_cast<int64_t>(timegm(&tm));

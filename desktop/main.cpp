@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Alone, the export is the whole run; after the automatic player's rounds it comes last.
-    if (!historyFile.empty() && botOptions.rounds == 0) return desktop::exportHistory(options, historyFile) ? 0 : 1;
+    if (!historyFile.empty() && botOptions.rounds == 0)
+        return desktop::exportHistory(options, historyFile) ? 0 : 1;
     int (*run)(eng::Application&, const eng::RunOptions&) = nullptr;
     if (options.backend.empty() || options.backend == "sdl")
         run = eng::runWithSdl;

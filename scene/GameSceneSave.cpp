@@ -25,8 +25,8 @@ std::string savedGamePath() {
 // commit: "turns,seconds,groups,largest".
 std::string encodeTally(const RoundState::Tally& t) {
     char text[96];
-    std::snprintf(text, sizeof text, "%d,%.2f,%d,%d", t.turns, static_cast<double>(t.seconds), t.groupsCleared,
-                  t.largestGroup);
+    std::snprintf(text, sizeof text, "%d,%.2f,%d,%d", t.turns, static_cast<double>(t.seconds),
+                  t.groupsCleared, t.largestGroup);
     return text;
 }
 

@@ -137,13 +137,15 @@ bool StatisticsOverlay::init(const RoundStatistics& s) {
         float top = belowTitle;
         addFigures(s, {left, top - figuresHeight, w, figuresHeight});
         top -= figuresHeight + gap;
-        top -= caption("Last " + std::to_string(RoundStatistics::kRecentScores) + " scores", {left, top, w, 0});
+        top -=
+            caption("Last " + std::to_string(RoundStatistics::kRecentScores) + " scores", {left, top, w, 0});
         addRecentChart(s, {left, top - chartHeight, w, chartHeight});
         top -= chartHeight + gap;
         top -= caption("Score distribution", {left, top, w, 0});
         addHistogram(s, {left, top - histogramHeight, w, histogramHeight});
         top -= histogramHeight + gap + _textSize;
-        top -= caption("Daily results, last " + std::to_string(RoundStatistics::kDays) + " days", {left, top, w, 0});
+        top -= caption("Daily results, last " + std::to_string(RoundStatistics::kDays) + " days",
+                       {left, top, w, 0});
         addDayStrip(s, {left, top - stripHeight, w, stripHeight});
     }
 
@@ -205,7 +207,8 @@ void StatisticsOverlay::addFigures(const RoundStatistics& s, const Box& box) {
         f.value->setPosition(x + column - space, y);
         // A long value keeps its room; the name gives way.
         const float valueWidth = f.value->getBoundingBox().size.width;
-        ScreenLayout::fitWidth(f.name, std::max(0.3f * column, column - space - valueWidth - 0.5f * _textSize));
+        ScreenLayout::fitWidth(f.name,
+                               std::max(0.3f * column, column - space - valueWidth - 0.5f * _textSize));
         _figures.push_back(f);
     }
 }
@@ -224,14 +227,16 @@ void StatisticsOverlay::addRecentChart(const RoundStatistics& s, const Box& box)
     // The newest score stands at the right end, the older ones to its left.
     for (size_t i = 0; i < n; ++i) {
         const float x = box.x + box.w - slot * static_cast<float>(n - i);
-        const float h = std::max(1.5f, inner * static_cast<float>(s.recentScores[i]) / static_cast<float>(top));
+        const float h =
+            std::max(1.5f, inner * static_cast<float>(s.recentScores[i]) / static_cast<float>(top));
         _shapes->drawSolidRect(eng::Vec2(x + 0.18f * slot, box.y), eng::Vec2(x + 0.82f * slot, box.y + h),
                                i + 1 == n ? kNewest : kBar);
     }
     eng::Label* peak = text(formatCount(top), 0.8f * _textSize, kNameColour);
     peak->setAnchorPoint(eng::Vec2(0, 1));
     peak->setPosition(box.x + 0.2f * _textSize, box.y + box.h - 0.1f * _textSize);
-    _shapes->drawSegment(eng::Vec2(box.x, box.y + inner), eng::Vec2(box.x + box.w, box.y + inner), 0.5f, kAxis);
+    _shapes->drawSegment(eng::Vec2(box.x, box.y + inner), eng::Vec2(box.x + box.w, box.y + inner), 0.5f,
+                         kAxis);
 }
 
 void StatisticsOverlay::addHistogram(const RoundStatistics& s, const Box& box) {
@@ -250,13 +255,15 @@ void StatisticsOverlay::addHistogram(const RoundStatistics& s, const Box& box) {
         if (count == 0) continue;
         const float x = box.x + slot * static_cast<float>(i);
         const float h = std::max(1.5f, inner * static_cast<float>(count) / static_cast<float>(most));
-        _shapes->drawSolidRect(eng::Vec2(x + 0.06f * slot, box.y), eng::Vec2(x + 0.94f * slot, box.y + h), kSpread);
+        _shapes->drawSolidRect(eng::Vec2(x + 0.06f * slot, box.y), eng::Vec2(x + 0.94f * slot, box.y + h),
+                               kSpread);
     }
     // The scores where the first, the middle and the last bin begin; the last takes the rest.
     const int marks[] = {0, bins / 2, bins - 1};
     for (int i : marks) {
         const int64_t from = static_cast<int64_t>(s.binWidth) * i;
-        eng::Label* label = text(formatCount(from) + (i == bins - 1 ? "+" : ""), 0.8f * _textSize, kNameColour);
+        eng::Label* label =
+            text(formatCount(from) + (i == bins - 1 ? "+" : ""), 0.8f * _textSize, kNameColour);
         label->setAnchorPoint(eng::Vec2(0, 1));
         label->setPosition(box.x + slot * static_cast<float>(i) + 0.06f * slot, box.y - 0.2f * _textSize);
     }
@@ -285,7 +292,9 @@ void StatisticsOverlay::addDayStrip(const RoundStatistics& s, const Box& box) {
             colour.a = 0.35f + 0.65f * static_cast<float>(*d) / static_cast<float>(best);
         }
         _shapes->drawSolidRect(eng::Vec2(x, y), eng::Vec2(x + side, y + side), colour);
-        if (i == days - 1) _shapes->drawRect(eng::Vec2(x - 1.5f, y - 1.5f), eng::Vec2(x + side + 1.5f, y + side + 1.5f), kNewest);
+        if (i == days - 1)
+            _shapes->drawRect(eng::Vec2(x - 1.5f, y - 1.5f), eng::Vec2(x + side + 1.5f, y + side + 1.5f),
+                              kNewest);
     }
     if (!any) {
         eng::Label* note = text("No daily round played yet", 0.8f * _textSize, kNameColour);

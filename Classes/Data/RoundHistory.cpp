@@ -118,11 +118,21 @@ void appendJsonString(std::string& out, const std::string& s) {
     out += '"';
     for (unsigned char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char escaped[8];
@@ -160,10 +170,14 @@ std::string RoundHistory::isoDay(std::time_t t) {
 
 const char* RoundHistory::kindName(RoundKind kind) {
     switch (kind) {
-    case RoundKind::Daily: return "daily";
-    case RoundKind::Practice: return "practice";
-    case RoundKind::Lesson: return "lesson";
-    case RoundKind::Normal: break;
+    case RoundKind::Daily:
+        return "daily";
+    case RoundKind::Practice:
+        return "practice";
+    case RoundKind::Lesson:
+        return "lesson";
+    case RoundKind::Normal:
+        break;
     }
     return "normal";
 }
@@ -184,7 +198,8 @@ bool RoundHistory::decode(const std::string& text, HistoryRound& r) {
         return false;
     read.playedAt = f[2];
     read.day = f[4];
-    int* values[] = {&read.score, &read.phase, &read.turns, &read.seconds, &read.groupsCleared, &read.largestGroup};
+    int* values[] = {&read.score,   &read.phase,         &read.turns,
+                     &read.seconds, &read.groupsCleared, &read.largestGroup};
     for (size_t i = 0; i < 6; ++i)
         if (!readInt(f[5 + i], *values[i])) return false;
     r = read;

@@ -150,7 +150,8 @@ TEST_F(BotRunTest, TheExportedHistoryListsTheBotsRoundsWithTheirScores) {
     const std::vector<Row> rows = report("history");
     ASSERT_EQ(rows.size(), 3u);
     const std::string cmd = quote(LUMORA_EXECUTABLE) + " --data-dir " + quote(file("history-data")) +
-                            " --export-history " + quote(file("alone.json")) + " 2>" + quote(file("alone.err"));
+                            " --export-history " + quote(file("alone.json")) + " 2>" +
+                            quote(file("alone.err"));
     ASSERT_EQ(std::system(cmd.c_str()), 0) << readText(dir / "alone.err");
     const std::string json = readText(dir / "alone.json");
     EXPECT_EQ(json, readText(dir / "after-bot.json"));

@@ -338,11 +338,12 @@ std::string historyFault(const Settings& now, const Settings& before) {
                std::to_string(t.scoreSum);
     const int64_t kept = std::min<int64_t>(t.rounds, RoundHistory::kKeptRounds);
     if (static_cast<int64_t>(now.rounds.size()) != kept)
-        return std::to_string(now.rounds.size()) + " rows for " + std::to_string(t.rounds) + " rounds counted";
+        return std::to_string(now.rounds.size()) + " rows for " + std::to_string(t.rounds) +
+               " rounds counted";
     for (size_t i = 0; i < now.rounds.size(); ++i)
         if (now.rounds[i].number != t.rounds - kept + 1 + static_cast<int64_t>(i))
-            return "row " + std::to_string(i) + " is round " + std::to_string(now.rounds[i].number) +
-                   " of " + std::to_string(t.rounds);
+            return "row " + std::to_string(i) + " is round " + std::to_string(now.rounds[i].number) + " of " +
+                   std::to_string(t.rounds);
     // The rows that were there before are the same rows: a round is never counted again.
     for (const HistoryRound& old : before.rounds) {
         if (old.number <= t.rounds - kept) continue;
@@ -414,7 +415,7 @@ struct ChainResult {
     int midWrite = 0;        // kills that left a whole-file write's temporary behind
     int bestRaised = 0;      // kills after which the best score was higher than before
     int best = 0;
-    int roundsCounted = 0;   // finished rounds in the history at the end
+    int roundsCounted = 0; // finished rounds in the history at the end
     int leftoverTemporaries = 0;
     std::string failure; // empty when every kill passed
 };
@@ -748,14 +749,14 @@ TEST(KillRunTest, GameKilledWhilePlayingRestartsWithEverythingSaved) {
         total.leftoverTemporaries += r.leftoverTemporaries;
         EXPECT_TRUE(r.failure.empty()) << "seed " << seed << "\n" << r.failure;
     }
-    std::printf("kill test: %d kills in %.1f s (%d runs ended before their kill and were played again, %d "
-                "runs played to their end); "
-                "%d kills came after the run had saved a round, %d during a whole-file write; %d restarts "
-                "resumed a saved round; the best score rose after %d kills (highest %d); %d finished rounds in "
-                "the histories; %d temporary files left\n",
-                total.kills, seconds, total.selfExits, total.playedToTheEnd, total.afterSave, total.midWrite,
-                total.restoresChecked, total.bestRaised, total.best, total.roundsCounted,
-                total.leftoverTemporaries);
+    std::printf(
+        "kill test: %d kills in %.1f s (%d runs ended before their kill and were played again, %d "
+        "runs played to their end); "
+        "%d kills came after the run had saved a round, %d during a whole-file write; %d restarts "
+        "resumed a saved round; the best score rose after %d kills (highest %d); %d finished rounds in "
+        "the histories; %d temporary files left\n",
+        total.kills, seconds, total.selfExits, total.playedToTheEnd, total.afterSave, total.midWrite,
+        total.restoresChecked, total.bestRaised, total.best, total.roundsCounted, total.leftoverTemporaries);
     EXPECT_EQ(total.kills, kills);
     // The play must reach what the kills are meant to hit: saved rounds to resume.
     EXPECT_GT(total.restoresChecked, 0);

@@ -61,7 +61,8 @@ TEST_F(RoundHistoryTest, AFinishedRoundIsRecordedWithEveryFieldInTheCommitOfItsR
     EXPECT_FALSE(settings()->getBoolForKey("has_unfinished_game", true));
     const std::vector<HistoryRound> rows = RoundHistory::rounds();
     ASSERT_EQ(rows.size(), 1u);
-    const HistoryRound expected{1, "2027-01-01T04:09:44Z", RoundKind::Daily, "2027-01-01", 1234, 5, 41, 187, 17, 9};
+    const HistoryRound expected{
+        1, "2027-01-01T04:09:44Z", RoundKind::Daily, "2027-01-01", 1234, 5, 41, 187, 17, 9};
     EXPECT_EQ(rows[0], expected);
     const HistoryTotals totals{1, 1234, 187, 17, 1234, 5, 9};
     EXPECT_EQ(RoundHistory::totals(), totals);
@@ -122,10 +123,10 @@ TEST_F(RoundHistoryTest, OnlyWholeValidRowsDecode) {
     EXPECT_EQ(back, r);
     const char* bad[] = {
         "",
-        "2;7;2027-01-01T04:09:44Z;normal;;1;2;3;4;5;6",  // another layout
-        "1;0;2027-01-01T04:09:44Z;normal;;1;2;3;4;5;6",  // no round 0
-        "1;7;2027-01-01 04:09:44;normal;;1;2;3;4;5;6",   // not ISO 8601
-        "1;7;2027-01-01T04:09:44Z;weekly;;1;2;3;4;5;6",  // unknown kind
+        "2;7;2027-01-01T04:09:44Z;normal;;1;2;3;4;5;6", // another layout
+        "1;0;2027-01-01T04:09:44Z;normal;;1;2;3;4;5;6", // no round 0
+        "1;7;2027-01-01 04:09:44;normal;;1;2;3;4;5;6",  // not ISO 8601
+        "1;7;2027-01-01T04:09:44Z;weekly;;1;2;3;4;5;6", // unknown kind
         "1;7;2027-01-01T04:09:44Z;daily;01/01/27;1;2;3;4;5;6",
         "1;7;2027-01-01T04:09:44Z;normal;;-1;2;3;4;5;6", // negative score
         "1;7;2027-01-01T04:09:44Z;normal;;1;2;3;4;5;99999999999",
@@ -144,15 +145,16 @@ TEST_F(RoundHistoryTest, TheExportIsAJsonArrayOfEveryKeptRound) {
         {1, "2027-01-01T04:09:44Z", RoundKind::Normal, "", 250, 0, 12, 61, 3, 6},
         {2, "2027-01-01T04:19:44Z", RoundKind::Daily, "2027-01-01", 980, 4, 40, 190, 11, 8},
     };
-    EXPECT_EQ(RoundHistory::toJson(rows),
-              "[\n"
-              "  {\"number\": 1, \"playedAt\": \"2027-01-01T04:09:44Z\", \"kind\": \"normal\", \"day\": null, "
-              "\"score\": 250, \"phase\": 1, \"turns\": 12, \"seconds\": 61, \"groupsCleared\": 3, "
-              "\"largestGroup\": 6},\n"
-              "  {\"number\": 2, \"playedAt\": \"2027-01-01T04:19:44Z\", \"kind\": \"daily\", \"day\": "
-              "\"2027-01-01\", \"score\": 980, \"phase\": 5, \"turns\": 40, \"seconds\": 190, "
-              "\"groupsCleared\": 11, \"largestGroup\": 8}\n"
-              "]\n");
+    EXPECT_EQ(
+        RoundHistory::toJson(rows),
+        "[\n"
+        "  {\"number\": 1, \"playedAt\": \"2027-01-01T04:09:44Z\", \"kind\": \"normal\", \"day\": null, "
+        "\"score\": 250, \"phase\": 1, \"turns\": 12, \"seconds\": 61, \"groupsCleared\": 3, "
+        "\"largestGroup\": 6},\n"
+        "  {\"number\": 2, \"playedAt\": \"2027-01-01T04:19:44Z\", \"kind\": \"daily\", \"day\": "
+        "\"2027-01-01\", \"score\": 980, \"phase\": 5, \"turns\": 40, \"seconds\": 190, "
+        "\"groupsCleared\": 11, \"largestGroup\": 8}\n"
+        "]\n");
 }
 
 class TwoDays : public DailyRecords {
@@ -180,8 +182,8 @@ TEST_F(RoundHistoryTest, TheStatisticsSumUpTheHistory) {
             EXPECT_FALSE(day.has_value());
     }
     std::vector<HistoryRound> rows;
-    for (int score : {10, 40, 400, 90, 20, 60, 30, 50, 70, 0, 80, 100, 110, 120, 130, 140, 150, 160, 170, 180,
-                      190, 200})
+    for (int score :
+         {10, 40, 400, 90, 20, 60, 30, 50, 70, 0, 80, 100, 110, 120, 130, 140, 150, 160, 170, 180, 190, 200})
         rows.push_back({static_cast<int64_t>(rows.size() + 1), "2027-01-01T04:09:44Z", RoundKind::Normal, "",
                         score, 0, 1, 1, 0, 0});
     HistoryTotals totals{5000, 1000000, 7200, 900, 4321, 8, 14};

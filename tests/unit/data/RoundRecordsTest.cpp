@@ -63,7 +63,8 @@ TEST_F(RoundRecordsTest, UnlocksWhatTheScoreIsStrictlyAboveInNoticeOrder) {
     settings()->setBoolForKey("unlocked_item_1", true);
     settings()->flush();
     EXPECT_EQ(RoundRecords::recordRound(finished(2000, 0, false)).unlockedItems, (std::vector<int>{0}));
-    EXPECT_EQ(RoundRecords::recordRound(finished(20000, 0, false)).unlockedItems, (std::vector<int>{2, 3, 5}));
+    EXPECT_EQ(RoundRecords::recordRound(finished(20000, 0, false)).unlockedItems,
+              (std::vector<int>{2, 3, 5}));
     eng::UserDefault* disk = onDisk();
     for (int i : {0, 1, 2, 3, 5})
         EXPECT_TRUE(disk->getBoolForKey("unlocked_item_" + std::to_string(i))) << i;

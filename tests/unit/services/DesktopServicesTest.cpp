@@ -157,7 +157,8 @@ TEST_F(DesktopServicesTest, LeaderboardPageListsTheHistorysRoundsWhenGivenThem) 
     desktop::LocalGameService::Options options;
     options.spawner = [](const std::vector<std::string>&) { return true; };
     options.rounds = [] {
-        return std::vector<desktop::ScoreEntry>{{777, 1798804800, "daily 2027-01-01"}, {555, 1798801200, "<b>"}};
+        return std::vector<desktop::ScoreEntry>{{777, 1798804800, "daily 2027-01-01"},
+                                                {555, 1798801200, "<b>"}};
     };
     desktop::LocalGameService service(dir.string(), options);
     service.postScore("lumora_best_scores", 4242);
