@@ -14,9 +14,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string dir = [] {
-        char tmpl[] = "/tmp/lumora-history-fuzz-XXXXXX";
+        // In memory when it can be: every input rewrites the whole history.
+        char tmpl[] = "/dev/shm/lumora-history-fuzz-XXXXXX";
+        char fallback[] = "/tmp/lumora-history-fuzz-XXXXXX";
         eng::setLogSink([](eng::LogLevel, const std::string&) {});
-        const std::string d = mkdtemp(tmpl);
+        const char* made = mkdtemp(tmpl);
+        const std::string d = made ? made : mkdtemp(fallback);
         eng::UserDefault::setStorePath(d + "/settings.sqlite");
         return d;
     }();
@@ -65,6 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)RoundHistory::toJson(rows);
     const HistoryRound next = RoundHistory::append(FinishedRound{});
     if (next.number != totals.rounds + 1 || RoundHistory::totals().rounds != next.number) __builtin_trap();
-    settings->flush();
+    // Nothing is flushed: the next input replaces every value in the open transaction.
     return 0;
 }
