@@ -41,7 +41,8 @@ StatisticsOverlay* StatisticsOverlay::create() {
 }
 
 StatisticsOverlay* StatisticsOverlay::createWith(const RoundStatistics& statistics) {
-    return eng::createInitialized<StatisticsOverlay>(statistics);
+    return eng::createInitializedWith<StatisticsOverlay>(
+        [&statistics](StatisticsOverlay& overlay) { return overlay.initWith(statistics); });
 }
 
 std::string StatisticsOverlay::formatCount(int64_t value) {
@@ -73,7 +74,7 @@ eng::Label* StatisticsOverlay::text(const std::string& s, float size, const eng:
 }
 
 // The base (backdrop, close icon, touch listener) is built by OverlayView's constructor.
-bool StatisticsOverlay::init(const RoundStatistics& s) {
+bool StatisticsOverlay::initWith(const RoundStatistics& s) {
     const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     if (!(visible.width > 0 && visible.height > 0)) {
         ENG_ERROR("statistics: no visible area to lay them out in");

@@ -20,7 +20,7 @@ public:
     // The figures of the history in the store; nullptr when there is no visible area.
     static StatisticsOverlay* create();
     static StatisticsOverlay* createWith(const RoundStatistics& statistics);
-    bool init(const RoundStatistics& statistics);
+    bool initWith(const RoundStatistics& statistics);
 
     // Draws at global z 0 again each time it is shown.
     void willBecomeVisible(bool visible) override;
