@@ -218,7 +218,7 @@ int barPixels(const Picture& p) {
         for (int x = 0; x < p.width; ++x) {
             const uint8_t* c = p.at(x, y);
             const bool lavender = c[0] > 120 && c[0] < 175 && c[1] > 105 && c[1] < 160 && c[2] > 200;
-            const bool mint = c[0] > 90 && c[0] < 150 && c[1] > 200 && c[2] > 170 && c[2] < 225;
+            const bool mint = c[0] > 90 && c[0] < 150 && c[1] > 185 && c[2] > 160 && c[2] < 225;
             n += lavender || mint;
         }
     }
