@@ -154,6 +154,7 @@ bool GameScene::init() {
         {"startGame", &GameScene::translateFromMenuToGame},
         {"goToMenu", &GameScene::translateFromGameToMenu},
         {"roundEnd", &GameScene::roundEnded},
+        {"planetCombination", &GameScene::combinationCleared},
         {"leavesApp", &GameScene::leavesApp},
         {"shareImageReady", &GameScene::shareImageReady},
         {"cosmicEventStarted", &GameScene::cosmicEventStarted},
@@ -393,6 +394,7 @@ void GameScene::restart(bool byPlayer) {
 
     _elapsedTime = 0;
     _touchTime = 0;
+    _tally = RoundState::Tally();
     _gameField->speedBoost = false;
 
     const Phases::Phase& phase = Phases::getInstance()->getPhaseForScore(0);
@@ -533,6 +535,7 @@ void GameScene::setPause(bool paused) {
 
 void GameScene::update(float dt) {
     _elapsedTime += dt;
+    if (_isInGame && !_isPaused && !_isGameOver) _tally.seconds += dt;
     if (_gameField->gameState == GameState::HaltRequested && _elapsedTime - _touchTime > LONG_PRESS) {
         _gameField->gameState = GameState::TurnEndRequested;
         eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("stoppedPlanets");

@@ -88,6 +88,8 @@ public:
     // --- turn and round end --------------------------------------------------------------------
     void roundEnded();
     void makeGameOver();
+    // A combination cleared: counted for the round's row in the history.
+    void combinationCleared();
 
     // --- input ---------------------------------------------------------------------------------
     void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event);
@@ -228,6 +230,8 @@ private:
     eng::Sprite* _shareButton = nullptr;
     float _elapsedTime = 0;
     float _touchTime = 0;
+    // What the round in play took so far: turns, seconds in play, combinations, the largest.
+    RoundState::Tally _tally;
     // Window size the layout was computed for.
     eng::Size _winSize;
     eng::EventListenerCustom* _lessonStopListener = nullptr;

@@ -48,6 +48,7 @@ eng::EventDispatcher* dispatcher() {
 } // namespace
 
 void GameScene::roundEnded() {
+    if (!_isGameOver) ++_tally.turns;
     // Tutorial bookkeeping: lessons 2 and 5 also count turn ends.
     if (_tutorialStep == 2) {
         if (--_tutorialCounter < 1) {
@@ -141,8 +142,15 @@ void GameScene::makeGameOver() {
     // either the round as last saved, flagged to come back, or the round over with all its
     // records kept, never the lost round saved beside its own record.
     auto* service = vnd::GameCenter::getInstance();
-    const RoundRecord record =
-        RoundRecords::recordRound({s, _gameField->getCurrentPhase(), service->isLoggedIn()});
+    FinishedRound round;
+    round.score = s;
+    round.phase = _gameField->getCurrentPhase();
+    round.serviceLoggedIn = service->isLoggedIn();
+    round.turns = _tally.turns;
+    round.seconds = static_cast<int>(_tally.seconds);
+    round.groupsCleared = _tally.groupsCleared;
+    round.largestGroup = _tally.largestGroup;
+    const RoundRecord record = RoundRecords::recordRound(round);
 
     int notice = 0;
     if (keys::kTutorialStep.get() == 4 && s >= 150)
@@ -170,6 +178,12 @@ void GameScene::makeGameOver() {
 
     SoundManager::getInstance()->playSound("assets/soundranger/gameover.wav", 1.f, 0.f, 0.4f);
     _isGameOver = true;
+}
+
+void GameScene::combinationCleared() {
+    if (_isGameOver) return;
+    ++_tally.groupsCleared;
+    _tally.largestGroup = std::max(_tally.largestGroup, _gameField->lastCombinationSize);
 }
 
 void GameScene::shareImageReady() {

@@ -18,6 +18,14 @@ struct RoundState {
         int y = 0;
     };
 
+    // What the round took so far, for its row in the history.
+    struct Tally {
+        int turns = 0;
+        float seconds = 0;
+        int groupsCleared = 0;
+        int largestGroup = 0;
+    };
+
     bool revivalUsed = false;
     int lives = 0;
     // The board's score, without the bonus points.
@@ -32,6 +40,7 @@ struct RoundState {
     // The items circling the rim, in the board's order, and the resting ones by cell.
     std::vector<Orbiting> orbiting;
     std::vector<Resting> resting;
+    Tally tally;
 
     // The score shown, recorded and shared.
     float getDisplayedScore() const { return score + static_cast<float>(bonusPoints); }

@@ -22,6 +22,7 @@
 #include "screens/EventCollectorOverlay.h"
 #include "screens/MenuDust.h"
 #include "screens/ObjectsOverlay.h"
+#include "screens/StatisticsOverlay.h"
 #include "screens/UnlockableInfoOverlay.h"
 #include "ui/LabelHeader.h"
 #include "ui/OverlayManager.h"
@@ -162,6 +163,12 @@ bool TitleMenuView::init() {
     }
     // The objects icon is sized like the settings icon so the row looks even.
     _objectsIcon->setScale(_settingsIcon->getScale());
+    // The statistics sit on a light plate at the foot of the screen, under the play button.
+    _statsIcon = menuSprite("assets/sprites/icon_stats.png");
+    scaleToWidth(_statsIcon, 0.05f * H);
+    _statsIcon->setPosition(0.5f * W, 0.1f * H);
+    _statsIcon->setOpacity(220);
+    addChild(_statsIcon);
 
     _title = menuSprite("assets/sprites/title.png");
     if (_title->getContentSize().height > 0) _title->setScale(0.115f * H / _title->getContentSize().height);
@@ -324,6 +331,9 @@ void TitleMenuView::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng:
             service->login();
         }
         service->showScores("lumora_best_scores");
+        tapSound(0.5f);
+    } else if (hits(_statsIcon)) {
+        push(StatisticsOverlay::create(), kStatisticsTag);
         tapSound(0.5f);
     } else {
         const eng::Vec2 onBoard = _board->convertToNodeSpace(location);

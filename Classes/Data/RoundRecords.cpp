@@ -1,5 +1,6 @@
 #include "Classes/Data/RoundRecords.h"
 
+#include "Classes/Data/RoundHistory.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Data/Unlockables.h"
 #include "engine/store/UserDefault.h"
@@ -45,6 +46,8 @@ RoundRecord RoundRecords::recordRound(const FinishedRound& round) {
             record.achievements.push_back(a.achievement);
         }
     }
+
+    RoundHistory::append(round);
 
     eng::UserDefault::getInstance()->flush();
     return record;

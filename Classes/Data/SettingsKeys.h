@@ -42,6 +42,8 @@ inline const IntSetting kHighPhase{"high_phase", 0};
 inline const IntSetting kPreviousScore{"prev_score", 0};
 // The saved-game file holds a round worth restoring.
 inline const BoolSetting kHasUnfinishedGame{"has_unfinished_game", false};
+// What the saved round took so far (turns, seconds, combinations, the largest), for its history row.
+inline const StringSetting kRoundTally{"round_tally", ""};
 
 // 0: the first lessons are due; 4: they are done; 6: every lesson is done.
 inline const IntSetting kTutorialStep{"tutorial_step", 0};

@@ -172,6 +172,8 @@ public:
     // Rim cells, lap after lap; orbit and spawn index it modulo its length.
     std::vector<eng::Vec2> outline;
     int currentPhase = 0;
+    // Planets in the combination being announced: read by listeners of "planetCombination".
+    int lastCombinationSize = 0;
     // Cell → resting item, ordered column-major (x first, then y). An entry may name no item.
     std::map<eng::Vec2, GameItem*> occupancy;
     // Items that orbit or fly, in spawn order.

@@ -172,6 +172,7 @@ void GameField::checkReactions() {
         const float pitch = eng::pitchForSemitones(static_cast<int>(lrand48() % 6), 0.5f);
         playSound("assets/soundranger/low_frequency_impact_06a.wav", pitch, 1.f);
         playSound("assets/soundranger/scifi_general12.wav", pitch, 0.2f);
+        lastCombinationSize = n;
         dispatcher()->dispatchCustomEvent("planetCombination");
 
         eng::Vec2 sum;
