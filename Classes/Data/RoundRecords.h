@@ -7,8 +7,15 @@
 #include <string>
 #include <vector>
 
+// What a round was played as: a normal round, the day's round, the day's round played again after
+// its result was in, or a lesson.
+enum class RoundKind { Normal, Daily, Practice, Lesson };
+
 // A finished round as the round end knows it.
 struct FinishedRound {
+    RoundKind kind = RoundKind::Normal;
+    // The UTC day of a daily or practice round, "YYYY-MM-DD"; empty for the other kinds.
+    std::string day;
     // The final score: the board's score plus the bonus points, truncated.
     int score = 0;
     // The board's phase index at the end.
