@@ -13,15 +13,15 @@ enum class RoundKind { Normal, Daily, Practice, Lesson };
 
 // A finished round as the round end knows it.
 struct FinishedRound {
-    RoundKind kind = RoundKind::Normal;
-    // The UTC day of a daily or practice round, "YYYY-MM-DD"; empty for the other kinds.
-    std::string day;
     // The final score: the board's score plus the bonus points, truncated.
     int score = 0;
     // The board's phase index at the end.
     int phase = 0;
     // The game service takes achievements: they are only marked as posted when it does.
     bool serviceLoggedIn = false;
+    RoundKind kind = RoundKind::Normal;
+    // The UTC day of a daily or practice round, "YYYY-MM-DD"; empty for the other kinds.
+    std::string day;
 };
 
 // What recording a round changed, for the game-over screen to announce and the service to post.
