@@ -1,5 +1,6 @@
 // The end of every turn (tutorial bookkeeping, revival, hands) and the game-over screen; the
 // share hand-over.
+#include "Classes/Data/DailyRound.h"
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/Ranks.h"
 #include "Classes/Data/RoundRecords.h"
@@ -39,6 +40,18 @@ int nextHandThreshold(float score) {
     for (int threshold : kHandThresholds)
         if (static_cast<float>(threshold) > score) return threshold;
     return std::numeric_limits<int>::max();
+}
+
+// 1234567 → "1,234,567": the way a daily result is shown and shared.
+std::string withThousands(int n) {
+    std::string digits = std::to_string(n < 0 ? -static_cast<long long>(n) : n);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(static_cast<size_t>(i), ",");
+    return (n < 0 ? "-" : "") + digits;
+}
+
+bool isDaily(RoundKind kind) {
+    return kind == RoundKind::Daily || kind == RoundKind::Practice;
 }
 
 eng::EventDispatcher* dispatcher() {
@@ -141,8 +154,20 @@ void GameScene::makeGameOver() {
     // either the round as last saved, flagged to come back, or the round over with all its
     // records kept, never the lost round saved beside its own record.
     auto* service = vnd::GameCenter::getInstance();
-    const RoundRecord record =
-        RoundRecords::recordRound({s, _gameField->getCurrentPhase(), service->isLoggedIn()});
+    FinishedRound finished{s, _gameField->getCurrentPhase(), service->isLoggedIn(), _roundKind, _roundDay};
+    if (!isDaily(_roundKind)) finished.day.clear();
+    const RoundRecord record = RoundRecords::recordRound(finished);
+    // A daily round finished after its day got a result elsewhere counts as practice.
+    if (_roundKind == RoundKind::Daily && !record.dailyResult) _roundKind = RoundKind::Practice;
+    if (isDaily(_roundKind)) {
+        const int result = RoundRecords::dailyResult(_roundDay);
+        const int streak = RoundRecords::currentStreak(daily::today());
+        _dailyLabel->setString(_roundKind == RoundKind::Daily
+                                   ? "DAILY " + _roundDay + "   STREAK " + std::to_string(streak)
+                                   : "PRACTICE " + _roundDay + "   RESULT " + withThousands(result));
+        _dailyLabel->setVisible(true);
+        _dailyLabel->setPosition(eng::Vec2(panel.x, panel.y + 0.62f * _gameOverPanel->getBoundingBox().size.height));
+    }
 
     int notice = 0;
     if (keys::kTutorialStep.get() == 4 && s >= 150)
@@ -174,7 +199,10 @@ void GameScene::makeGameOver() {
 
 void GameScene::shareImageReady() {
     const int s = static_cast<int>(getDisplayedScore());
-    const std::string text = "I scored " + std::to_string(s) + " Points in Lumora. No one can beat me! ";
+    const std::string text =
+        isDaily(_roundKind) ? "Lumora daily " + _roundDay + (_roundKind == RoundKind::Practice ? " (practice)" : "") +
+                                  ": " + withThousands(s)
+                            : "I scored " + std::to_string(s) + " Points in Lumora. No one can beat me! ";
     vnd::Share::shareDefault(text, vnd::Links::getWebPageURL(), ShareImage::getInstance()->getFilePath(),
                              nullptr);
 }

@@ -32,6 +32,9 @@ RoundState GameScene::getRoundState() const {
     round.gravityWaves = _gameField->getNumberGravityWaves();
     round.nextHandScore = _nextHandScore;
     round.stepDuration = _gameField->baseStepDuration;
+    round.kind = _roundKind;
+    round.day = _roundDay;
+    round.turnsEnded = _gameField->turnsEnded;
     for (const GameItem* item : _gameField->flyingItems)
         round.orbiting.push_back({item->type, item->colorID, item->orbitIndex});
     for (const auto& entry : _gameField->occupancy) {
@@ -100,6 +103,12 @@ void GameScene::restoreRound(const RoundState& round) {
         _gameField->baseStepDuration = _gameField->stepDuration = pace.turnTime;
     _gameField->setNumberOfGravityWaves(round.gravityWaves);
     _nextHandScore = round.nextHandScore;
+    const bool daily = (round.kind == RoundKind::Daily || round.kind == RoundKind::Practice) && !round.day.empty();
+    _roundKind = daily ? round.kind : RoundKind::Normal;
+    _roundDay = daily ? round.day : std::string();
+    _gameField->turnsEnded = daily ? round.turnsEnded : 0;
+    keyRoundDraws();
+    showDailyLabel();
 
     const int outline = static_cast<int>(_gameField->outline.size());
     for (const RoundState::Orbiting& o : round.orbiting) {

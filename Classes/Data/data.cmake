@@ -6,6 +6,7 @@ add_library(lumora_data STATIC
   Classes/Data/Ranks.cpp
   Classes/Data/SettingsKeys.cpp
   Classes/Data/RoundRecords.cpp
+  Classes/Data/DailyRound.cpp
 )
 target_include_directories(lumora_data PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(lumora_data PUBLIC lumora_engine_core lumora_engine_store)
