@@ -9,10 +9,13 @@
 #include "scene/AppDelegate.h"
 #include "managers/GameManager.h"
 #include "bot/BotPlayer.h"
+#include "Classes/Data/DailyRound.h"
 
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,17 +32,42 @@ public:
     std::unique_ptr<bot::BotPlayer> bot;
 };
 
+const char kDailyUsage[] = "  --daily                start the day's round (once the first four lessons are done)\n"
+                           "  --date YYYY-MM-DD      the day of the daily round (default: today, UTC)\n";
+
+// Takes the daily round's options (--daily, --date D) out of the arguments; the rest go to the
+// engine's run options. A bad or missing date is an error like any bad option.
+std::vector<std::string> takeDailyOptions(int argc, char** argv, std::string& error) {
+    std::vector<std::string> rest;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--daily") {
+            daily::requestStartOnLaunch(true);
+        } else if (arg == "--date" || arg.rfind("--date=", 0) == 0) {
+            const std::string value = arg.size() > 6 ? arg.substr(7) : (i + 1 < argc ? argv[++i] : "");
+            if (!daily::setToday(value) || value.empty())
+                error = "--date needs a day written YYYY-MM-DD, not \"" + value.substr(0, 32) + "\"";
+        } else {
+            rest.push_back(arg);
+        }
+    }
+    return rest;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    eng::RunOptions options = eng::parseRunOptions(argc, argv);
+    std::string dailyError;
+    const std::vector<std::string> args = takeDailyOptions(argc, argv, dailyError);
+    eng::RunOptions options = eng::parseRunOptions(args);
+    if (options.isValid() && !dailyError.empty()) options.error = dailyError;
     if (!options.isValid()) {
-        std::fprintf(stderr, "lumora: %s\n%s", options.error.c_str(),
-                     eng::RunOptions::usage("lumora").c_str());
+        std::fprintf(stderr, "lumora: %s\n%s%s", options.error.c_str(),
+                     eng::RunOptions::usage("lumora").c_str(), kDailyUsage);
         return 2;
     }
     if (options.showHelp) {
-        std::fputs(eng::RunOptions::usage("lumora").c_str(), stdout);
+        std::fputs((eng::RunOptions::usage("lumora") + kDailyUsage).c_str(), stdout);
         return 0;
     }
     int (*run)(eng::Application&, const eng::RunOptions&) = nullptr;

@@ -18,6 +18,7 @@ lumora_add_test(data_tests
     tests/unit/data/ObjectsCollectorTest.cpp
     tests/unit/data/RanksTest.cpp
     tests/unit/data/RoundRecordsTest.cpp
+    tests/unit/data/DailyRoundTest.cpp
   LIBS lumora_data lumora_test_support)
 
 lumora_add_fuzzer(event_string_fuzz SOURCES tests/fuzz/event_string_fuzz.cpp LIBS lumora_data)
