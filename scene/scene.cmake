@@ -28,6 +28,7 @@ lumora_add_test(scene_tests
     tests/unit/scene/RoundEndTest.cpp
     tests/unit/scene/SavedGameTest.cpp
     tests/unit/scene/TutorialTest.cpp
+    tests/unit/scene/DailyRoundSceneTest.cpp
   LIBS lumora_scene lumora_test_support)
 
 # Kills a saving process hundreds of times; a binary of its own so that it runs beside the rest.
