@@ -42,14 +42,6 @@ int nextHandThreshold(float score) {
     return std::numeric_limits<int>::max();
 }
 
-// 1234567 → "1,234,567": the way a daily result is shown and shared.
-std::string withThousands(int n) {
-    std::string digits = std::to_string(n < 0 ? -static_cast<long long>(n) : n);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(static_cast<size_t>(i), ",");
-    return (n < 0 ? "-" : "") + digits;
-}
-
 bool isDaily(RoundKind kind) {
     return kind == RoundKind::Daily || kind == RoundKind::Practice;
 }
@@ -164,7 +156,7 @@ void GameScene::makeGameOver() {
         const int streak = RoundRecords::currentStreak(daily::today());
         _dailyLabel->setString(_roundKind == RoundKind::Daily
                                    ? "DAILY " + _roundDay + "   STREAK " + std::to_string(streak)
-                                   : "PRACTICE " + _roundDay + "   RESULT " + withThousands(result));
+                                   : "PRACTICE " + _roundDay + "   RESULT " + daily::withThousands(result));
         _dailyLabel->setVisible(true);
         _dailyLabel->setPosition(eng::Vec2(panel.x, panel.y + 0.62f * _gameOverPanel->getBoundingBox().size.height));
     }
@@ -201,7 +193,7 @@ void GameScene::shareImageReady() {
     const int s = static_cast<int>(getDisplayedScore());
     const std::string text =
         isDaily(_roundKind) ? "Lumora daily " + _roundDay + (_roundKind == RoundKind::Practice ? " (practice)" : "") +
-                                  ": " + withThousands(s)
+                                  ": " + daily::withThousands(s)
                             : "I scored " + std::to_string(s) + " Points in Lumora. No one can beat me! ";
     vnd::Share::shareDefault(text, vnd::Links::getWebPageURL(), ShareImage::getInstance()->getFilePath(),
                              nullptr);

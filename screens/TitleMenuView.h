@@ -1,7 +1,8 @@
 #pragma once
 // The start screen: a floating title and play button over glowing dust, a small board with the
 // three specials orbiting it, the best score, the player's unlockable objects and the row of
-// menu icons. Tapping the play button starts a game ("startGame"); the icons open the settings,
+// menu icons. Tapping the play button starts a game ("startGame"), the daily entry the day's round
+// ("startDailyGame"); the icons open the settings,
 // cosmic-events and objects screens and the game service's leaderboard; an unlockable opens its
 // detail card.
 #include "engine/event/Touch.h"
@@ -51,6 +52,9 @@ public:
     eng::Sprite* getEventsIcon() const { return _eventsIcon; }
     eng::Sprite* getObjectsIcon() const { return _objectsIcon; }
     eng::Sprite* getLeaderboardIcon() const { return _leaderboardIcon; }
+    // The daily round's entry ("startDailyGame"), shown once the first four lessons are done.
+    eng::Sprite* getDailyIcon() const { return _dailyIcon; }
+    eng::Label* getDailyLabel() const { return _dailyLabel; }
     eng::Sprite* getTitle() const { return _title; }
     eng::Label* getHighScoreLabel() const { return _highScoreLabel; }
     eng::Label* getRankLabel() const { return _rankLabel; }
@@ -77,6 +81,8 @@ private:
     eng::Sprite* _leaderboardIcon = nullptr;
     eng::Sprite* _objectsIcon = nullptr;
     eng::Sprite* _playIcon = nullptr;
+    eng::Sprite* _dailyIcon = nullptr;
+    eng::Label* _dailyLabel = nullptr;
     eng::Sprite* _title = nullptr;
     eng::Label* _highScoreLabel = nullptr;
     eng::Label* _rankLabel = nullptr;

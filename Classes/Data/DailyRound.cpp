@@ -115,6 +115,17 @@ std::string dayFromNumber(int number) {
     return isValidDay(text) ? std::string(text) : std::string();
 }
 
+std::string withThousands(int n) {
+    const std::string digits = std::to_string(n < 0 ? -static_cast<long long>(n) : static_cast<long long>(n));
+    std::string text;
+    if (n < 0) text.push_back('-');
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text.push_back(',');
+        text.push_back(digits[i]);
+    }
+    return text;
+}
+
 void requestStartOnLaunch(bool start) {
     startOnLaunch = start;
 }

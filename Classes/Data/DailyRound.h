@@ -25,6 +25,9 @@ uint64_t streamKey(const std::string& day, int turn);
 int dayNumber(const std::string& day);
 std::string dayFromNumber(int number);
 
+// 1234567 → "1,234,567": the way a daily result is shown and shared.
+std::string withThousands(int n);
+
 // The command line asked for the day's round at launch (--daily).
 void requestStartOnLaunch(bool start);
 bool isStartOnLaunchRequested();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 #include <string>
 
 namespace {
@@ -33,6 +34,8 @@ TEST(DailyRoundTest, DaysShiftAcrossMonthsYearsAndLeapDays) {
     EXPECT_EQ(daily::dayOf(1798761600), "2027-01-01");
     EXPECT_EQ(daily::dayFromNumber(daily::dayNumber("2027-03-04")), "2027-03-04");
     EXPECT_EQ(daily::dayFromNumber(20270230), "");
+    for (auto [n, text] : {std::pair{0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {-45678, "-45,678"}})
+        EXPECT_EQ(daily::withThousands(n), text);
 }
 
 TEST(DailyRoundTest, TheDayCanBeSetAndABadDayIsRefused) {
