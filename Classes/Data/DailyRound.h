@@ -32,7 +32,9 @@ std::string withThousands(int n);
 void requestStartOnLaunch(bool start);
 bool isStartOnLaunchRequested();
 
-// The lives every daily round starts with; no start bonuses are added.
-constexpr int kLives = 3;
+// The lives every daily round starts with; no start bonuses are added. With two, the automatic
+// player's median daily round lasts about three minutes of game time (21 days: 1 life 160 s,
+// 2 lives 185 s, 3 lives 196 s).
+constexpr int kLives = 2;
 
 } // namespace daily
