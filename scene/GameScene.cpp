@@ -468,6 +468,7 @@ void GameScene::restart(bool byPlayer) {
 
     placeOpeningPlanets();
     showDailyLabel();
+    refreshHud();
 }
 
 void GameScene::keyRoundDraws() {
@@ -563,6 +564,7 @@ void GameScene::translateFromMenuToGame() {
         restart(true);
         _restartOnStart = false;
     }
+    refreshHud();
 }
 
 void GameScene::translateFromGameToMenu() {

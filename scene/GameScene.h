@@ -39,6 +39,8 @@ public:
 
     // Tag of the rating dialog, so that its answer is told apart from other overlays'.
     static constexpr int RATING_DIALOG_TAG = 45;
+    // Tag of the "Phase N" banner in the game layer.
+    static constexpr int kPhaseBannerTag = 7301;
     // Swipe and tap distance in points, the axis test's dot product, the long press in seconds.
     static constexpr float SWIPE_DISTANCE = 50.f;
     static constexpr float AXIS_DOT = 0.8f;
@@ -71,6 +73,11 @@ public:
 
     // --- heads-up display ----------------------------------------------------------------------
     void scoreChanged();
+    // Shows the board's score, lives and gravity waves at once, without the change animations:
+    // after a round is set up or restored, whose change events may have reached no listener (the
+    // dispatcher delivers only to a running scene, and the first round is set up while the scene
+    // is built).
+    void refreshHud();
     void lifeChanged();
     void gravityWavesChanged();
     void phaseChanged();

@@ -48,12 +48,34 @@ void GameScene::scoreChanged() {
     _scoreLabel->setString(text.str());
 }
 
+namespace {
+
+const char* livesPicture(int n) {
+    static const char* const pictures[] = {"assets/sprites/life_0.png", "assets/sprites/life_1.png",
+                                           "assets/sprites/life_2.png", "assets/sprites/life_3.png",
+                                           "assets/sprites/life_4.png"};
+    return n >= 0 && n <= 4 ? pictures[n] : pictures[0];
+}
+
+} // namespace
+
+void GameScene::refreshHud() {
+    scoreChanged();
+    const int lives = _gameField->getLifes();
+    setHudPicture(_livesSprite, livesPicture(lives));
+    _shownLives = lives;
+    const int waves = _gameField->getNumberGravityWaves();
+    for (int i = 0; i < (int)_gravityWaveIcons.size(); ++i) {
+        eng::Sprite* icon = _gravityWaveIcons[(size_t)i];
+        const bool lit = i < waves;
+        icon->setOpacity(lit ? 255 : 50);
+        icon->setColor(lit ? eng::Color3B(255, 255, 255) : eng::Color3B(140, 140, 140));
+    }
+}
+
 void GameScene::lifeChanged() {
     const int n = _gameField->getLifes();
-    const char* const pictures[] = {"assets/sprites/life_0.png", "assets/sprites/life_1.png",
-                                    "assets/sprites/life_2.png", "assets/sprites/life_3.png",
-                                    "assets/sprites/life_4.png"};
-    setHudPicture(_livesSprite, n >= 0 && n <= 4 ? pictures[n] : pictures[0]);
+    setHudPicture(_livesSprite, livesPicture(n));
 
     const bool silent = _gameField->getScore() == 0;
     auto floating = [this](const char* text, float rise) {
@@ -126,6 +148,7 @@ void GameScene::displayPhaseLabel(float d) {
     label->setOpacity(0);
     label->setScale(0);
     label->setPosition(_scoreLabel->getPosition());
+    label->setTag(kPhaseBannerTag);
     _gameLayer->addChild(label, 101);
 
     _scoreLabel->stopAllActions();

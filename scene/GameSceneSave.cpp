@@ -124,6 +124,11 @@ void GameScene::restoreRound(const RoundState& round) {
     for (const RoundState::Resting& r : round.resting)
         _gameField->addStaticGameItem(r.type, r.colorID,
                                       eng::Vec2(static_cast<float>(r.x), static_cast<float>(r.y)), true);
-    // The score was shown before the bonus points were restored.
-    scoreChanged();
+    // The board's change events found no running scene while it is being built, and the score was
+    // shown before the bonus points were restored: the HUD is shown from the restored round, and
+    // the phase banner of the round set up behind the title menu gives way to the restored phase's.
+    refreshHud();
+    while (eng::Node* banner = _gameLayer->getChildByTag(kPhaseBannerTag))
+        banner->removeFromParent();
+    displayPhaseLabel(2.5f);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The desktop's game service: a logged-in switch, and scores and achievements kept in a SQLite
-// file in the writable directory. The leaderboard is shown as a local HTML page opened with the
-// desktop's opener.
+// file in the writable directory (0600, like its journal files). Only a file SQLite finds damaged
+// is moved aside, to a name no earlier kept copy has; one that cannot be written now is read and
+// left as it is, and each score tries to write again. The leaderboard is shown as a local HTML
+// page opened with the desktop's opener.
 #include "desktop/services/LeaderboardPage.h"
 #include "desktop/services/ProcessLauncher.h"
 
@@ -60,14 +62,23 @@ public:
     static constexpr int kShownScores = 10;
 
 private:
-    bool open();
-    bool createSchema();
+    // Opens the store's file for writing or reading only; SQLite's code, the cause in _openError.
+    int open(bool forWriting);
+    void openStore();
+    // True when the store can take a write now (reopening it for writing when it could not).
+    bool writable();
+    int checkIntegrity();
+    int createSchema();
 
     std::string _dbPath;
     std::string _pagePath;
     Options _options;
     sqlite3* _db = nullptr;
     bool _loggedIn = false;
+    bool _writable = false;
+    // False when the file is damaged and could not be moved aside: nothing is written over it.
+    bool _mayWrite = true;
+    std::string _openError;
 };
 
 } // namespace desktop

@@ -98,6 +98,13 @@ void removeLeftTemporaries(const std::string& dir, const std::string& name) {
         unlink((dir + "/" + file).c_str());
 }
 
+// The end of a failed write's log line: a write that fails (a full disk among the causes) never
+// touches the file it would have replaced.
+const char* whatStays(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? "; the previous file is kept" : "; no file was there before";
+}
+
 bool writeFileAtomically(const void* data, size_t size, const std::string& fullPath) {
     if (fullPath.empty() || fullPath.back() == '/') return false;
     std::string dir = parentOf(fullPath);
@@ -109,15 +116,18 @@ bool writeFileAtomically(const void* data, size_t size, const std::string& fullP
     tmpPath.push_back('\0');
     int fd = mkstemp(tmpPath.data());
     if (fd < 0) {
-        ENG_WARN("cannot create a temporary file for %s: %s", fullPath.c_str(), strerror(errno));
+        const int error = errno;
+        ENG_WARN("cannot create a temporary file for %s: %s%s", fullPath.c_str(), strerror(error),
+                 whatStays(fullPath));
         return false;
     }
     bool ok = writeAll(fd, data, size) && fsync(fd) == 0;
     ok = (close(fd) == 0) && ok;
     if (ok && rename(tmpPath.data(), fullPath.c_str()) != 0) ok = false;
     if (!ok) {
-        ENG_WARN("cannot write %s: %s", fullPath.c_str(), strerror(errno));
+        const int error = errno;
         unlink(tmpPath.data());
+        ENG_WARN("cannot write %s: %s%s", fullPath.c_str(), strerror(error), whatStays(fullPath));
         return false;
     }
     removeLeftTemporaries(dir, name);

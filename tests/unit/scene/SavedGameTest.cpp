@@ -4,6 +4,10 @@
 
 #include "Classes/Game/GameItem.h"
 #include "Classes/Game/Phases.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
 
 #include <filesystem>
 
@@ -147,6 +151,66 @@ TEST_F(SavedGameTest, ANonPlanetsColourIsIgnoredOnLoad) {
     // A resting item keeps the number it was written with.
     ASSERT_NE(board->getItemForGridPos(eng::Vec2(6, 6)), nullptr);
     EXPECT_EQ(board->getItemForGridPos(eng::Vec2(6, 6))->getColorID(), 2);
+}
+
+// The HUD of a restored round shows the round's own lives, gravity waves, score and phase from
+// the first frame the scene draws, and still after the player enters it: the round is restored
+// while the scene is built, when the board's change events reach no listener.
+TEST_F(SavedGameTest, ARestoredRoundsHudShowsItsOwnLivesWavesScoreAndPhase) {
+    const auto showsPicture = [](const eng::Sprite* sprite, const std::string& path) {
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        if (eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
+            return sprite->getSpriteFrame() == frame;
+        return sprite->getTexture() == eng::TextureCache::getInstance()->addImage(path);
+    };
+    const auto phaseBanners = [this] {
+        std::vector<std::string> texts;
+        for (eng::Node* child : scene->_gameLayer->getChildren())
+            if (child->getTag() == GameScene::kPhaseBannerTag)
+                if (auto* label = dynamic_cast<eng::Label*>(child)) texts.push_back(label->getString());
+        return texts;
+    };
+    settings()->setIntegerForKey("tutorial_step", 6);
+    settings()->flush();
+    ASSERT_NE(launch(), nullptr);
+    ASSERT_GT(Phases::getInstance()->getPhases().size(), 3u);
+    for (int lives = 1; lives <= 4; ++lives) {
+        for (int waves = 0; waves <= 5; ++waves) {
+            const int phase = (lives + waves) % 4;
+            ASSERT_GT(Phases::getInstance()->getPhases().size(), 3u);
+            const int score = Phases::getInstance()->getPhases()[static_cast<size_t>(phase)].minScore + 5;
+            SCOPED_TRACE("lives " + std::to_string(lives) + ", waves " + std::to_string(waves) + ", phase " +
+                         std::to_string(phase));
+            writeSavedGame("0," + std::to_string(lives) + "," + std::to_string(score) + ",7," +
+                           std::to_string(phase) + "," + std::to_string(waves) + ",400,-1,-1,");
+            settings()->setBoolForKey("has_unfinished_game", true);
+            settings()->flush();
+            ASSERT_NE(relaunch(), nullptr);
+            ASSERT_FALSE(scene->_restartOnStart);
+            ASSERT_EQ(board->getLifes(), lives);
+            ASSERT_EQ(board->getNumberGravityWaves(), waves);
+            for (int entered = 0; entered < 2; ++entered) {
+                SCOPED_TRACE(entered ? "entered" : "behind the title menu");
+                EXPECT_TRUE(showsPicture(scene->_livesSprite,
+                                         "assets/sprites/life_" + std::to_string(lives) + ".png"));
+                EXPECT_EQ(scene->_shownLives, lives);
+                ASSERT_EQ(scene->_gravityWaveIcons.size(), 5u);
+                for (int i = 0; i < 5; ++i) {
+                    eng::Sprite* icon = scene->_gravityWaveIcons[static_cast<size_t>(i)];
+                    EXPECT_EQ(icon->getOpacity(), i < waves ? 255 : 50) << "icon " << i;
+                    EXPECT_EQ(icon->getColor(),
+                              i < waves ? eng::Color3B(255, 255, 255) : eng::Color3B(140, 140, 140))
+                        << "icon " << i;
+                }
+                EXPECT_EQ(scene->_scoreLabel->getString(), std::to_string(score + 7));
+                if (!entered) {
+                    EXPECT_EQ(phaseBanners(), std::vector<std::string>{"Phase " + std::to_string(phase + 1)});
+                    send("startGame");
+                }
+                step();
+            }
+        }
+    }
 }
 
 TEST_F(SavedGameTest, ARestoredPhasePlaysAtItsOwnPace) {

@@ -298,7 +298,10 @@ TEST_F(DesktopServicesTest, UnreadableStoreIsMovedAsideAndReplaced) {
     fs::create_directories(db.parent_path());
     std::ofstream(db) << "this is not a database, just some text that is long enough to have a header";
     desktop::LocalGameService service((dir / "other").string(), {});
-    EXPECT_TRUE(fs::exists(db.string() + ".corrupt"));
+    bool kept = false;
+    for (auto& e : fs::directory_iterator(db.parent_path()))
+        kept = kept || e.path().filename().string().rfind("game_service.sqlite.corrupt-", 0) == 0;
+    EXPECT_TRUE(kept);
     service.login();
     service.postScore("board", 42);
     ASSERT_EQ(service.bestScores("board", 5).size(), 1u);
