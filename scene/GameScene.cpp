@@ -488,7 +488,9 @@ void GameScene::showDailyLabel() {
     _dailyLabel->setVisible(daily);
     if (!daily) return;
     _dailyLabel->setString((_roundKind == RoundKind::Daily ? "DAILY " : "PRACTICE ") + _roundDay);
-    _dailyLabel->setPosition(0.5f * _winSize.width, _scoreLabel->getPositionY() - 0.06f * _winSize.height);
+    // Just under the board, clear of the trackpad and, at the game over, of the replay button.
+    const float side = _gameField->getContentSize().width;
+    _dailyLabel->setPosition(_gameField->getPosition() + eng::Vec2(0, -0.545f * side));
 }
 
 void GameScene::startPlayRound() {

@@ -158,7 +158,6 @@ void GameScene::makeGameOver() {
                                    ? "DAILY " + _roundDay + "   STREAK " + std::to_string(streak)
                                    : "PRACTICE " + _roundDay + "   RESULT " + daily::withThousands(result));
         _dailyLabel->setVisible(true);
-        _dailyLabel->setPosition(eng::Vec2(panel.x, panel.y + 0.62f * _gameOverPanel->getBoundingBox().size.height));
     }
 
     int notice = 0;
