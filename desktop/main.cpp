@@ -32,8 +32,9 @@ public:
     std::unique_ptr<bot::BotPlayer> bot;
 };
 
-const char kDailyUsage[] = "  --daily                start the day's round (once the first four lessons are done)\n"
-                           "  --date YYYY-MM-DD      the day of the daily round (default: today, UTC)\n";
+const char kDailyUsage[] =
+    "  --daily                start the day's round (once the first four lessons are done)\n"
+    "  --date YYYY-MM-DD      the day of the daily round (default: today, UTC)\n";
 
 // Takes the daily round's options (--daily, --date D) out of the arguments; the rest go to the
 // engine's run options. A bad or missing date is an error like any bad option.

@@ -206,7 +206,8 @@ bool GameScene::init() {
     // As a tap on the title menu's daily entry would, so only once the entry is there.
     if (daily::isStartOnLaunchRequested()) {
         _startDailyOnFirstFrame = keys::kTutorialStep.get() > 3;
-        if (!_startDailyOnFirstFrame) ENG_WARN("--daily: the daily round opens once the first four lessons are done");
+        if (!_startDailyOnFirstFrame)
+            ENG_WARN("--daily: the daily round opens once the first four lessons are done");
     }
 
     SoundManager* sounds = SoundManager::getInstance();

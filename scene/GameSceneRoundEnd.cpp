@@ -191,9 +191,10 @@ void GameScene::makeGameOver() {
 void GameScene::shareImageReady() {
     const int s = static_cast<int>(getDisplayedScore());
     const std::string text =
-        isDaily(_roundKind) ? "Lumora daily " + _roundDay + (_roundKind == RoundKind::Practice ? " (practice)" : "") +
-                                  ": " + daily::withThousands(s)
-                            : "I scored " + std::to_string(s) + " Points in Lumora. No one can beat me! ";
+        isDaily(_roundKind)
+            ? "Lumora daily " + _roundDay + (_roundKind == RoundKind::Practice ? " (practice)" : "") + ": " +
+                  daily::withThousands(s)
+            : "I scored " + std::to_string(s) + " Points in Lumora. No one can beat me! ";
     vnd::Share::shareDefault(text, vnd::Links::getWebPageURL(), ShareImage::getInstance()->getFilePath(),
                              nullptr);
 }

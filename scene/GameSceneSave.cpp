@@ -103,7 +103,8 @@ void GameScene::restoreRound(const RoundState& round) {
         _gameField->baseStepDuration = _gameField->stepDuration = pace.turnTime;
     _gameField->setNumberOfGravityWaves(round.gravityWaves);
     _nextHandScore = round.nextHandScore;
-    const bool daily = (round.kind == RoundKind::Daily || round.kind == RoundKind::Practice) && !round.day.empty();
+    const bool daily =
+        (round.kind == RoundKind::Daily || round.kind == RoundKind::Practice) && !round.day.empty();
     _roundKind = daily ? round.kind : RoundKind::Normal;
     _roundDay = daily ? round.day : std::string();
     _gameField->turnsEnded = daily ? round.turnsEnded : 0;

@@ -308,7 +308,8 @@ void TitleMenuView::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng:
         eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("startGame");
         tapSound(0.8f);
     } else if (_dailyIcon->isVisible() &&
-               (hits(_dailyIcon) || _dailyLabel->getBoundingBox().containsPoint(_dailyLabel->getParent()->convertToNodeSpace(location)))) {
+               (hits(_dailyIcon) || _dailyLabel->getBoundingBox().containsPoint(
+                                        _dailyLabel->getParent()->convertToNodeSpace(location)))) {
         eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("startDailyGame");
         tapSound(0.8f);
     } else if (hits(_settingsIcon)) {

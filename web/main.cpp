@@ -61,9 +61,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lumoraBoard() {
 int main() {
     // The page's ?date=YYYY-MM-DD sets the day of the daily round (a bad one is refused and the
     // clock's day stays); ?daily starts it as a tap on its entry would.
-    const std::string date = emscripten_run_script_string(
-        "(new URLSearchParams(location.search).get('date') || '').slice(0, 32)");
-    if (!date.empty() && !daily::setToday(date)) emscripten_log(EM_LOG_WARN, "?date=%s is not a day", date.c_str());
+    const std::string date =
+        emscripten_run_script_string("(new URLSearchParams(location.search).get('date') || '').slice(0, 32)");
+    if (!date.empty() && !daily::setToday(date))
+        emscripten_log(EM_LOG_WARN, "?date=%s is not a day", date.c_str());
     if (emscripten_run_script_int("new URLSearchParams(location.search).has('daily') ? 1 : 0"))
         daily::requestStartOnLaunch(true);
     eng::RunOptions options;

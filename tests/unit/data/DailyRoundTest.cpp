@@ -12,9 +12,9 @@ namespace {
 TEST(DailyRoundTest, OnlyRealDaysWrittenExactlyAreDays) {
     for (const char* day : {"2027-01-01", "2024-02-29", "2000-02-29", "1970-01-01", "9999-12-31"})
         EXPECT_TRUE(daily::isValidDay(day)) << day;
-    for (const char* day : {"", "2027-1-01", "2027-01-1", "2027/01/01", "2027-13-01", "2027-00-10", "2027-01-00",
-                            "2027-02-29", "1900-02-29", "2023-04-31", "1969-12-31", "2027-01-01 ", " 2027-01-01",
-                            "+027-01-01", "2027-01-0x", "20270101"})
+    for (const char* day : {"", "2027-1-01", "2027-01-1", "2027/01/01", "2027-13-01", "2027-00-10",
+                            "2027-01-00", "2027-02-29", "1900-02-29", "2023-04-31", "1969-12-31",
+                            "2027-01-01 ", " 2027-01-01", "+027-01-01", "2027-01-0x", "20270101"})
         EXPECT_FALSE(daily::isValidDay(day)) << day;
 }
 
@@ -34,7 +34,8 @@ TEST(DailyRoundTest, DaysShiftAcrossMonthsYearsAndLeapDays) {
     EXPECT_EQ(daily::dayOf(1798761600), "2027-01-01");
     EXPECT_EQ(daily::dayFromNumber(daily::dayNumber("2027-03-04")), "2027-03-04");
     EXPECT_EQ(daily::dayFromNumber(20270230), "");
-    for (auto [n, text] : {std::pair{0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {-45678, "-45,678"}})
+    for (auto [n, text] :
+         {std::pair{0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {-45678, "-45,678"}})
         EXPECT_EQ(daily::withThousands(n), text);
 }
 

@@ -60,7 +60,8 @@ TEST_F(RoundRecordsTest, UnlocksWhatTheScoreIsStrictlyAboveInNoticeOrder) {
     settings()->setBoolForKey("unlocked_item_1", true);
     settings()->flush();
     EXPECT_EQ(RoundRecords::recordRound(finished(2000, 0, false)).unlockedItems, (std::vector<int>{0}));
-    EXPECT_EQ(RoundRecords::recordRound(finished(20000, 0, false)).unlockedItems, (std::vector<int>{2, 3, 5}));
+    EXPECT_EQ(RoundRecords::recordRound(finished(20000, 0, false)).unlockedItems,
+              (std::vector<int>{2, 3, 5}));
     eng::UserDefault* disk = onDisk();
     for (int i : {0, 1, 2, 3, 5})
         EXPECT_TRUE(disk->getBoolForKey("unlocked_item_" + std::to_string(i))) << i;
@@ -90,10 +91,14 @@ namespace {
 // daily round finished after the result was in) changes nothing of the day's result or streaks.
 TEST_F(RoundRecordsTest, TheFirstDailyRoundOfADayIsItsResultAndPracticeIsNotCounted) {
     EXPECT_EQ(RoundRecords::dailyResult("2027-01-01"), -1);
-    EXPECT_TRUE(RoundRecords::recordRound(finished(1234, 2, false, RoundKind::Daily, "2027-01-01")).dailyResult);
-    EXPECT_FALSE(RoundRecords::recordRound(finished(5000, 4, false, RoundKind::Practice, "2027-01-01")).dailyResult);
-    EXPECT_FALSE(RoundRecords::recordRound(finished(6000, 4, false, RoundKind::Daily, "2027-01-01")).dailyResult);
-    EXPECT_FALSE(RoundRecords::recordRound(finished(7000, 4, false, RoundKind::Normal, "2027-01-02")).dailyResult);
+    EXPECT_TRUE(
+        RoundRecords::recordRound(finished(1234, 2, false, RoundKind::Daily, "2027-01-01")).dailyResult);
+    EXPECT_FALSE(
+        RoundRecords::recordRound(finished(5000, 4, false, RoundKind::Practice, "2027-01-01")).dailyResult);
+    EXPECT_FALSE(
+        RoundRecords::recordRound(finished(6000, 4, false, RoundKind::Daily, "2027-01-01")).dailyResult);
+    EXPECT_FALSE(
+        RoundRecords::recordRound(finished(7000, 4, false, RoundKind::Normal, "2027-01-02")).dailyResult);
     EXPECT_EQ(onDisk()->getIntegerForKey("daily_result_2027-01-01", -1), 1234);
     EXPECT_EQ(RoundRecords::dailyResult("2027-01-02"), -1);
     EXPECT_EQ(RoundRecords::currentStreak("2027-01-01"), 1);

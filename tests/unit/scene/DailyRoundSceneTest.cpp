@@ -41,7 +41,8 @@ protected:
 
 TEST_F(DailyRoundSceneTest, EveryoneStartsEqualAndNoEventGameIsUsed) {
     // Unlockables and active events that give lives and points in a normal round.
-    for (int i : {0, 2, 4, 5}) settings()->setBoolForKey("unlocked_item_" + std::to_string(i), true);
+    for (int i : {0, 2, 4, 5})
+        settings()->setBoolForKey("unlocked_item_" + std::to_string(i), true);
     settings()->setIntegerForKey("prev_score", 5000);
     settings()->setStringForKey("event_active_events", "0,3,6,3,");
     ASSERT_NE(startDaily("2027-01-01"), nullptr);

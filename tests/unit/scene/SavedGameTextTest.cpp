@@ -65,7 +65,8 @@ TEST(SavedGameText, ADailyRoundKeepsItsKindDayAndTurnsAfterTheOldText) {
         RoundKind kind;
         const char* part;
     };
-    for (const Case& c : {Case{RoundKind::Daily, "-2,1,1,20270101,17,"}, Case{RoundKind::Practice, "-2,1,2,20270101,17,"}}) {
+    for (const Case& c :
+         {Case{RoundKind::Daily, "-2,1,1,20270101,17,"}, Case{RoundKind::Practice, "-2,1,2,20270101,17,"}}) {
         RoundState round = example().toRound();
         round.kind = c.kind;
         round.day = "2027-01-01";
