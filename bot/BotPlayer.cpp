@@ -4,6 +4,7 @@
 #include "Classes/Game/GameItem.h"
 #include "engine/core/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/UserText.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/scene/Scene.h"
@@ -13,6 +14,7 @@
 #include "ui/OverlayManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -85,6 +87,53 @@ bool settled(const eng::Node* node) {
 }
 
 } // namespace
+
+void BotPlayer::registerRunOptions() {
+    eng::RunOptions::addGameOption(
+        {"--bot", "N", "an automatic player plays N rounds through real touches, then quits"});
+    eng::RunOptions::addGameOption(
+        {"--bot-report", "FILE", "one CSV line per round the automatic player played (needs --bot)"});
+    eng::RunOptions::addGameOption(
+        {"--bot-turns", "N", "the automatic player throws each round away after N turns"});
+}
+
+bool BotPlayer::readRunOptions(const eng::RunOptions& run, long fallbackSeed, Options& out,
+                               std::string& error) {
+    // A count from 1 on; `what` names it in the message ("a number of rounds").
+    auto count = [&](const char* name, const char* what, int& field) {
+        if (!run.hasGameValue(name)) return true;
+        long long n = 0;
+        if (!eng::parseWholeNumber(run.getGameValue(name), 1, INT_MAX, n)) {
+            error = std::string(name) + " needs " + what + " from 1 on, not " +
+                    eng::quoteToken(run.getGameValue(name));
+            return false;
+        }
+        field = (int)n;
+        return true;
+    };
+    out = Options{};
+    out.rounds = 0;
+    if (!count("--bot", "a number of rounds", out.rounds) ||
+        !count("--bot-turns", "a number of turns", out.turnsPerRound))
+        return false;
+    if (run.hasGameValue("--bot-report")) {
+        out.reportFile = run.getGameValue("--bot-report");
+        if (out.reportFile.empty()) {
+            error = "--bot-report needs a non-empty value";
+            return false;
+        }
+    }
+    if (!out.reportFile.empty() && out.rounds == 0) {
+        error = "--bot-report needs --bot N (the rounds to report)";
+        return false;
+    }
+    if (out.turnsPerRound > 0 && out.rounds == 0) {
+        error = "--bot-turns needs --bot N";
+        return false;
+    }
+    out.seed = run.hasSeed ? run.seed : fallbackSeed;
+    return true;
+}
 
 BotPlayer::BotPlayer(const Options& options)
     : _options(options), _random((uint64_t)options.seed ^ 0x6c756d6f7261ull) {

@@ -7,15 +7,14 @@
 #include "engine/app/sdl/SdlBackend.h"
 #include "desktop/services/DesktopServices.h"
 #include "scene/AppDelegate.h"
-#include "managers/GameManager.h"
 #include "bot/BotPlayer.h"
 #include "Classes/Data/DailyRound.h"
+#include "engine/base/UserText.h"
 
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -32,43 +31,44 @@ public:
     std::unique_ptr<bot::BotPlayer> bot;
 };
 
-const char kDailyUsage[] =
-    "  --daily                start the day's round (once the first four lessons are done)\n"
-    "  --date YYYY-MM-DD      the day of the daily round (default: today, UTC)\n";
+void registerDailyOptions() {
+    eng::RunOptions::addGameOption(
+        {"--daily", "", "start the day's round, as a tap on its entry would (once the first four lessons are done)"});
+    eng::RunOptions::addGameOption({"--date", "YYYY-MM-DD", "the day of the daily round (default: today, UTC)"});
+}
 
-// Takes the daily round's options (--daily, --date D) out of the arguments; the rest go to the
-// engine's run options. A bad or missing date is an error like any bad option.
-std::vector<std::string> takeDailyOptions(int argc, char** argv, std::string& error) {
-    std::vector<std::string> rest;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--daily") {
-            daily::requestStartOnLaunch(true);
-        } else if (arg == "--date" || arg.rfind("--date=", 0) == 0) {
-            const std::string value = arg.size() > 6 ? arg.substr(7) : (i + 1 < argc ? argv[++i] : "");
-            if (!daily::setToday(value) || value.empty())
-                error = "--date needs a day written YYYY-MM-DD, not \"" + value.substr(0, 32) + "\"";
-        } else {
-            rest.push_back(arg);
+// A bad or missing date is an error like any bad option.
+bool readDailyOptions(const eng::RunOptions& run, std::string& error) {
+    if (run.hasGameValue("--date")) {
+        const std::string day = run.getGameValue("--date");
+        if (day.empty() || !daily::setToday(day)) {
+            error = "--date needs a day written YYYY-MM-DD, not " + eng::quoteToken(day);
+            return false;
         }
     }
-    return rest;
+    daily::requestStartOnLaunch(run.hasGameValue("--daily"));
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string dailyError;
-    const std::vector<std::string> args = takeDailyOptions(argc, argv, dailyError);
-    eng::RunOptions options = eng::parseRunOptions(args);
-    if (options.isValid() && !dailyError.empty()) options.error = dailyError;
+    AppDelegate::registerWithEngine();
+    bot::BotPlayer::registerRunOptions();
+    registerDailyOptions();
+    eng::RunOptions options = eng::parseRunOptions(argc, argv);
+    bot::BotPlayer::Options botOptions;
+    if (options.isValid() &&
+        (!bot::BotPlayer::readRunOptions(options, (long)std::time(nullptr), botOptions, options.error) ||
+         !readDailyOptions(options, options.error)))
+        options.showHelp = false;
     if (!options.isValid()) {
-        std::fprintf(stderr, "lumora: %s\n%s%s", options.error.c_str(),
-                     eng::RunOptions::usage("lumora").c_str(), kDailyUsage);
+        std::fprintf(stderr, "lumora: %s\n%s", options.error.c_str(),
+                     eng::RunOptions::usage("lumora").c_str());
         return 2;
     }
     if (options.showHelp) {
-        std::fputs((eng::RunOptions::usage("lumora") + kDailyUsage).c_str(), stdout);
+        std::fputs(eng::RunOptions::usage("lumora").c_str(), stdout);
         return 0;
     }
     int (*run)(eng::Application&, const eng::RunOptions&) = nullptr;
@@ -80,15 +80,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumora: --backend is sdl or null, not \"%.32s\"\n", options.backend.c_str());
         return 2;
     }
-    // The launch seeds the random sequence from the clock unless a seed was given.
-    if (options.hasSeed) GameManager::setSeedOverride(options.seed);
     DesktopApp app;
-    if (options.botRounds > 0) {
-        bot::BotPlayer::Options botOptions;
-        botOptions.rounds = options.botRounds;
-        botOptions.seed = options.hasSeed ? options.seed : (long)std::time(nullptr);
-        botOptions.reportFile = options.botReportFile;
-        botOptions.turnsPerRound = options.botTurns;
+    if (botOptions.rounds > 0) {
+        // The player's rounds replay: frames of exactly 1/60 s, and headless as fast as they go.
+        options.fixedStep = true;
+        options.unpaced = true;
         app.bot = std::make_unique<bot::BotPlayer>(botOptions);
         if (!app.bot->isReportWritten()) return 1;
     }

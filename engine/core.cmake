@@ -5,6 +5,8 @@ add_library(lumora_engine_core STATIC
   engine/base/Log.cpp
   engine/base/UserText.cpp
   engine/base/RandomStream.cpp
+  engine/base/RandomSeed.cpp
+  engine/base/AppName.cpp
   engine/scene/Node.cpp
   engine/scene/Scene.cpp
   engine/scene/Layer.cpp

@@ -5,22 +5,14 @@
 #include "engine/store/FileUtils.h"
 #include "engine/store/UserDefault.h"
 #include "engine/base/Log.h"
+#include "engine/base/RandomSeed.h"
 #include "vnd/Config.h"
 #include "vnd/GameCenter.h"
 #include "vnd/Theme.h"
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
-
 GameManager* GameManager::_instance = nullptr;
 
 namespace {
-std::optional<long>& seedOverride() {
-    static std::optional<long> seed;
-    return seed;
-}
-
 const char* const kThemeFile = "assets/config/theme.ini";
 const char* const kConfigFile = "assets/config/config.ini";
 
@@ -48,13 +40,6 @@ GameManager::~GameManager() {
     vnd::GameCenter::getInstance()->logout();
 }
 
-void GameManager::setSeedOverride(long seed) {
-    seedOverride() = seed;
-}
-void GameManager::clearSeedOverride() {
-    seedOverride().reset();
-}
-
 void GameManager::init() {
     auto* settings = eng::UserDefault::getInstance();
     if (!keys::kFirstStartDone.get()) {
@@ -80,5 +65,6 @@ void GameManager::init() {
 
     if (!keys::kGamecenterDeactivated.get()) vnd::GameCenter::getInstance()->login();
 
-    srand48(seedOverride() ? *seedOverride() : (long)time(nullptr));
+    // The run's seed (--seed, the page's ?seed=) or the time; see eng::RandomSeed.
+    eng::RandomSeed::applyStart();
 }

@@ -6,6 +6,7 @@
 #include "Classes/Data/Ranks.h"
 #include "Classes/Data/Unlockables.h"
 #include "Classes/Game/Phases.h"
+#include "engine/base/AppName.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/store/UserDefault.h"
@@ -20,6 +21,10 @@
 #include "scene/GameScene.h"
 #include "ui/LabelHeader.h"
 #include "ui/OverlayManagerView.h"
+
+void AppDelegate::registerWithEngine() {
+    eng::setApplicationName("lumora");
+}
 
 void AppDelegate::initGLContextAttrs() {
     eng::GLContextAttrs attrs;

@@ -3,6 +3,7 @@
 #include "scene/GameScene.h"
 #include "engine/base/RandomStream.h"
 #include "Classes/Data/SettingsKeys.h"
+#include "engine/base/Create.h"
 
 #include "Classes/Data/DailyRound.h"
 #include "Classes/Data/EventCollector.h"
@@ -114,13 +115,7 @@ eng::Scene* GameScene::createScene() {
 }
 
 GameScene* GameScene::create() {
-    auto* scene = new GameScene();
-    if (scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return eng::createInitialized<GameScene>();
 }
 
 GameScene::~GameScene() {
@@ -329,7 +324,9 @@ void GameScene::buildDisplay() {
 
     _dimmer = eng::Sprite::create("assets/sprites/go_bg.png");
     _dimmer->setPosition(bx, by);
-    _dimmer->setScale(scaleForWidth(_dimmer, 0.87f * side));
+    // Its dark plate reaches over the rim and the planets circling there, so that the whole
+    // board dims while the game is paused (at 0.87 of the side the rim stayed bright).
+    _dimmer->setScale(scaleForWidth(_dimmer, 1.08f * side));
     _dimmer->setVisible(false);
     _gameLayer->addChild(_dimmer, 102);
 
@@ -441,8 +438,8 @@ void GameScene::restart(bool byPlayer) {
     }
 
     if (_bonusPoints > 0) {
-        eng::Label* label =
-            eng::Label::createWithTTF("+" + std::to_string(_bonusPoints), kScoreFont, 0.07f * H);
+        eng::Label* label = eng::Label::createWithTTF(std::string("+").append(std::to_string(_bonusPoints)),
+                                                      kScoreFont, 0.07f * H);
         label->setColor(kScoreColour);
         label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
         label->setScale(0.5f);

@@ -195,6 +195,7 @@ public:
 
 protected:
     GameScene() = default;
+    friend struct eng::Creator;
 
     // The HUD pictures live on one sheet ("assets/sprites/hud.plist", frames named after the
     // picture's file) so that the HUD draws in few calls; without the sheet, the picture file.

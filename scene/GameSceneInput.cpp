@@ -2,6 +2,7 @@
 // fast-forward button, the HUD buttons, and the visual feedback of a swipe.
 #include "Classes/Game/GameField.h"
 #include "Classes/Data/SettingsKeys.h"
+#include "engine/audio/Pitch.h"
 #include "engine/action/Action.h"
 #include "engine/core/Director.h"
 #include "engine/store/UserDefault.h"
@@ -13,7 +14,6 @@
 #include "scene/ShareImage.h"
 #include "managers/SoundManager.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -23,7 +23,7 @@ const char* const kReplaySound = "assets/soundranger/scifi_general53.wav";
 
 // A base pitch raised by 0..5 semitones at random.
 float variedPitch(float base) {
-    return base * std::pow(2.f, (float)(lrand48() % 6) / 12.f);
+    return eng::pitchForSemitones((int)(lrand48() % 6), base);
 }
 
 void playSound(const char* path, float pitch, float gain) {

@@ -2,6 +2,7 @@
 // stopping around an obstacle ring, holding fast-forward and, later, gravity waves.
 #include "Classes/Game/GameField.h"
 #include "Classes/Data/SettingsKeys.h"
+#include "engine/audio/Pitch.h"
 #include "Classes/Game/GameItem.h"
 #include "Classes/Game/Phases.h"
 #include "engine/action/Action.h"
@@ -15,7 +16,6 @@
 
 #include "managers/SoundManager.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -221,7 +221,7 @@ void GameScene::stopPlanets() {
             stopListeningForLessonCombinations();
             clearTutorial();
             showTutorialStep(1);
-            const float pitch = 0.5f * std::pow(2.f, static_cast<float>(lrand48() % 6) / 12.f);
+            const float pitch = eng::pitchForSemitones((int)(lrand48() % 6), 0.5f);
             SoundManager::getInstance()->playSound("assets/soundranger/scifi_general48.wav", pitch, 0.f,
                                                    0.3f);
             showFailureFlash();

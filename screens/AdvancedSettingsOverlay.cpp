@@ -1,5 +1,6 @@
 #include "screens/AdvancedSettingsOverlay.h"
 #include "Classes/Data/SettingsKeys.h"
+#include "engine/base/Create.h"
 
 #include "engine/core/Director.h"
 #include "engine/store/UserDefault.h"
@@ -29,13 +30,7 @@ const eng::Color3B kDustColour(217, 190, 180);
 } // namespace
 
 AdvancedSettingsOverlay* AdvancedSettingsOverlay::create() {
-    auto* overlay = new AdvancedSettingsOverlay();
-    if (!overlay->init()) {
-        delete overlay;
-        return nullptr;
-    }
-    overlay->autorelease();
-    return overlay;
+    return eng::createInitialized<AdvancedSettingsOverlay>();
 }
 
 // The base (backdrop, close icon, touch listener) is built by OverlayView's constructor.

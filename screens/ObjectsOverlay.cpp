@@ -1,4 +1,5 @@
 #include "screens/ObjectsOverlay.h"
+#include "engine/base/Create.h"
 
 #include "Classes/Data/ObjectsCollector.h"
 #include "engine/core/Director.h"
@@ -37,13 +38,7 @@ eng::Sprite* objectSprite(const std::string& path) {
 } // namespace
 
 ObjectsOverlay* ObjectsOverlay::create() {
-    auto* overlay = new ObjectsOverlay();
-    if (!overlay->init()) {
-        delete overlay;
-        return nullptr;
-    }
-    overlay->autorelease();
-    return overlay;
+    return eng::createInitialized<ObjectsOverlay>();
 }
 
 // The base (backdrop, close icon, touch listener) is built by OverlayView's constructor.
@@ -129,6 +124,10 @@ bool ObjectsOverlay::init() {
             row.picture->addChild(row.lock);
             row.name->setString("????????");
         }
+        // On a tall narrow phone the longest names at their height-based size would reach back
+        // over the picture: they get a smaller type, half a margin clear of it.
+        const eng::Rect picture = row.picture->getBoundingBox();
+        ScreenLayout::fitWidth(row.name, row.name->getPositionX() - picture.getMaxX() - 0.5f * _margin);
         _rows.push_back(row);
     }
 

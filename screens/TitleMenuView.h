@@ -66,6 +66,7 @@ public:
 
 protected:
     TitleMenuView() = default;
+    friend struct eng::Creator;
     ~TitleMenuView() override;
 
 private:

@@ -55,7 +55,7 @@ private:
 };
 
 std::string withSlash(std::string dir) {
-    if (dir.empty()) dir = ".";
+    if (dir.empty()) return "./";
     if (dir.back() != '/') dir += '/';
     return dir;
 }

@@ -1,8 +1,10 @@
 #include "engine/store/FileUtils.h"
+#include "engine/base/AppName.h"
 #include "engine/base/Singletons.h"
 
 #include "engine/base/Log.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +48,7 @@ std::string parentOf(const std::string& path) {
 
 // Where the assets are when nothing names them, in this order: the folder of the running
 // executable, or one of its parents (up to three levels up), that holds an "assets" folder (a build
-// tree inside the source tree); then <exe dir>/../share/lumora, where `cmake --install` puts them.
+// tree inside the source tree); then <exe dir>/../share/<name>, where `cmake --install` puts them.
 // "" when neither has one.
 std::string assetsRootNearExecutable() {
     char buf[4096];
@@ -60,7 +62,8 @@ std::string assetsRootNearExecutable() {
         if (dir == "/") break;
         dir = parentOf(dir);
     }
-    const std::string installed = (exeDir == "/" ? std::string() : parentOf(exeDir)) + "/share/lumora";
+    const std::string installed =
+        (exeDir == "/" ? std::string() : parentOf(exeDir)) + "/share/" + getApplicationName();
     if (isDirectory(installed + "/assets")) return installed;
     return "";
 }
@@ -183,13 +186,20 @@ void noteAssetRead(const std::string& root, const std::string& path) {
 
 } // namespace
 
+std::string FileUtils::getAssetsVariable() {
+    std::string variable;
+    for (char c : getApplicationName())
+        variable += std::isalnum((unsigned char)c) ? (char)std::toupper((unsigned char)c) : '_';
+    return variable + "_ASSETS";
+}
+
 FileUtils* FileUtils::getInstance() {
     static FileUtils* instance = nullptr;
     return Singletons::get(instance);
 }
 
 FileUtils::FileUtils() {
-    const char* env = getenv("LUMORA_ASSETS");
+    const char* env = getenv(getAssetsVariable().c_str());
     if (env && *env) {
         _assetsRoot = withoutTrailingSlash(env);
         return;
@@ -237,10 +247,11 @@ std::string FileUtils::getWritablePath() const {
         std::string base;
         const char* xdg = getenv("XDG_DATA_HOME");
         if (xdg && xdg[0] == '/') {
-            base = withoutTrailingSlash(xdg) + "/lumora";
+            base = withoutTrailingSlash(xdg) + "/" + getApplicationName();
         } else {
             const char* home = getenv("HOME");
-            base = std::string(home && *home ? withoutTrailingSlash(home) : "/tmp") + "/.local/share/lumora";
+            base = std::string(home && *home ? withoutTrailingSlash(home) : "/tmp") + "/.local/share/" +
+                   getApplicationName();
         }
         _writablePath = base + "/";
     }

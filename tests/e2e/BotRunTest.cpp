@@ -53,7 +53,7 @@ protected:
                           quote(file(name + ".csv"));
         cmd += backend == "null" ? " --backend null" : " --headless";
         for (const auto& a : args)
-            cmd += " " + quote(a);
+            (cmd += ' ') += quote(a);
         cmd += " >" + quote(file(name + ".out")) + " 2>" + quote(file(name + ".err"));
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -1,4 +1,5 @@
 #include "tests/unit/store/StoreTestSupport.h"
+#include "engine/base/AppName.h"
 
 #include "engine/store/FileUtils.h"
 #include "engine/base/Log.h"
@@ -48,6 +49,7 @@ TEST_F(FileUtilsTest, AssetsResolveUnderTheRootAndAbsolutePathsAsTheyAre) {
 }
 
 TEST_F(FileUtilsTest, WritablePathFollowsXdgDataHomeAndIsPrivate) {
+    eng::setApplicationName("puzzle-2"); // the folder is the game's name
     auto* fu = FileUtils::getInstance();
     const char* old = getenv("XDG_DATA_HOME");
     std::string saved = old ? old : "";
@@ -59,7 +61,9 @@ TEST_F(FileUtilsTest, WritablePathFollowsXdgDataHomeAndIsPrivate) {
     else
         unsetenv("XDG_DATA_HOME");
 
-    EXPECT_EQ(path, dir + "/xdg/lumora/");
+    EXPECT_EQ(path, dir + "/xdg/puzzle-2/");
+    EXPECT_EQ(FileUtils::getAssetsVariable(), "PUZZLE_2_ASSETS");
+    eng::setApplicationName("app");
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
