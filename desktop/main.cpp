@@ -33,7 +33,7 @@ public:
 
 void registerDailyOptions() {
     eng::RunOptions::addGameOption(
-        {"--daily", "", "start the day's round, as a tap on its entry would (once the first four lessons are done)"});
+        {"--daily", "", "start the day's round, as a tap on its entry would"});
     eng::RunOptions::addGameOption({"--date", "YYYY-MM-DD", "the day of the daily round (default: today, UTC)"});
 }
 
