@@ -146,10 +146,13 @@ void GameScene::makeGameOver() {
     // either the round as last saved, flagged to come back, or the round over with all its
     // records kept, never the lost round saved beside its own record.
     auto* service = vnd::GameCenter::getInstance();
+    // The day got its result meanwhile (another round of it finished first): this one is practice.
+    if (_roundKind == RoundKind::Daily && RoundRecords::dailyResult(_roundDay) >= 0)
+        _roundKind = RoundKind::Practice;
     FinishedRound finished{s, _gameField->getCurrentPhase(), service->isLoggedIn(), _roundKind, _roundDay};
     if (!isDaily(_roundKind)) finished.day.clear();
     const RoundRecord record = RoundRecords::recordRound(finished);
-    // A daily round finished after its day got a result elsewhere counts as practice.
+    // A daily round whose day is not a real one is never a result.
     if (_roundKind == RoundKind::Daily && !record.dailyResult) _roundKind = RoundKind::Practice;
     if (isDaily(_roundKind)) {
         const int result = RoundRecords::dailyResult(_roundDay);
