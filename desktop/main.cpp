@@ -11,10 +11,13 @@
 #include "bot/BotPlayer.h"
 #include "screens/TitleMenuView.h"
 #include "desktop/PlayerHistory.h"
+#include "Classes/Data/DailyRound.h"
+#include "engine/base/UserText.h"
 
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -34,16 +37,37 @@ public:
     std::unique_ptr<bot::BotPlayer> bot;
 };
 
+void registerDailyOptions() {
+    eng::RunOptions::addGameOption(
+        {"--daily", "", "start the day's round, as a tap on its entry would"});
+    eng::RunOptions::addGameOption({"--date", "YYYY-MM-DD", "the day of the daily round (default: today, UTC)"});
+}
+
+// A bad or missing date is an error like any bad option.
+bool readDailyOptions(const eng::RunOptions& run, std::string& error) {
+    if (run.hasGameValue("--date")) {
+        const std::string day = run.getGameValue("--date");
+        if (day.empty() || !daily::setToday(day)) {
+            error = "--date needs a day written YYYY-MM-DD, not " + eng::quoteToken(day);
+            return false;
+        }
+    }
+    daily::requestStartOnLaunch(run.hasGameValue("--daily"));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     AppDelegate::registerWithEngine();
     bot::BotPlayer::registerRunOptions();
     desktop::registerHistoryExportOption();
+    registerDailyOptions();
     eng::RunOptions options = eng::parseRunOptions(argc, argv);
     bot::BotPlayer::Options botOptions;
     if (options.isValid() &&
-        !bot::BotPlayer::readRunOptions(options, (long)std::time(nullptr), botOptions, options.error))
+        (!bot::BotPlayer::readRunOptions(options, (long)std::time(nullptr), botOptions, options.error) ||
+         !readDailyOptions(options, options.error)))
         options.showHelp = false;
     const std::string historyFile = desktop::historyExportFile(options);
     if (options.isValid() && options.hasGameValue("--export-history") && historyFile.empty()) {

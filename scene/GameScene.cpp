@@ -1,14 +1,17 @@
 // The scene object and the game flow: construction, new rounds, menu and game moves, pause,
 // background, back key and the overlay delegates.
 #include "scene/GameScene.h"
+#include "engine/base/RandomStream.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Create.h"
 
+#include "Classes/Data/DailyRound.h"
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/Unlockables.h"
 #include "Classes/Game/GameField.h"
 #include "Classes/Game/Phases.h"
 #include "engine/action/Action.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/store/UserDefault.h"
 #include "engine/event/EventDispatcher.h"
@@ -151,7 +154,8 @@ bool GameScene::init() {
         {"game_life_changed", &GameScene::lifeChanged},
         {"game_gravityWaves_changed", &GameScene::gravityWavesChanged},
         {"game_phase_changed", &GameScene::phaseChanged},
-        {"startGame", &GameScene::translateFromMenuToGame},
+        {"startGame", &GameScene::startPlayRound},
+        {"startDailyGame", &GameScene::startDailyRound},
         {"goToMenu", &GameScene::translateFromGameToMenu},
         {"roundEnd", &GameScene::roundEnded},
         {"planetCombination", &GameScene::combinationCleared},
@@ -195,6 +199,12 @@ bool GameScene::init() {
     scheduleUpdate();
 
     if (keys::kHasUnfinishedGame.get()) load();
+    // As a tap on the title menu's daily entry would, so only once the entry is there.
+    if (daily::isStartOnLaunchRequested()) {
+        _startDailyOnFirstFrame = keys::kTutorialStep.get() > 3;
+        if (!_startDailyOnFirstFrame)
+            ENG_WARN("--daily: the daily round opens once the first four lessons are done");
+    }
 
     SoundManager* sounds = SoundManager::getInstance();
     sounds->playSound("assets/soundranger/powerup_switch_09.wav", 1.f, 0, 0.1f);
@@ -294,6 +304,12 @@ void GameScene::buildDisplay() {
     _percentageLabel->setColor(ThemeColor("percentageLabel"));
     _gameOverPanel->addChild(_percentageLabel);
 
+    _dailyLabel = LabelHeader::create("DAILY", 0.022f * H, false);
+    _dailyLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    _dailyLabel->setColor(ThemeColor("percentageLabel"));
+    _dailyLabel->setVisible(false);
+    _gameLayer->addChild(_dailyLabel, 101);
+
     _shareButton = eng::Sprite::create("assets/sprites/button_share.png");
     _shareButton->setPosition(0.5f * panel.width, 0.1f * panel.height);
     _shareButton->setAnchorPoint(eng::Vec2(0.5f, 0));
@@ -383,7 +399,17 @@ void GameScene::restart(bool byPlayer) {
     _forwardButton->setVisible(true);
     _revivalUsed = false;
 
-    _gameField->setLives(_gameField->getMaxLifes());
+    // A new round of the day after its result is in (the game over's replay) is practice.
+    if (byPlayer && _roundKind == RoundKind::Daily && RoundRecords::dailyResult(_roundDay) >= 0)
+        _roundKind = RoundKind::Practice;
+    if (!byPlayer) {
+        _roundKind = RoundKind::Normal;
+        _roundDay.clear();
+    }
+    const bool daily = _roundKind == RoundKind::Daily || _roundKind == RoundKind::Practice;
+    keyRoundDraws();
+
+    _gameField->setLives(daily ? daily::kLives : _gameField->getMaxLifes());
     _gameField->setScore(0, false);
     _gameField->setNumberOfGravityWaves(3);
 
@@ -405,8 +431,13 @@ void GameScene::restart(bool byPlayer) {
     _gameField->spawnItems(phase.getRandomPattern());
     phaseChanged();
 
-    applyStartBonuses();
-    if (byPlayer) EventCollector::getInstance()->decreamentActiveEventsByOneStart();
+    // Everyone starts the day's round equal: no start bonuses, and it uses up no event games.
+    if (daily) {
+        _bonusPoints = 0;
+    } else {
+        applyStartBonuses();
+        if (byPlayer) EventCollector::getInstance()->decreamentActiveEventsByOneStart();
+    }
 
     if (_bonusPoints > 0) {
         eng::Label* label = eng::Label::createWithTTF(std::string("+").append(std::to_string(_bonusPoints)),
@@ -436,7 +467,54 @@ void GameScene::restart(bool byPlayer) {
     }
 
     placeOpeningPlanets();
+    showDailyLabel();
     refreshHud();
+}
+
+void GameScene::keyRoundDraws() {
+    const bool daily = _roundKind == RoundKind::Daily || _roundKind == RoundKind::Practice;
+    if (!daily) {
+        eng::RandomStream::release();
+        _gameField->onTurnEnd = nullptr;
+        return;
+    }
+    const std::string day = _roundDay;
+    _gameField->onTurnEnd = [day](int turn) { eng::RandomStream::key(daily::streamKey(day, turn)); };
+    eng::RandomStream::key(daily::streamKey(day, _gameField->turnsEnded));
+}
+
+void GameScene::showDailyLabel() {
+    const bool daily = _roundKind == RoundKind::Daily || _roundKind == RoundKind::Practice;
+    _dailyLabel->setVisible(daily);
+    if (!daily) return;
+    _dailyLabel->setString((_roundKind == RoundKind::Daily ? "DAILY " : "PRACTICE ") + _roundDay);
+    // Just under the board, clear of the trackpad and, at the game over, of the replay button.
+    const float side = _gameField->getContentSize().width;
+    _dailyLabel->setPosition(_gameField->getPosition() + eng::Vec2(0, -0.545f * side));
+}
+
+void GameScene::startPlayRound() {
+    // After the day's round (or during its game over) the play icon starts a normal round; an
+    // unfinished daily round in place resumes, like any round in place.
+    const bool daily = _roundKind == RoundKind::Daily || _roundKind == RoundKind::Practice;
+    if (daily && (_restartOnStart || _isGameOver)) {
+        _roundKind = RoundKind::Normal;
+        _roundDay.clear();
+        _restartOnStart = true;
+    }
+    translateFromMenuToGame();
+}
+
+void GameScene::startDailyRound() {
+    const std::string day = daily::today();
+    const bool inPlace = !_restartOnStart && !_isGameOver && _roundDay == day &&
+                         (_roundKind == RoundKind::Daily || _roundKind == RoundKind::Practice);
+    if (!inPlace) {
+        _roundDay = day;
+        _roundKind = RoundRecords::dailyResult(day) >= 0 ? RoundKind::Practice : RoundKind::Daily;
+        _restartOnStart = true;
+    }
+    translateFromMenuToGame();
 }
 
 void GameScene::applyStartBonuses() {
@@ -461,8 +539,8 @@ void GameScene::placeOpeningPlanets() {
     if (keys::kTutorialStep.get() <= 3) return;
     static const eng::Vec2 ring[] = {{5, 5}, {6, 5}, {7, 5}, {5, 6}, {7, 6}, {5, 7}, {6, 7}, {7, 7}};
     for (const eng::Vec2& cell : ring)
-        _gameField->addStaticGameItem(ItemType::Planet, (int)(lrand48() % 4), cell, true);
-    _nextHandScore = (int)(lrand48() % 100) + 80;
+        _gameField->addStaticGameItem(ItemType::Planet, (int)(eng::RandomStream::draw() % 4), cell, true);
+    _nextHandScore = (int)(eng::RandomStream::draw() % 100) + 80;
 }
 
 void GameScene::floatLabel(eng::Label* label, const eng::Vec2& position, float rise, float duration) {
@@ -534,6 +612,10 @@ void GameScene::setPause(bool paused) {
 }
 
 void GameScene::update(float dt) {
+    if (_startDailyOnFirstFrame) {
+        _startDailyOnFirstFrame = false;
+        startDailyRound();
+    }
     _elapsedTime += dt;
     if (_isInGame && !_isPaused && !_isGameOver) _tally.seconds += dt;
     if (_gameField->gameState == GameState::HaltRequested && _elapsedTime - _touchTime > LONG_PRESS) {

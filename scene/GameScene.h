@@ -52,6 +52,11 @@ public:
     // --- game flow -----------------------------------------------------------------------------
     // A new round. `byPlayer` is false only for the round prepared behind the title menu.
     void restart(bool byPlayer);
+    // The title menu's daily entry: the day's round in place resumes; otherwise a new round of the
+    // day starts, as its result when the day has none yet, else as practice.
+    void startDailyRound();
+    RoundKind getRoundKind() const { return _roundKind; }
+    const std::string& getRoundDay() const { return _roundDay; }
     void setPause(bool paused);
     // The unfinished round to the saved-game file and back.
     void save();
@@ -186,6 +191,13 @@ public:
     bool _tutorialAdvance = false;
     bool _tutorialKeepsLives = false;
     std::vector<eng::Node*> _tutorialNodes;
+    // What the round in place is played as, and the day of a daily or practice round.
+    RoundKind _roundKind = RoundKind::Normal;
+    std::string _roundDay;
+    // The day and, at the game over, the result and streak of a daily or practice round.
+    eng::Label* _dailyLabel = nullptr;
+    // --daily: the day's round starts with the first frame.
+    bool _startDailyOnFirstFrame = false;
 
     // Resting scales of the forward button and the wave icons (their heights fixed by layout).
     float _forwardScale = 1.f;
@@ -205,6 +217,11 @@ private:
     void showRatingPromptIfDue();
     void applyStartBonuses();
     void placeOpeningPlanets();
+    // Points the draws that shape the round at the day's streams (a daily or practice round) or
+    // back at the one random sequence.
+    void keyRoundDraws();
+    void startPlayRound();
+    void showDailyLabel();
     // A label that rises (or sinks) by `rise` points while it fades out, then removes itself.
     void floatLabel(eng::Label* label, const eng::Vec2& position, float rise, float duration);
     void showGravityWaveEffect(float rotation);

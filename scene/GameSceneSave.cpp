@@ -57,6 +57,9 @@ RoundState GameScene::getRoundState() const {
     round.nextHandScore = _nextHandScore;
     round.stepDuration = _gameField->baseStepDuration;
     round.tally = _tally;
+    round.kind = _roundKind;
+    round.day = _roundDay;
+    round.turnsEnded = _gameField->turnsEnded;
     for (const GameItem* item : _gameField->flyingItems)
         round.orbiting.push_back({item->type, item->colorID, item->orbitIndex});
     for (const auto& entry : _gameField->occupancy) {
@@ -129,6 +132,13 @@ void GameScene::restoreRound(const RoundState& round) {
     _gameField->setNumberOfGravityWaves(round.gravityWaves);
     _nextHandScore = round.nextHandScore;
     _tally = round.tally;
+    const bool daily =
+        (round.kind == RoundKind::Daily || round.kind == RoundKind::Practice) && !round.day.empty();
+    _roundKind = daily ? round.kind : RoundKind::Normal;
+    _roundDay = daily ? round.day : std::string();
+    _gameField->turnsEnded = daily ? round.turnsEnded : 0;
+    keyRoundDraws();
+    showDailyLabel();
 
     const int outline = static_cast<int>(_gameField->outline.size());
     for (const RoundState::Orbiting& o : round.orbiting) {

@@ -2,7 +2,9 @@
 #include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Create.h"
 
+#include "Classes/Data/DailyRound.h"
 #include "Classes/Data/Ranks.h"
+#include "Classes/Data/RoundRecords.h"
 #include "Classes/Data/Unlockables.h"
 #include "Classes/Game/GameField.h"
 #include "Classes/Game/GameItem.h"
@@ -170,6 +172,14 @@ bool TitleMenuView::init() {
     _statsIcon->setOpacity(220);
     addChild(_statsIcon);
 
+    // The daily entry: a smaller play icon of the same sheet (drawn with the icons), its label
+    // with the texts.
+    _dailyIcon = menuSprite("assets/sprites/icon_play.png");
+    scaleToWidth(_dailyIcon, 0.04f * H);
+    _dailyIcon->setPosition(0.5f * W, 0.125f * H);
+    _dailyIcon->setColor(eng::Color3B(240, 200, 150));
+    addChild(_dailyIcon);
+
     _title = menuSprite("assets/sprites/title.png");
     if (_title->getContentSize().height > 0) _title->setScale(0.115f * H / _title->getContentSize().height);
     // On a phone narrower than 9:18 the logo at that height would be wider than the screen.
@@ -199,6 +209,11 @@ bool TitleMenuView::init() {
     _phaseLabel = eng::Label::createWithTTF("Phase 1", kFont, 0.02f * H);
     _phaseLabel->setPosition(0, 0.3f * b);
     texts->addChild(_phaseLabel);
+
+    _dailyLabel = LabelHeader::create("DAILY", 0.02f * H, false);
+    _dailyLabel->setColor(eng::Color3B(218, 217, 202));
+    _dailyLabel->setPosition(texts->convertToNodeSpace(eng::Vec2(0.5f * W, 0.08f * H)));
+    texts->addChild(_dailyLabel);
 
     _stars = StarsUI::create();
     if (_stars) {
@@ -278,6 +293,14 @@ void TitleMenuView::willBecomeVisible() {
     const int percentage = Ranks::getInstance()->getPercentageForScore(best);
     _rankLabel->setString("Top " + std::to_string(percentage) + " %");
     if (_stars) _stars->setPercentage(1.f - (float)percentage / 100.f);
+
+    const bool dailyOpen = keys::kTutorialStep.get() > 3;
+    _dailyIcon->setVisible(dailyOpen);
+    _dailyLabel->setVisible(dailyOpen);
+    const std::string day = daily::today();
+    const int result = RoundRecords::dailyResult(day);
+    _dailyLabel->setString(result < 0 ? "DAILY " + day
+                                      : "DAILY " + day + ": " + daily::withThousands(result) + " - PRACTISE");
 }
 
 void TitleMenuView::unlockablesChanged() {
@@ -312,6 +335,11 @@ void TitleMenuView::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng:
     };
     if (hits(_playIcon)) {
         play();
+    } else if (_dailyIcon->isVisible() &&
+               (hits(_dailyIcon) || _dailyLabel->getBoundingBox().containsPoint(
+                                        _dailyLabel->getParent()->convertToNodeSpace(location)))) {
+        eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("startDailyGame");
+        tapSound(0.8f);
     } else if (hits(_settingsIcon)) {
         push(AdvancedSettingsOverlay::create(), 22);
         tapSound(0.5f);

@@ -1,9 +1,10 @@
 #pragma once
 // The start screen: a floating title and play button over glowing dust, a small board with the
 // three specials orbiting it, the best score, the player's unlockable objects and the row of
-// menu icons. Tapping the play button starts a game ("startGame"); the icons open the settings,
-// cosmic-events and objects screens and the game service's leaderboard, the icon at the foot the
-// player's statistics; an unlockable opens its detail card.
+// menu icons. Tapping the play button starts a game ("startGame"), the daily entry the day's round
+// ("startDailyGame"); the icons open the settings, cosmic-events and objects screens and the game
+// service's leaderboard, the icon at the foot the player's statistics; an unlockable opens its
+// detail card.
 #include "engine/event/Touch.h"
 #include "engine/scene/Node.h"
 
@@ -60,6 +61,9 @@ public:
     eng::Sprite* getObjectsIcon() const { return _objectsIcon; }
     eng::Sprite* getLeaderboardIcon() const { return _leaderboardIcon; }
     eng::Sprite* getStatsIcon() const { return _statsIcon; }
+    // The daily round's entry ("startDailyGame"), shown once the first four lessons are done.
+    eng::Sprite* getDailyIcon() const { return _dailyIcon; }
+    eng::Label* getDailyLabel() const { return _dailyLabel; }
     eng::Sprite* getTitle() const { return _title; }
     eng::Label* getKeyHint() const { return _keyHint; }
     eng::Label* getHighScoreLabel() const { return _highScoreLabel; }
@@ -90,6 +94,8 @@ private:
     eng::Sprite* _statsIcon = nullptr;
     eng::Sprite* _playIcon = nullptr;
     eng::Label* _keyHint = nullptr;
+    eng::Sprite* _dailyIcon = nullptr;
+    eng::Label* _dailyLabel = nullptr;
     eng::Sprite* _title = nullptr;
     eng::Label* _highScoreLabel = nullptr;
     eng::Label* _rankLabel = nullptr;

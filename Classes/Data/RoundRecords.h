@@ -38,11 +38,22 @@ struct RoundRecord {
     // The game service's ids of the score achievements to post now, in ascending order; already
     // marked as posted.
     std::vector<std::string> achievements;
+    // A daily round that became its day's result (the first finished one of the day); false for
+    // a practice round and every other kind.
+    bool dailyResult = false;
 };
 
 class RoundRecords {
 public:
     static RoundRecord recordRound(const FinishedRound& round);
+
+    // The daily results: the day's score, or -1 while the day has none.
+    static int dailyResult(const std::string& day);
+    // Consecutive days with a result up to `today`, or up to the day before while today has none
+    // yet (the streak is still alive); 0 once a day was missed.
+    static int currentStreak(const std::string& today);
+    // The longest run of consecutive days with a result there ever was.
+    static int bestStreak();
 
     // Every score achievement: the score it needs and its id at the game service.
     struct ScoreAchievement {

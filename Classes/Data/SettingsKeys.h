@@ -62,6 +62,11 @@ inline const IntSetting kEventPointBalance{"event_point_blance", 0};
 inline const IntSetting kEventCurrentId{"event_current_id", 0};
 inline const StringSetting kEventActiveEvents{"event_active_events", ""};
 
+// The best run of consecutive days with a daily result; never goes down.
+inline const IntSetting kDailyBestStreak{"daily_best_streak", 0};
+
+// The result of the daily round of `day` ("YYYY-MM-DD"); -1 while the day has none.
+IntSetting dailyResult(const std::string& day);
 // Unlockable `item` (0 … 5) is unlocked.
 BoolSetting unlockedItem(int item);
 // Found object `id` (0 … 8) has been found.

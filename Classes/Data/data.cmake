@@ -8,6 +8,7 @@ add_library(lumora_data STATIC
   Classes/Data/RoundRecords.cpp
   Classes/Data/RoundHistory.cpp
   Classes/Data/RoundStatistics.cpp
+  Classes/Data/DailyRound.cpp
   Classes/Data/ReplayFile.cpp
 )
 target_include_directories(lumora_data PUBLIC ${CMAKE_SOURCE_DIR})
@@ -21,6 +22,7 @@ lumora_add_test(data_tests
     tests/unit/data/RanksTest.cpp
     tests/unit/data/RoundRecordsTest.cpp
     tests/unit/data/RoundHistoryTest.cpp
+    tests/unit/data/DailyRoundTest.cpp
     tests/unit/data/ReplayFileTest.cpp
   LIBS lumora_data lumora_test_support)
 

@@ -482,6 +482,38 @@ test("two loads with one seed give one board, another seed another", limit, asyn
   assert.notDeepEqual(other, first);
 });
 
+// The daily entry through real touches: the page's ?date= gives the day; two loads of one day with
+// other seeds start the same round (the eight planets and the first pattern), another day another.
+test("the daily entry starts the day's round, the same for any seed, another on another day", limit, async () => {
+  const dailyEntry = { x: 0.5 * W, y: 0.125 * H };
+  const boardOf = async (seed, date) => {
+    const context = await browser.newContext(phone);
+    const page = await newPhonePage(context);
+    await openGame(page, { query: `?seed=${seed}&fixedstep&date=${date}` });
+    await page.evaluate(() => lumora.setSetting("tutorial_step", "6")); // the lessons are done
+    await page.waitForFunction(() => lumora.storageIdle());
+    await openGame(page, { reload: true, frames: 30 });
+    await events(page, "startDailyGame");
+    await pressGame(page, dailyEntry.x, dailyEntry.y);
+    await page.waitForFunction(
+      () => {
+        const b = lumora.board();
+        return lumora.events("startDailyGame") === 1 && b.flying.length > 0 && b.items.length - b.flying.length >= 8;
+      },
+      null,
+      { polling: "raf", timeout: 10000 }
+    );
+    const b = await page.evaluate(() => lumora.board());
+    await context.close();
+    return { resting: b.items.slice(b.flying.length), orbiting: b.items.slice(0, b.flying.length).map((i) => i.slice(2)) };
+  };
+  const first = await boardOf(5, "2027-01-01");
+  const otherSeed = await boardOf(6, "2027-01-01");
+  const otherDay = await boardOf(5, "2027-01-02");
+  assert.deepEqual(otherSeed, first);
+  assert.notDeepEqual(otherDay, first);
+});
+
 test("a page address with a seed that is not a whole number plays on, with one log line", limit, async () => {
   const page = await newPhonePage();
   for (const seed of ["abc", "", "5x", "99999999999999999999999"]) {
