@@ -213,6 +213,7 @@ void GameScene::buildDisplay() {
     addChild(background, 0);
 
     _gameLayer = eng::Node::create();
+    _gameLayer->setScreenName("game");
     _gameLayer->setPosition(W, 0);
     _gameLayer->setVisible(false);
     addChild(_gameLayer, 0);
@@ -264,6 +265,7 @@ void GameScene::buildDisplay() {
     _gameLayer->addChild(_pauseButton, 0);
 
     _gameOverPanel = eng::Sprite::create("assets/sprites/go_bg_title.png");
+    _gameOverPanel->setScreenName("game_over");
     _gameOverPanel->setPosition(bx, by);
     _gameOverPanel->setScale(scaleForWidth(_gameOverPanel, 0.85f * side));
     _gameOverPanel->setVisible(false);

@@ -442,12 +442,13 @@ TEST_F(RunTest, EveryInGameFrameTakesAtMostTwelveDrawCalls) {
         std::ifstream in(dir / "stats.csv");
         std::string line;
         ASSERT_TRUE(std::getline(in, line));
-        EXPECT_EQ(line, "frame,cpu_ms,draw_calls,quads");
+        EXPECT_EQ(line, "frame,cpu_ms,wall_ms,draw_calls,quads,texture_bytes,screen");
         int inGame = 0, busiest = 0, busiestFrame = 0, drawnBefore = 0;
         while (std::getline(in, line)) {
             int frame = 0, drawCalls = 0, quads = 0;
-            double ms = 0;
-            ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%d,%d", &frame, &ms, &drawCalls, &quads), 4) << line;
+            double ms = 0, wallMs = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%lf,%d,%d", &frame, &ms, &wallMs, &drawCalls, &quads), 5)
+                << line;
             if (frame < c.firstInGame) {
                 drawnBefore += drawCalls > 0;
                 continue;
