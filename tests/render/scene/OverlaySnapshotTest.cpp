@@ -1,5 +1,5 @@
-// An overlay open over the real game scene, on a real GL context: once it has settled, what lies
-// beneath it is drawn from one picture, so the frame stays within 12 draw calls and shows the same
+// An overlay open over the real game scene, on a real GL context: from its show animation to the
+// end of its hide animation, what lies beneath it is drawn from one picture, so the frame stays within 12 draw calls and shows the same
 // pixels as the live drawing. Live and pictured frames are compared at the same logic state (no
 // step between them), so the dust and the demo board stand still and the comparison is exact.
 #include "tests/support/GLTestContext.h"
@@ -110,6 +110,10 @@ protected:
     void open(OverlayView* overlay) {
         ASSERT_NE(overlay, nullptr);
         OverlayManager::getInstance()->pushBack(overlay);
+        // The show animation is drawn over the picture from its first frame.
+        step();
+        EXPECT_TRUE(presenter()->isShowingSnapshot());
+        EXPECT_LE(shoot().drawCalls, 12u);
         stepSeconds(1.f); // past every show animation
     }
     void closeAll() {
@@ -117,9 +121,9 @@ protected:
             OverlayManager::getInstance()->closeOverlay(top);
         stepSeconds(1.f);
     }
-    // Each overlay over what the scene shows now: within 12 draw calls, the live pixels, and live
-    // again the moment it starts to hide.
-    void expectEachOverlayPictured(const char* over) {
+    // Each overlay over what the scene shows now: within 12 draw calls, the live pixels, pictured
+    // while it hides when `hideOverPicture`, and live again once it is gone.
+    void expectEachOverlayPictured(const char* over, bool hideOverPicture) {
         for (const OverlayCase& c : kOverlays) {
             SCOPED_TRACE(std::string(c.name) + " over " + over);
             open(c.make());
@@ -136,9 +140,14 @@ protected:
             step();
             ASSERT_TRUE(presenter()->isShowingSnapshot());
             OverlayManager::getInstance()->closeOverlay(OverlayManager::getInstance()->getTopOverlay());
-            EXPECT_FALSE(presenter()->isShowingSnapshot()) << "the hide animation is drawn live";
-            EXPECT_TRUE(scene->_gameLayer->isVisible() || scene->_titleMenu->isVisible());
+            step();
+            if (hideOverPicture) {
+                EXPECT_TRUE(presenter()->isShowingSnapshot()) << "the hide animation over the picture";
+                EXPECT_LE(shoot().drawCalls, 12u);
+            }
             closeAll();
+            EXPECT_FALSE(presenter()->isShowingSnapshot()) << "live again once the overlay is gone";
+            EXPECT_TRUE(scene->_gameLayer->isVisible() || scene->_titleMenu->isVisible());
         }
     }
 
@@ -150,7 +159,8 @@ protected:
 TEST_F(OverlaySnapshot, EachOverlayOverTheTitleMenu) {
     ASSERT_NE(launch(), nullptr);
     step(30);
-    expectEachOverlayPictured("title menu");
+    // The demo board's pieces drawn above the presenter's place come and go: the hide may be live.
+    expectEachOverlayPictured("title menu", false);
     EXPECT_TRUE(scene->_titleMenu->isVisible());
 }
 
@@ -159,7 +169,7 @@ TEST_F(OverlaySnapshot, EachOverlayOverAPausedGame) {
     scene->setPause(true);
     stepSeconds(1.f);
     ASSERT_FALSE(scene->_titleMenu->isVisible());
-    expectEachOverlayPictured("paused game");
+    expectEachOverlayPictured("paused game", true);
     EXPECT_TRUE(scene->_gameLayer->isVisible());
     EXPECT_FALSE(scene->_titleMenu->isVisible()) << "a sibling hidden before stays hidden";
 }
