@@ -2,7 +2,7 @@
 // delivery to many listeners. Each figure comes with a hand-written baseline doing the same
 // arithmetic, so the ratio means something on a noisy machine.
 #include "engine/action/Action.h"
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"

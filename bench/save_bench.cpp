@@ -2,8 +2,8 @@
 // written whole through a temporary file that is synced and renamed over the old one, then the
 // "has_unfinished_game" flag set and the settings flushed. Against a baseline that writes the
 // same bytes in place by hand and fdatasyncs them.
-#include "engine/app/FileUtils.h"
-#include "engine/app/UserDefault.h"
+#include "engine/store/FileUtils.h"
+#include "engine/store/UserDefault.h"
 #include "scene/SavedGame.h"
 #include "tests/support/TestSupport.h"
 

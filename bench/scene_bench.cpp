@@ -11,10 +11,10 @@
 // ten seconds), and the cosmic-event notices the scored points bring.
 #include "Classes/Game/GameField.h"
 #include "engine/Engine.h"
-#include "engine/app/FileUtils.h"
-#include "engine/app/GLView.h"
+#include "engine/store/FileUtils.h"
+#include "engine/core/GLView.h"
 #include "scene/AppDelegate.h"
-#include "scene/GameManager.h"
+#include "managers/GameManager.h"
 #include "scene/GameScene.h"
 #include "tests/support/GLTestContext.h"
 

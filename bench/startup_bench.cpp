@@ -20,7 +20,7 @@
 // The first two print each run and then the medians, the spread and the ratio or difference. A third
 // argument names another build of the game (an earlier commit, say), run the same way in the same
 // rounds, for a before/after figure under the same load.
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -1,7 +1,7 @@
 // Settings store: the cost of what the game does on every scoring move (three keys and a
 // flush), against a minimal baseline that writes the same bytes to a file and fsyncs it.
-#include "engine/app/FileUtils.h"
-#include "engine/app/UserDefault.h"
+#include "engine/store/FileUtils.h"
+#include "engine/store/UserDefault.h"
 #include "tests/support/TestSupport.h"
 
 #include <benchmark/benchmark.h>

@@ -7,8 +7,8 @@
 #include "engine/app/sdl/SdlBackend.h"
 #include "desktop/services/DesktopServices.h"
 #include "scene/AppDelegate.h"
-#include "scene/GameManager.h"
-#include "scene/bot/BotPlayer.h"
+#include "managers/GameManager.h"
+#include "bot/BotPlayer.h"
 
 #include <cstdio>
 #include <ctime>

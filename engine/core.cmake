@@ -13,10 +13,10 @@ add_library(lumora_engine_core STATIC
   engine/event/Touch.cpp
   engine/event/EventListener.cpp
   engine/event/EventDispatcher.cpp
-  engine/app/Scheduler.cpp
-  engine/app/Director.cpp
-  engine/app/Application.cpp
-  engine/app/GLView.cpp
+  engine/core/Scheduler.cpp
+  engine/core/Director.cpp
+  engine/core/Application.cpp
+  engine/core/GLView.cpp
 )
 target_include_directories(lumora_engine_core PUBLIC ${CMAKE_SOURCE_DIR})
 

@@ -13,13 +13,13 @@ add_library(lumora_engine_gfx STATIC
   engine/render/Renderer.cpp
   engine/render/ImageIO.cpp
   engine/render/PictureDecoder.cpp
-  engine/scene/Sprite.cpp
-  engine/scene/Label.cpp
-  engine/scene/DrawNode.cpp
-  engine/scene/LayerColor.cpp
-  engine/scene/ParticleSystem.cpp
-  engine/scene/RenderTexture.cpp
-  engine/scene/ScrollView.cpp
+  engine/render/Sprite.cpp
+  engine/render/Label.cpp
+  engine/render/DrawNode.cpp
+  engine/render/LayerColor.cpp
+  engine/render/ParticleSystem.cpp
+  engine/render/RenderTexture.cpp
+  engine/render/ScrollView.cpp
 )
 target_include_directories(lumora_engine_gfx PUBLIC ${CMAKE_SOURCE_DIR})
 # stb_image copies zero bytes from a null pointer for a PNG whose first data chunk is empty: harmless,

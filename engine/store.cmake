@@ -2,17 +2,17 @@
 # the desktop; the browser, which has no SQLite, gets the key-value file store behind the same
 # interface.
 add_library(lumora_engine_store STATIC
-  engine/app/FileUtils.cpp
-  engine/app/NativeCallRegistry.cpp
-  engine/app/UserDefaultAccess.cpp
+  engine/store/FileUtils.cpp
+  engine/store/NativeCallRegistry.cpp
+  engine/store/UserDefaultAccess.cpp
 )
 target_include_directories(lumora_engine_store PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(lumora_engine_store PUBLIC lumora_engine_core)
 target_compile_definitions(lumora_engine_store PRIVATE LUMORA_SOURCE_ASSETS_ROOT="${LUMORA_SOURCE_ASSETS_ROOT}")
 if(EMSCRIPTEN)
-  target_sources(lumora_engine_store PRIVATE engine/app/UserDefaultFile.cpp)
+  target_sources(lumora_engine_store PRIVATE engine/store/UserDefaultFile.cpp)
 else()
-  target_sources(lumora_engine_store PRIVATE engine/app/UserDefault.cpp)
+  target_sources(lumora_engine_store PRIVATE engine/store/UserDefault.cpp)
   target_link_libraries(lumora_engine_store PUBLIC PkgConfig::SQLITE3)
 endif()
 
@@ -27,10 +27,10 @@ lumora_add_test(engine_store_tests
 # run on it too.
 if(NOT EMSCRIPTEN AND (LUMORA_TESTS OR LUMORA_FUZZ))
   add_library(lumora_engine_store_file STATIC
-    engine/app/FileUtils.cpp
-    engine/app/NativeCallRegistry.cpp
-    engine/app/UserDefaultAccess.cpp
-    engine/app/UserDefaultFile.cpp
+    engine/store/FileUtils.cpp
+    engine/store/NativeCallRegistry.cpp
+    engine/store/UserDefaultAccess.cpp
+    engine/store/UserDefaultFile.cpp
   )
   target_include_directories(lumora_engine_store_file PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(lumora_engine_store_file PUBLIC lumora_engine_core)

@@ -2,7 +2,7 @@
 // The game's application: configures the window and frame loop, loads the shared sprite sheets
 // and fonts, applies the sound switch, initialises the application singletons in their fixed
 // order and runs the game scene; pauses and resumes with the application.
-#include "engine/app/Application.h"
+#include "engine/core/Application.h"
 
 #include <functional>
 #include <string>

@@ -6,11 +6,11 @@
 #include "Classes/Game/GameField.h"
 #include "Classes/Game/Phases.h"
 #include "engine/action/Action.h"
-#include "engine/app/UserDefault.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"
+#include "engine/store/UserDefault.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
 #include "scene/GameScene.h"
-#include "scene/SoundManager.h"
+#include "managers/SoundManager.h"
 #include "ui/LabelHeader.h"
 
 #include <sstream>

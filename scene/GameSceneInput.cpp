@@ -2,15 +2,15 @@
 // fast-forward button, the HUD buttons, and the visual feedback of a swipe.
 #include "Classes/Game/GameField.h"
 #include "engine/action/Action.h"
-#include "engine/app/Director.h"
-#include "engine/app/UserDefault.h"
+#include "engine/core/Director.h"
+#include "engine/store/UserDefault.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/Touch.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
 #include "scene/GameScene.h"
 #include "scene/ShareImage.h"
-#include "scene/SoundManager.h"
+#include "managers/SoundManager.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -4,15 +4,15 @@
 #include "Classes/Game/GameItem.h"
 #include "Classes/Game/Phases.h"
 #include "engine/action/Action.h"
-#include "engine/app/Director.h"
-#include "engine/app/UserDefault.h"
+#include "engine/core/Director.h"
+#include "engine/store/UserDefault.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/Sprite.h"
 #include "scene/GameScene.h"
 
-#include "scene/SoundManager.h"
+#include "managers/SoundManager.h"
 
 #include <cmath>
 #include <cstdlib>

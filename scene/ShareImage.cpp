@@ -1,14 +1,14 @@
 #include "scene/ShareImage.h"
 
 #include "Classes/Game/GameField.h"
-#include "engine/app/Director.h"
-#include "engine/app/FileUtils.h"
+#include "engine/core/Director.h"
+#include "engine/store/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Singletons.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/RenderTexture.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/Label.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Sprite.h"
 
 #include <cstdio>
 

@@ -1,12 +1,4 @@
-# The application singletons beside the scene (lumora_managers) and the start-up with the game
-# scene (lumora_scene). The sound manager is the player behind the toolkit's UISoundPlayer.
-add_library(lumora_managers STATIC
-  scene/GameManager.cpp
-  scene/SoundManager.cpp
-)
-target_include_directories(lumora_managers PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(lumora_managers PUBLIC lumora_ui lumora_vnd lumora_engine_audio lumora_engine_store lumora_engine_core)
-
+# The start-up with the game scene (lumora_scene).
 add_library(lumora_scene STATIC
   scene/AppDelegate.cpp
   scene/GameScene.cpp

@@ -1,7 +1,7 @@
 #include "screens/MenuDust.h"
 
 #include "engine/render/TextureCache.h"
-#include "engine/scene/ParticleSystem.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace MenuDust {
 

@@ -1,7 +1,7 @@
 #include "screens/ScreenLayout.h"
 
-#include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
 #include "ui/OverlayView.h"
 
 namespace ScreenLayout {

@@ -1,6 +1,6 @@
 #include "ui/LabelHeader.h"
 
-#include "engine/app/Application.h"
+#include "engine/core/Application.h"
 #include "vnd/ThemeColor.h"
 
 std::string LabelHeader::fontSource = "assets/fonts/gidole.otf";

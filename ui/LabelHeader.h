@@ -1,7 +1,7 @@
 #pragma once
 // The factory for every text label of the game: the header font at a size, coloured with the
 // theme's main colour.
-#include "engine/scene/Label.h"
+#include "engine/render/Label.h"
 #include <string>
 
 class LabelHeader : public eng::Label {

@@ -1,9 +1,9 @@
 #include "ui/MessageOverlay.h"
 
 #include "engine/action/Action.h"
-#include "engine/app/Director.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"
+#include "engine/core/Director.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
 #include "ui/LabelHeader.h"
 #include "ui/OverlayManager.h"
 #include "vnd/ThemeColor.h"

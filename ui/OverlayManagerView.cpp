@@ -1,12 +1,12 @@
 #include "ui/OverlayManagerView.h"
 
 #include "engine/action/Action.h"
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/RenderTexture.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Sprite.h"
 #include "ui/OverlayManager.h"
 #include "ui/OverlayView.h"
 

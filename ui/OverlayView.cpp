@@ -1,11 +1,11 @@
 #include "ui/OverlayView.h"
 
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/Sprite.h"
 #include "ui/OverlayManager.h"
 #include "ui/UISoundPlayer.h"
 #include "vnd/ThemeColor.h"

@@ -1,6 +1,6 @@
 #include "ui/StarsUI.h"
 
-#include "engine/app/FileUtils.h"
+#include "engine/store/FileUtils.h"
 #include "engine/render/GLProgram.h"
 
 StarsUI* StarsUI::create() {

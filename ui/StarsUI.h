@@ -1,7 +1,7 @@
 #pragma once
 // The five-star strip of the game-over panel: a shader fills the stars up to a score percentile.
 #include "engine/base/Ref.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/Sprite.h"
 
 namespace eng {
 class GLProgram;

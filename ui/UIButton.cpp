@@ -1,11 +1,11 @@
 #include "ui/UIButton.h"
 
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
 #include "ui/LabelHeader.h"
 #include "ui/UISoundPlayer.h"
 

@@ -1,10 +1,10 @@
 #include "ui/UISwitch.h"
 
 #include "engine/action/Action.h"
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/Sprite.h"
 #include "ui/UISoundPlayer.h"
 #include "vnd/ThemeColor.h"
 

@@ -4,7 +4,7 @@
 // A method that is not there makes the call a no-op. Main thread only: the shared object is not
 // locked.
 #include "engine/base/Singletons.h"
-#include "engine/app/NativeCallRegistry.h"
+#include "engine/store/NativeCallRegistry.h"
 
 #include <string>
 #include <vector>

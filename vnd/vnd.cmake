@@ -11,6 +11,7 @@ add_library(lumora_vnd STATIC
   vnd/GameCenter.cpp
   vnd/Links.cpp
   vnd/Share.cpp
+  vnd/WebAddress.cpp
 )
 target_include_directories(lumora_vnd PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(lumora_vnd PUBLIC lumora_engine_core lumora_engine_store)

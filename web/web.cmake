@@ -9,7 +9,6 @@ endif()
 add_executable(lumora
   web/main.cpp
   web/services/WebServices.cpp
-  desktop/services/WebAddress.cpp
 )
 set_target_properties(lumora PROPERTIES SUFFIX ".js")
 target_include_directories(lumora PRIVATE ${CMAKE_SOURCE_DIR})

@@ -1,8 +1,8 @@
 #include "Classes/Data/EventCollector.h"
 #include "engine/base/Singletons.h"
 
-#include "engine/app/Director.h"
-#include "engine/app/UserDefault.h"
+#include "engine/core/Director.h"
+#include "engine/store/UserDefault.h"
 #include "engine/event/EventDispatcher.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Classes/Data/ObjectsCollector.h"
 #include "engine/base/Singletons.h"
 
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 #include "Classes/Data/Ranks.h"
 #include "engine/base/Singletons.h"
 
-#include "engine/app/FileUtils.h"
+#include "engine/store/FileUtils.h"
 #include "engine/base/Log.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "Classes/Data/Unlockables.h"
 #include "engine/base/Singletons.h"
 
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 
 // Index checks stay on in every build type: a bad index is a programming error, never a read
 // past the table.

@@ -1,6 +1,6 @@
 #include "Classes/Game/BlackholeEffect.h"
 #include "Classes/Game/BoardPictures.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/Sprite.h"
 
 namespace {
 const char* const kSpiralPicture = "assets/effects/blackholeSpiral.png";

@@ -1,6 +1,6 @@
 #include "Classes/Game/BoardPictures.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/Sprite.h"
 
 eng::SpriteFrame* boardFrame(const std::string& path) {
     const size_t slash = path.find_last_of('/');

@@ -1,6 +1,6 @@
 #include "Classes/Game/ExplosionParticle.h"
 #include "Classes/Game/BoardPictures.h"
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
 
 ExplosionParticle* ExplosionParticle::create(int particleCount) {

@@ -2,7 +2,7 @@
 // The burst of particles shown where an item is destroyed, swallowed or lost. Emits once and
 // removes itself when its last particle has died.
 #include "engine/base/Math.h"
-#include "engine/scene/ParticleSystem.h"
+#include "engine/render/ParticleSystem.h"
 
 class ExplosionParticle : public eng::ParticleExplosion {
 public:

@@ -3,12 +3,12 @@
 #include "Classes/Game/BoardPictures.h"
 #include "Classes/Game/ExplosionParticle.h"
 #include "engine/action/Action.h"
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
 #include "ui/LabelHeader.h"
 #include <algorithm>
 #include <cassert>

@@ -4,9 +4,9 @@
 #include "Classes/Game/GameField.h"
 #include "Classes/Game/GameFieldHelper.h"
 #include "engine/action/Action.h"
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/Sprite.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 #include "Classes/Game/BlackholeEffect.h"
 #include "Classes/Game/GammaRayEffect.h"
 #include "Classes/Game/SuperNovaEffect.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/Sprite.h"
 #include <cstdlib>
 
 namespace {

@@ -1,7 +1,7 @@
 #include "Classes/Game/GammaRayEffect.h"
 #include "engine/action/Action.h"
 #include "Classes/Game/BoardPictures.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/Sprite.h"
 #include <cmath>
 #include <cstdlib>
 

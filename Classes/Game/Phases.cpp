@@ -1,6 +1,6 @@
 #include "Classes/Game/Phases.h"
 #include "engine/base/Singletons.h"
-#include "engine/app/FileUtils.h"
+#include "engine/store/FileUtils.h"
 #include "engine/base/Log.h"
 #include <cerrno>
 #include <cfloat>

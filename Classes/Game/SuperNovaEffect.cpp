@@ -1,6 +1,6 @@
 #include "Classes/Game/SuperNovaEffect.h"
 #include "Classes/Game/BoardPictures.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/Sprite.h"
 
 namespace {
 const char* const kDistortionPicture = "assets/effects/supernovaDistortion.png";

@@ -1,10 +1,10 @@
 #include "desktop/services/DesktopServices.h"
 
-#include "engine/app/NativeCallRegistry.h"
+#include "engine/store/NativeCallRegistry.h"
 #include "engine/base/Log.h"
 #include "desktop/services/DesktopShare.h"
 #include "desktop/services/LocalGameService.h"
-#include "desktop/services/WebAddress.h"
+#include "vnd/WebAddress.h"
 #include "vnd/GameCenter.h"
 #include "vnd/Links.h"
 #include "vnd/Share.h"
@@ -13,6 +13,9 @@
 #include <variant>
 
 namespace desktop {
+
+using vnd::isOpenableWebAddress;
+using vnd::printableForLog;
 
 namespace {
 

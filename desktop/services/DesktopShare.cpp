@@ -1,8 +1,8 @@
 #include "desktop/services/DesktopShare.h"
 
-#include "engine/app/FileUtils.h"
+#include "engine/store/FileUtils.h"
 #include "engine/base/Log.h"
-#include "desktop/services/WebAddress.h"
+#include "vnd/WebAddress.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace desktop {
+
+using vnd::printableForLog;
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "desktop/services/LocalGameService.h"
 
-#include "engine/app/FileUtils.h"
+#include "engine/store/FileUtils.h"
 #include "engine/base/Log.h"
-#include "desktop/services/WebAddress.h"
+#include "vnd/WebAddress.h"
 #include "vnd/Config.h"
 #include "vnd/GameCenter.h"
 
@@ -13,6 +13,8 @@
 #include <ctime>
 
 namespace desktop {
+
+using vnd::printableForLog;
 
 namespace {
 

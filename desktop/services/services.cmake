@@ -1,7 +1,6 @@
 # Desktop implementations of the platform's game service, links and share classes.
 add_library(lumora_desktop_services STATIC
   desktop/services/ProcessLauncher.cpp
-  desktop/services/WebAddress.cpp
   desktop/services/LeaderboardPage.cpp
   desktop/services/LocalGameService.cpp
   desktop/services/DesktopShare.cpp

@@ -1,13 +1,13 @@
 #include "engine/app/AppCore.h"
 
-#include "engine/app/Application.h"
-#include "engine/app/Director.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
 #include "engine/base/Singletons.h"
-#include "engine/app/FileUtils.h"
-#include "engine/app/GLView.h"
+#include "engine/store/FileUtils.h"
+#include "engine/core/GLView.h"
 #include "engine/app/InputSource.h"
 #include "engine/app/Platform.h"
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
@@ -16,7 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/RenderTexture.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/scene/Scene.h"
 
 #include <GLES2/gl2.h>

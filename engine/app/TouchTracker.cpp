@@ -1,6 +1,6 @@
 #include "engine/app/TouchTracker.h"
 
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/Touch.h"
 

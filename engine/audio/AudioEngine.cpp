@@ -1,7 +1,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Singletons.h"
 
-#include "engine/app/FileUtils.h"
+#include "engine/store/FileUtils.h"
 #include "engine/audio/WavReader.h"
 #include "engine/base/Log.h"
 

@@ -1,6 +1,6 @@
 #include "engine/event/EventDispatcher.h"
 
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"

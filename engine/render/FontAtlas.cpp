@@ -1,6 +1,6 @@
 #include "engine/render/FontAtlas.h"
 
-#include "engine/app/FileUtils.h"
+#include "engine/store/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/render/FontFile.h"
 #include "engine/render/GLSupport.h"

@@ -7,7 +7,7 @@
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLSupport.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/Label.h"
+#include "engine/render/Label.h"
 #include "engine/scene/Scene.h"
 
 #include <GLES2/gl2.h>

@@ -2,7 +2,7 @@
 // Collects the draw commands of one frame (or of one render-texture pass), sorts them by global
 // z-order (stable, so tree order holds within one global z) and sends consecutive commands with the
 // same texture, program and blend function out as one draw call.
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 #include "engine/base/Math.h"
 #include "engine/render/BlendFunc.h"
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "engine/render/Texture2D.h"
 
-#include "engine/app/Director.h"
-#include "engine/app/FileUtils.h"
-#include "engine/app/GLView.h"
+#include "engine/core/Director.h"
+#include "engine/store/FileUtils.h"
+#include "engine/core/GLView.h"
 #include "engine/base/Log.h"
 #include "engine/render/GLSupport.h"
 #include "engine/render/ImageIO.h"

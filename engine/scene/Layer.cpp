@@ -1,6 +1,6 @@
 #include "engine/scene/Layer.h"
 
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 
 namespace eng {
 

@@ -2,8 +2,8 @@
 
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
-#include "engine/app/Director.h"
-#include "engine/app/Scheduler.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Scene.h"

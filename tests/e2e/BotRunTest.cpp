@@ -2,7 +2,7 @@
 // fresh data folder, the tutorial played through, each round to its game over and the next one
 // started by replay, all by touches the app core delivered; the same seed gives the same rounds.
 // The soak (the sanitizer build only) plays 200 short rounds and wants the live heap flat.
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 #include "tests/e2e/E2ESupport.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 // LUMORA_KILL_SEED the seed of the scripts and kill delays (printed by every run; the moment a
 // kill lands still depends on the machine's timing), LUMORA_KILL_DIR the folder of the chains'
 // data folders (kept there when a kill fails).
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 #include "scene/SavedGame.h"
 #include "tests/e2e/E2ESupport.h"
 

@@ -2,7 +2,7 @@
 // landscape window: every screen opened from the title menu and closed once with its close icon
 // and once with the back key, the leaderboard page, the game, and a lost round's game-over
 // screen. The screenshots go beside the build, and into docs/tour/ when LUMORA_UPDATE_DOCS is set.
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 #include "tests/e2e/E2ESupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The round's ends through the real executable, headless and scripted: the first round's lessons,
 // a lost round with its game-over screen and shared picture, and a round that survives the
 // application going away.
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 #include "tests/e2e/E2ESupport.h"
 
 #include <gtest/gtest.h>

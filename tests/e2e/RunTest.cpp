@@ -1,7 +1,7 @@
 // The real executable, run headless with a seed and a script: the screenshots it leaves, that a
 // run replays exactly (and leaves the same settings on either back end), that a bad command line,
 // script or assets folder stops it before it starts, and that SIGTERM ends it cleanly.
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 #include "engine/render/ImageIO.h"
 
 #include <gtest/gtest.h>

@@ -3,15 +3,15 @@
 // inside the board, and saving that board and restoring it again gives the same text.
 #include "Classes/Game/GameField.h"
 #include "Classes/Game/GameItem.h"
-#include "engine/app/Director.h"
-#include "engine/app/FileUtils.h"
-#include "engine/app/GLView.h"
-#include "engine/app/UserDefault.h"
+#include "engine/core/Director.h"
+#include "engine/store/FileUtils.h"
+#include "engine/core/GLView.h"
+#include "engine/store/UserDefault.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "scene/AppDelegate.h"
-#include "scene/GameManager.h"
+#include "managers/GameManager.h"
 #include "scene/GameScene.h"
 
 #include <cstddef>

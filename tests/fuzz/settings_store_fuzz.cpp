@@ -1,6 +1,6 @@
 // Opens arbitrary bytes as the settings file: the store must start (empty if the file is
 // unusable), answer reads, take writes and flush them, and never crash.
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 #include "engine/base/Log.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 // Fixture: every test runs as in a freshly started process, with its own settings file in a
 // temporary folder that goes with the test.
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // settings store (SQLite, or the browser's file store) can link it with their own.
 #include "tests/support/TestSupport.h"
 
-#include "engine/app/Director.h"
-#include "engine/app/UserDefault.h"
+#include "engine/core/Director.h"
+#include "engine/store/UserDefault.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Singletons.h"
 

@@ -1,7 +1,7 @@
 #include "tests/support/TestSupport.h"
 
-#include "engine/app/Director.h"
-#include "engine/app/FileUtils.h"
+#include "engine/core/Director.h"
+#include "engine/store/FileUtils.h"
 #include "engine/base/Ref.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"

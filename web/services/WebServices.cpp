@@ -1,8 +1,8 @@
 #include "web/services/WebServices.h"
 
-#include "desktop/services/WebAddress.h"
-#include "engine/app/FileUtils.h"
-#include "engine/app/NativeCallRegistry.h"
+#include "vnd/WebAddress.h"
+#include "engine/store/FileUtils.h"
+#include "engine/store/NativeCallRegistry.h"
 #include "engine/base/Log.h"
 #include "vnd/Links.h"
 #include "vnd/Share.h"
@@ -66,9 +66,9 @@ void registerWebServices() {
     registry->registerStaticMethod(vnd::Links::kClassName, "openLink", vnd::Links::kOpenSignature,
                                    [](const Args& args) {
                                        std::string url;
-                                       if (!stringArg(args, 0, url) || !desktop::isOpenableWebAddress(url))
+                                       if (!stringArg(args, 0, url) || !vnd::isOpenableWebAddress(url))
                                            ENG_WARN("links: refusing to open \"%s\": not a web address",
-                                                    desktop::printableForLog(url).c_str());
+                                                    vnd::printableForLog(url).c_str());
                                        else
                                            openInNewTab(url.c_str());
                                        return eng::NativeValue{};
@@ -82,7 +82,7 @@ void registerWebServices() {
             }
             const std::vector<uint8_t> png = eng::FileUtils::getInstance()->getDataFromFile(image);
             if (png.empty()) {
-                ENG_WARN("share: no picture at %s", desktop::printableForLog(image).c_str());
+                ENG_WARN("share: no picture at %s", vnd::printableForLog(image).c_str());
                 return eng::NativeValue{};
             }
             sharePicture(text.c_str(), link.c_str(), png.data(), (int)png.size());

@@ -1,7 +1,7 @@
 #include "engine/app/null/NullBackend.h"
 
 #include "engine/app/AppCore.h"
-#include "engine/app/GLView.h"
+#include "engine/core/GLView.h"
 #include "engine/app/Platform.h"
 #include "engine/base/Log.h"
 

@@ -2,7 +2,7 @@
 // The null back end: no window, no GL, no sound device. It runs the game's logic frame by frame
 // at the fixed step, as fast as it can, with input from the script only: for quick logic-only runs
 // of the executable and for fuzzing whole runs. It draws nothing, so screenshots are refused.
-#include "engine/app/Application.h"
+#include "engine/core/Application.h"
 #include "engine/app/RunOptions.h"
 
 namespace eng {

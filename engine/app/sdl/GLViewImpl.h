@@ -2,7 +2,7 @@
 // The desktop window and its OpenGL ES 2 context, on SDL2. Sizes are in points for the game; the
 // drawable is in pixels (more than one pixel per point on a HiDPI screen). Headless runs use SDL's
 // offscreen driver, which still gives a real GL context.
-#include "engine/app/GLView.h"
+#include "engine/core/GLView.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "engine/app/sdl/SdlBackend.h"
 
 #include "engine/app/AppCore.h"
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 #include "engine/app/Platform.h"
 #include "engine/app/sdl/GLViewImpl.h"
 #include "engine/base/Log.h"

@@ -12,8 +12,8 @@
 // statistics, the shutdown order, SIGINT/SIGTERM) is the app core's and is the same on every back
 // end.
 #include "engine/app/AppCore.h"
-#include "engine/app/Application.h"
-#include "engine/app/GLView.h"
+#include "engine/core/Application.h"
+#include "engine/core/GLView.h"
 #include "engine/app/Platform.h"
 #include "engine/app/RunOptions.h"
 

@@ -1,11 +1,11 @@
 #include "engine/app/web/WebBackend.h"
 
 #include "engine/app/AppCore.h"
-#include "engine/app/Director.h"
-#include "engine/app/FileUtils.h"
-#include "engine/app/GLView.h"
+#include "engine/core/Director.h"
+#include "engine/store/FileUtils.h"
+#include "engine/core/GLView.h"
 #include "engine/app/Platform.h"
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 

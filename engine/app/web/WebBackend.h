@@ -6,7 +6,7 @@
 // folder is kept in IndexedDB: it is loaded before the game starts and copied back after every
 // whole-file write (the settings store's flushes among them). Web Audio, which browsers start
 // suspended, is resumed on the first touch, click or key.
-#include "engine/app/Application.h"
+#include "engine/core/Application.h"
 #include "engine/app/RunOptions.h"
 
 namespace eng {

@@ -5,7 +5,7 @@
 #include "tests/support/GLTestContext.h"
 #include "tests/unit/scene/GameSceneTestSupport.h"
 
-#include "engine/scene/RenderTexture.h"
+#include "engine/render/RenderTexture.h"
 #include "screens/AdvancedSettingsOverlay.h"
 #include "screens/EventCollectorOverlay.h"
 #include "screens/ObjectsOverlay.h"

@@ -5,7 +5,7 @@
 #include "Classes/Game/GameField.h"
 #include "Classes/Game/GameItem.h"
 #include "engine/render/ImageIO.h"
-#include "engine/scene/RenderTexture.h"
+#include "engine/render/RenderTexture.h"
 #include "scene/ShareImage.h"
 
 #include <fstream>

@@ -4,7 +4,7 @@
 #include "Classes/Data/ObjectsCollector.h"
 #include "Classes/Data/Ranks.h"
 #include "Classes/Data/Unlockables.h"
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 #include "tests/support/FreshProcessTest.h"
 
 class DataTest : public lumora_test::FreshProcessTest {};

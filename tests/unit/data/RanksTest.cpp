@@ -1,6 +1,6 @@
 #include "tests/unit/data/DataTestSupport.h"
 
-#include "engine/app/FileUtils.h"
+#include "engine/store/FileUtils.h"
 #include "engine/base/Log.h"
 
 #include <filesystem>

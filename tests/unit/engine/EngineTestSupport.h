@@ -1,6 +1,6 @@
 #pragma once
 // Shared set-up for engine tests: a fresh director and pool per test, and a frame stepper.
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/TestSupport.h"

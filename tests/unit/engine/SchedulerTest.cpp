@@ -1,6 +1,6 @@
 #include "tests/unit/engine/EngineTestSupport.h"
 
-#include "engine/app/Scheduler.h"
+#include "engine/core/Scheduler.h"
 #include "engine/scene/Node.h"
 
 using namespace eng;

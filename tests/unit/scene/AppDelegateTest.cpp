@@ -1,8 +1,8 @@
 #include "tests/unit/scene/SceneTestSupport.h"
 
 #include "Classes/Game/Phases.h"
-#include "engine/app/FileUtils.h"
-#include "engine/app/GLView.h"
+#include "engine/store/FileUtils.h"
+#include "engine/core/GLView.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "scene/AppDelegate.h"

@@ -1,6 +1,6 @@
 #include "tests/unit/scene/SceneTestSupport.h"
 
-#include "engine/app/FileUtils.h"
+#include "engine/store/FileUtils.h"
 #include "engine/base/Log.h"
 
 #include <cstdlib>

@@ -1,11 +1,11 @@
-#include "engine/app/NativeCallRegistry.h"
+#include "engine/store/NativeCallRegistry.h"
 #include "engine/base/Log.h"
 #include "desktop/services/DesktopServices.h"
 #include "desktop/services/DesktopShare.h"
 #include "desktop/services/LeaderboardPage.h"
 #include "desktop/services/LocalGameService.h"
 #include "desktop/services/ProcessLauncher.h"
-#include "desktop/services/WebAddress.h"
+#include "vnd/WebAddress.h"
 #include "tests/support/TestSupport.h"
 #include "vnd/GameCenter.h"
 #include "vnd/Links.h"
@@ -158,10 +158,10 @@ TEST_F(DesktopServicesTest, OpenURLStartsTheOpenerOnlyForWebAddresses) {
     for (const auto& url : refused) {
         logged.clear();
         vnd::Links::openURL(url);
-        EXPECT_TRUE(spawned.empty()) << desktop::printableForLog(url);
-        EXPECT_TRUE(loggedContains("refusing")) << desktop::printableForLog(url);
+        EXPECT_TRUE(spawned.empty()) << vnd::printableForLog(url);
+        EXPECT_TRUE(loggedContains("refusing")) << vnd::printableForLog(url);
     }
-    EXPECT_FALSE(desktop::isOpenableWebAddress("https://example.org/" + std::string(2100, 'a')));
+    EXPECT_FALSE(vnd::isOpenableWebAddress("https://example.org/" + std::string(2100, 'a')));
 
     const std::vector<std::string> accepted = {"https://example.org/path?a=1&b=$(reboot)",
                                                "HTTP://Example.org", "http://localhost:8080/#x"};

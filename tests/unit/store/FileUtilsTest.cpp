@@ -1,6 +1,6 @@
 #include "tests/unit/store/StoreTestSupport.h"
 
-#include "engine/app/FileUtils.h"
+#include "engine/store/FileUtils.h"
 
 #include <algorithm>
 #include <cstdlib>

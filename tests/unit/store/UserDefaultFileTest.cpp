@@ -2,8 +2,8 @@
 // flush that writes is announced to the platform so that it can copy the file to lasting storage.
 #include "tests/unit/store/StoreTestSupport.h"
 
-#include "engine/app/FileUtils.h"
-#include "engine/app/UserDefault.h"
+#include "engine/store/FileUtils.h"
+#include "engine/store/UserDefault.h"
 #include "engine/base/Log.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "tests/unit/store/StoreTestSupport.h"
 
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 #include "engine/base/Log.h"
 
 #include <csignal>

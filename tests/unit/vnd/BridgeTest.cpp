@@ -1,4 +1,4 @@
-#include "engine/app/NativeCallRegistry.h"
+#include "engine/store/NativeCallRegistry.h"
 #include "engine/base/Log.h"
 #include "vnd/Config.h"
 #include "vnd/GameCenter.h"

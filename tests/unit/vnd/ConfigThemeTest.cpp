@@ -1,4 +1,4 @@
-#include "engine/app/FileUtils.h"
+#include "engine/store/FileUtils.h"
 #include "vnd/Config.h"
 #include "vnd/Theme.h"
 #include "vnd/ThemeColor.h"

@@ -1,4 +1,4 @@
-#include "engine/scene/ParticleSystem.h"
+#include "engine/render/ParticleSystem.h"
 
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"

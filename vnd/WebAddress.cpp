@@ -1,9 +1,9 @@
-#include "desktop/services/WebAddress.h"
+#include "vnd/WebAddress.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace desktop {
+namespace vnd {
 
 namespace {
 bool startsWithNoCase(const std::string& s, const char* prefix) {
@@ -46,4 +46,4 @@ std::string printableForLog(const std::string& text, size_t maxLength) {
     return out;
 }
 
-} // namespace desktop
+} // namespace vnd

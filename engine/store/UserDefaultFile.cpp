@@ -8,8 +8,8 @@
 // Format: a header line, one record per value (type letter, key and value lengths, then the key
 // and the value bytes and a newline), and an end line with the record count and an FNV-1a hash of
 // everything before it.
-#include "engine/app/FileUtils.h"
-#include "engine/app/UserDefault.h"
+#include "engine/store/FileUtils.h"
+#include "engine/store/UserDefault.h"
 #include "engine/base/Log.h"
 
 #include <cstdio>

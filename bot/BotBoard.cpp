@@ -1,4 +1,4 @@
-#include "scene/bot/BotBoard.h"
+#include "bot/BotBoard.h"
 
 #include "Classes/Game/GameField.h"
 #include "Classes/Game/GameFieldHelper.h"

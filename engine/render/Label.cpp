@@ -1,7 +1,7 @@
-#include "engine/scene/Label.h"
+#include "engine/render/Label.h"
 
-#include "engine/app/Director.h"
-#include "engine/app/GLView.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
 #include "engine/render/FontAtlas.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"

@@ -1,11 +1,11 @@
-#include "engine/scene/ScrollView.h"
+#include "engine/render/ScrollView.h"
 
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/LayerColor.h"
+#include "engine/render/LayerColor.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "engine/app/NativeCallRegistry.h"
+#include "engine/store/NativeCallRegistry.h"
 #include "engine/base/Singletons.h"
 
 #include <map>

@@ -1,8 +1,8 @@
-#include "scene/GameManager.h"
+#include "managers/GameManager.h"
 #include "engine/base/Singletons.h"
 
-#include "engine/app/FileUtils.h"
-#include "engine/app/UserDefault.h"
+#include "engine/store/FileUtils.h"
+#include "engine/store/UserDefault.h"
 #include "engine/base/Log.h"
 #include "vnd/Config.h"
 #include "vnd/GameCenter.h"

@@ -1,15 +1,15 @@
-#include "engine/scene/RenderTexture.h"
+#include "engine/render/RenderTexture.h"
 
-#include "engine/app/Director.h"
-#include "engine/app/FileUtils.h"
-#include "engine/app/Scheduler.h"
+#include "engine/core/Director.h"
+#include "engine/store/FileUtils.h"
+#include "engine/core/Scheduler.h"
 #include "engine/base/Log.h"
 #include "engine/render/GLSupport.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/PictureDecoder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/Sprite.h"
 
 #include <GLES2/gl2.h>
 

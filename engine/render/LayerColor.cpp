@@ -1,6 +1,6 @@
-#include "engine/scene/LayerColor.h"
+#include "engine/render/LayerColor.h"
 
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {

@@ -1,4 +1,4 @@
-#include "engine/scene/DrawNode.h"
+#include "engine/render/DrawNode.h"
 
 #include "engine/render/Renderer.h"
 

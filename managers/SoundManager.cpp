@@ -1,7 +1,7 @@
-#include "scene/SoundManager.h"
+#include "managers/SoundManager.h"
 #include "engine/base/Singletons.h"
 
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
 
 #include <cmath>

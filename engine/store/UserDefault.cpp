@@ -1,6 +1,6 @@
-#include "engine/app/UserDefault.h"
+#include "engine/store/UserDefault.h"
 
-#include "engine/app/FileUtils.h"
+#include "engine/store/FileUtils.h"
 #include "engine/base/Log.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "engine/app/GLView.h"
+#include "engine/core/GLView.h"
 
 namespace eng {
 

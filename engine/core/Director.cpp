@@ -1,9 +1,9 @@
-#include "engine/app/Director.h"
+#include "engine/core/Director.h"
 #include "engine/base/Singletons.h"
 
 #include "engine/action/ActionManager.h"
-#include "engine/app/GLView.h"
-#include "engine/app/Scheduler.h"
+#include "engine/core/GLView.h"
+#include "engine/core/Scheduler.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 

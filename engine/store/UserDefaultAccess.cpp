@@ -1,7 +1,7 @@
 // The part of the settings store that is the same whichever store is built (SQLite on the desktop,
 // the key-value file in the browser): the one instance and where its file lives.
-#include "engine/app/FileUtils.h"
-#include "engine/app/UserDefault.h"
+#include "engine/store/FileUtils.h"
+#include "engine/store/UserDefault.h"
 #include "engine/base/Singletons.h"
 
 namespace eng {

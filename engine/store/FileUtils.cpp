@@ -1,4 +1,4 @@
-#include "engine/app/FileUtils.h"
+#include "engine/store/FileUtils.h"
 #include "engine/base/Singletons.h"
 
 #include "engine/base/Log.h"

@@ -7,7 +7,7 @@
 // played its rounds. Each round's figures go to a CSV report.
 #include "engine/app/InputSource.h"
 #include "engine/base/Math.h"
-#include "scene/bot/BotBoard.h"
+#include "bot/BotBoard.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // could open local files or run something, so it is refused.
 #include <string>
 
-namespace desktop {
+namespace vnd {
 
 // True for "http://" or "https://" (scheme in any case) followed by a host, with no blank or
 // control character and at most 2048 bytes.
@@ -14,4 +14,4 @@ bool isOpenableWebAddress(const std::string& url);
 // about text that came from outside.
 std::string printableForLog(const std::string& text, size_t maxLength = 200);
 
-} // namespace desktop
+} // namespace vnd
