@@ -422,9 +422,13 @@ TEST_F(RunTest, EveryInGameFrameTakesAtMostTwelveDrawCalls) {
         const char* script;
         const char* seed;
         int frames, firstInGame, lastInGame;
+        // The screen on top at a few frames, as the statistics name it.
+        std::vector<std::pair<int, std::string>> screens;
     } cases[] = {
-        {"play.txt", "4", 560, 56, 520},         // launches, halts, a swipe, a long press, the pause screen
-        {"lost_round.txt", "5", 1300, 56, 1300}, // items lost on the rim, the game-over panel, the share
+        // launches, halts, a swipe, a long press, the pause screen
+        {"play.txt", "4", 560, 56, 520, {{20, "title"}, {100, "game"}, {500, "game"}}},
+        // items lost on the rim, the game-over panel, the share
+        {"lost_round.txt", "5", 1300, 56, 1300, {{20, "title"}, {100, "game"}, {1190, "game_over"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -447,8 +451,19 @@ TEST_F(RunTest, EveryInGameFrameTakesAtMostTwelveDrawCalls) {
         while (std::getline(in, line)) {
             int frame = 0, drawCalls = 0, quads = 0;
             double ms = 0, wallMs = 0;
-            ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%lf,%d,%d", &frame, &ms, &wallMs, &drawCalls, &quads), 5)
+            unsigned long long textureBytes = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%lf,%d,%d,%llu", &frame, &ms, &wallMs, &drawCalls, &quads,
+                                  &textureBytes),
+                      6)
                 << line;
+            if (drawCalls > 0) {
+                EXPECT_GT(textureBytes, 0u) << line;
+            }
+            for (const auto& [at, screen] : c.screens) {
+                if (frame == at) {
+                    EXPECT_EQ(line.substr(line.rfind(',') + 1), screen) << line;
+                }
+            }
             if (frame < c.firstInGame) {
                 drawnBefore += drawCalls > 0;
                 continue;
