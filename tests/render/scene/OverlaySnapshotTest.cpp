@@ -1,7 +1,8 @@
 // An overlay open over the real game scene, on a real GL context: from its show animation to the
 // end of its hide animation, what lies beneath it is drawn from one picture, so the frame stays within 12 draw calls and shows the same
 // pixels as the live drawing. Live and pictured frames are compared at the same logic state (no
-// step between them), so the dust and the demo board stand still and the comparison is exact.
+// step between them), so the dust and the demo board stand still and the comparison is exact. The
+// slides between the title menu and play draw the menu from a picture of it the same way.
 #include "tests/support/GLTestContext.h"
 #include "tests/unit/scene/GameSceneTestSupport.h"
 
@@ -274,4 +275,55 @@ TEST_F(SnapshotOrder, PicturedOnlyWhenNothingBeneathDrawsAboveTheBackdrop) {
         OverlayManager::getInstance()->setOverlayManagerView(nullptr);
         OverlayManager::getInstance()->closeOverlay(overlay);
     }
+}
+
+namespace {
+
+// The slides between the title menu and play, on the real scene and a real GL context.
+class MenuSlide : public OverlaySnapshot {
+protected:
+    // The picture that slides in the title menu's place, if one does.
+    eng::Sprite* menuPicture() const {
+        for (eng::Node* child : scene->getChildren())
+            if (auto* sprite = dynamic_cast<eng::Sprite*>(child);
+                sprite && sprite->getLocalZOrder() == scene->_titleMenu->getLocalZOrder())
+                return sprite;
+        return nullptr;
+    }
+    // The frames of one slide: within 12 draw calls, the menu standing in as its picture.
+    void expectSlideOverPicture(const char* event) {
+        SCOPED_TRACE(event);
+        send(event);
+        int pictured = 0;
+        unsigned most = 0;
+        for (int frame = 0; frame < 30; ++frame) {
+            step();
+            most = std::max(most, shoot().drawCalls);
+            if (menuPicture()) {
+                ++pictured;
+                EXPECT_FALSE(scene->_titleMenu->isVisible()) << "frame " << frame;
+            }
+        }
+        EXPECT_GE(pictured, 20) << "the slide's 0.4 s";
+        EXPECT_LE(most, 12u);
+        EXPECT_EQ(menuPicture(), nullptr) << "gone once the slide has ended";
+    }
+};
+
+} // namespace
+
+TEST_F(MenuSlide, TheTitleMenuSlidesAsOnePictureBothWays) {
+    settings()->setIntegerForKey("tutorial_step", 6);
+    settings()->flush();
+    ASSERT_NE(launch(), nullptr);
+    step(30);
+    expectSlideOverPicture("startGame");
+    EXPECT_FALSE(scene->_titleMenu->isVisible());
+    EXPECT_TRUE(scene->_gameLayer->isVisible());
+    EXPECT_EQ(scene->_titleMenu->getPosition(), eng::Vec2(-540, 0));
+
+    expectSlideOverPicture("goToMenu");
+    EXPECT_TRUE(scene->_titleMenu->isVisible());
+    EXPECT_FALSE(scene->_gameLayer->isVisible());
+    EXPECT_EQ(scene->_titleMenu->getPosition(), eng::Vec2(0, 0));
 }
