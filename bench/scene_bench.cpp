@@ -10,6 +10,8 @@
 // phase change with its banner every two and a half seconds (with the supernova's notice once in
 // ten seconds), and the cosmic-event notices the scored points bring.
 #include "Classes/Game/GameField.h"
+#include "engine/core/HeadlessView.h"
+#include "engine/base/RandomSeed.h"
 #include "engine/Engine.h"
 #include "engine/store/FileUtils.h"
 #include "engine/core/GLView.h"
@@ -34,17 +36,6 @@ namespace {
 constexpr float kFrame = 1.f / 60;
 constexpr int kCycle = 600; // frames before the script repeats
 
-class BenchView : public eng::GLView {
-public:
-    eng::Size getFrameSize() const override { return eng::Size(540, 960); }
-    float getContentScale() const override { return 1.f; }
-    const std::string& getViewName() const override { return name; }
-    bool isOpenGLReady() const override { return false; }
-    void swapBuffers() override {}
-    void end() override {}
-    std::string name = "bench";
-};
-
 // The launched game with a busy round on its board; the script's frame counter.
 struct BusyRound {
     lumora_test::TempDir folder{"lumora-bench"};
@@ -62,9 +53,8 @@ struct BusyRound {
         eng::FileUtils::getInstance()->setAssetsRoot(LUMORA_BENCH_ASSETS_ROOT);
         eng::UserDefault::getInstance()->setIntegerForKey("tutorial_step", 6);
         eng::UserDefault::getInstance()->flush();
-        GameManager::setSeedOverride(20261224);
-        auto* view = new BenchView();
-        view->autorelease();
+        eng::RandomSeed::request(20261224);
+        auto* view = eng::HeadlessView::create("bench");
         eng::Director::getInstance()->setOpenGLView(view);
         AppDelegate app;
         if (!app.applicationDidFinishLaunching()) return false;

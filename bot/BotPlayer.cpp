@@ -4,6 +4,7 @@
 #include "Classes/Game/GameItem.h"
 #include "engine/core/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/UserText.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/scene/Scene.h"
@@ -13,6 +14,7 @@
 #include "ui/OverlayManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -86,6 +88,53 @@ bool settled(const eng::Node* node) {
 
 } // namespace
 
+void BotPlayer::registerRunOptions() {
+    eng::RunOptions::addGameOption(
+        {"--bot", "N", "an automatic player plays N rounds through real touches, then quits"});
+    eng::RunOptions::addGameOption(
+        {"--bot-report", "FILE", "one CSV line per round the automatic player played (needs --bot)"});
+    eng::RunOptions::addGameOption(
+        {"--bot-turns", "N", "the automatic player throws each round away after N turns"});
+}
+
+bool BotPlayer::readRunOptions(const eng::RunOptions& run, long fallbackSeed, Options& out,
+                               std::string& error) {
+    // A count from 1 on; `what` names it in the message ("a number of rounds").
+    auto count = [&](const char* name, const char* what, int& field) {
+        if (!run.hasGameValue(name)) return true;
+        long long n = 0;
+        if (!eng::parseWholeNumber(run.getGameValue(name), 1, INT_MAX, n)) {
+            error = std::string(name) + " needs " + what + " from 1 on, not " +
+                    eng::quoteToken(run.getGameValue(name));
+            return false;
+        }
+        field = (int)n;
+        return true;
+    };
+    out = Options{};
+    out.rounds = 0;
+    if (!count("--bot", "a number of rounds", out.rounds) ||
+        !count("--bot-turns", "a number of turns", out.turnsPerRound))
+        return false;
+    if (run.hasGameValue("--bot-report")) {
+        out.reportFile = run.getGameValue("--bot-report");
+        if (out.reportFile.empty()) {
+            error = "--bot-report needs a non-empty value";
+            return false;
+        }
+    }
+    if (!out.reportFile.empty() && out.rounds == 0) {
+        error = "--bot-report needs --bot N (the rounds to report)";
+        return false;
+    }
+    if (out.turnsPerRound > 0 && out.rounds == 0) {
+        error = "--bot-turns needs --bot N";
+        return false;
+    }
+    out.seed = run.hasSeed ? run.seed : fallbackSeed;
+    return true;
+}
+
 BotPlayer::BotPlayer(const Options& options)
     : _options(options), _random((uint64_t)options.seed ^ 0x6c756d6f7261ull) {
     if (_options.reportFile.empty()) return;
@@ -100,7 +149,10 @@ BotPlayer::BotPlayer(const Options& options)
 }
 
 BotPlayer::~BotPlayer() {
-    if (_groupListener) _groupListener->release();
+    if (_groupListener) {
+        eng::Director::getInstance()->getEventDispatcher()->removeEventListener(_groupListener);
+        _groupListener->release();
+    }
     if (_report && std::fclose(_report) != 0) _reportOk = false;
 }
 
@@ -167,31 +219,27 @@ void BotPlayer::tap(int frame, const eng::Vec2& point, int finger) {
 
 void BotPlayer::holdForward(GameScene* scene, int frame, bool hold) {
     if (hold == _fingerDown[kForward]) return;
-    const eng::Vec2 p = scene->_gameLayer->convertToWorldSpace(scene->_forwardButton->getPosition());
+    const eng::Vec2 p = scene->getControlPoint(GameScene::Control::FastForward);
     touch(frame, hold ? eng::ScriptEvent::Kind::TouchDown : eng::ScriptEvent::Kind::TouchUp, p, kForward);
 }
 
 eng::Vec2 BotPlayer::trackpadPoint(GameScene* scene) const {
-    const eng::Rect box = scene->_trackpad->getBoundingBox();
-    return scene->_gameLayer->convertToWorldSpace(
-        eng::Vec2(box.origin.x + 0.5f * box.size.width, box.origin.y + 0.5f * box.size.height));
+    return scene->getControlPoint(GameScene::Control::Trackpad);
 }
 
 GameScene* BotPlayer::findScene() const {
     eng::Scene* running = eng::Director::getInstance()->getRunningScene();
     if (!running) return nullptr;
     for (eng::Node* child : running->getChildren())
-        if (auto* scene = dynamic_cast<GameScene*>(child)) return scene->_gameField ? scene : nullptr;
+        if (auto* scene = dynamic_cast<GameScene*>(child)) return scene->getGameField() ? scene : nullptr;
     return nullptr;
 }
 
 // --- rounds and their figures --------------------------------------------------------------------
 
 void BotPlayer::watchRound(GameScene* scene, int frame) {
-    // Groups are counted as the board announces them. The lessons take every listener of that event
-    // off when they change, so the player puts its own back whenever it went.
-    if (!_groupListener || !_groupListener->isRegistered()) {
-        if (_groupListener) _groupListener->release();
+    // Groups are counted as the board announces them.
+    if (!_groupListener) {
         _groupListener = eng::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
             "planetCombination", [this](eng::EventCustom*) {
                 if (_inRound) ++_current.groups;
@@ -199,21 +247,21 @@ void BotPlayer::watchRound(GameScene* scene, int frame) {
         _groupListener->retain();
     }
     // A round starts once the tap on play or replay has restarted the board.
-    if (_roundStartPending && scene->_isInGame && !scene->_isGameOver) {
+    if (_roundStartPending && scene->isInGame() && !scene->isGameOver()) {
         _roundStartPending = false;
         beginRound(_startTapFrame);
     }
     if (!_inRound) return;
-    GameField* field = scene->_gameField;
-    const int state = field->gameState;
+    const int state = scene->getGameField()->gameState;
+    const RoundState round = scene->getRoundState();
     if (!_sawGameOver) {
-        const int lives = field->getLifes();
+        const int lives = round.lives;
         if (_lastLives >= 0 && lives < _lastLives) _current.livesLost += _lastLives - lives;
         _lastLives = lives;
     }
-    if (!scene->_isGameOver) {
-        _current.phase = std::max(_current.phase, field->getCurrentPhase() + 1);
-        if (scene->_tutorialStep < 4 || scene->_tutorialStep == 5) _current.tutorial = true;
+    if (!scene->isGameOver()) {
+        _current.phase = std::max(_current.phase, round.phase + 1);
+        if (scene->getTutorialStep() < 4 || scene->getTutorialStep() == 5) _current.tutorial = true;
         if (state == GameState::Orbit && _lastState != GameState::Orbit) {
             ++_current.turns;
             // The turn is over: whatever was planned for it is done (a finger still down is let go
@@ -225,7 +273,7 @@ void BotPlayer::watchRound(GameScene* scene, int frame) {
         _sawGameOver = true;
         _gameOverFrame = frame;
         _current.frames = frame - _roundStartFrame;
-        _current.score = (int)scene->getDisplayedScore();
+        _current.score = (int)round.getDisplayedScore();
     }
     _lastState = state;
 }
@@ -270,10 +318,10 @@ void BotPlayer::decide(GameScene* scene, int frame) {
         }
         return;
     }
-    if (!scene->_isInGame) {
-        if (frame < _waitUntil || !scene->_titleMenu || !settled(scene->_titleMenu)) return;
-        eng::Sprite* play = scene->_titleMenu->getPlayIcon();
-        tap(frame, scene->_titleMenu->convertToWorldSpace(play->getPosition()));
+    if (!scene->isInGame()) {
+        if (frame < _waitUntil || !scene->getTitleMenu() || !settled(scene->getTitleMenu())) return;
+        eng::Sprite* play = scene->getTitleMenu()->getPlayIcon();
+        tap(frame, scene->getTitleMenu()->convertToWorldSpace(play->getPosition()));
         _waitUntil = frame + kNavigationPause;
         if (!_inRound && !_roundStartPending) {
             _roundStartPending = true;
@@ -281,22 +329,22 @@ void BotPlayer::decide(GameScene* scene, int frame) {
         }
         return;
     }
-    if (!settled(scene->_gameLayer)) return;
-    if (scene->_isGameOver) {
+    if (!settled(scene->getGameLayer())) return;
+    if (scene->isGameOver()) {
         if (_fingerDown[kMain]) touch(frame, eng::ScriptEvent::Kind::TouchUp, trackpadPoint(scene), kMain);
         holdForward(scene, frame, false);
         if (!_inRound || !_sawGameOver || frame < _gameOverFrame + kGameOverPause) return;
         endRound(scene);
         if (_finished) return;
-        tap(frame, scene->_gameLayer->convertToWorldSpace(scene->_replayButton->getPosition()));
+        tap(frame, scene->getControlPoint(GameScene::Control::Replay));
         _roundStartPending = true;
         _startTapFrame = frame;
         return;
     }
-    if (scene->_isPaused) {
+    if (scene->isPaused()) {
         // A round saved and restored paused: the play button resumes it.
         if (frame < _waitUntil) return;
-        tap(frame, scene->_gameLayer->convertToWorldSpace(scene->_playButton->getPosition()));
+        tap(frame, scene->getControlPoint(GameScene::Control::Play));
         _waitUntil = frame + kNavigationPause;
         return;
     }
@@ -308,7 +356,7 @@ void BotPlayer::decide(GameScene* scene, int frame) {
 }
 
 void BotPlayer::play(GameScene* scene, int frame) {
-    GameField* field = scene->_gameField;
+    GameField* field = scene->getGameField();
     const int state = field->gameState;
     const eng::Vec2 pad = trackpadPoint(scene);
 
@@ -455,12 +503,13 @@ double BotPlayer::noise() {
 }
 
 void BotPlayer::makePlan(GameScene* scene) {
-    GameField* field = scene->_gameField;
+    GameField* field = scene->getGameField();
     _plan = Plan{};
     BotBoard resting;
     if (!resting.readField(*field)) return;
-    const int lives = field->getLifes();
-    const bool canSwipe = !scene->_gravityWavesDisabled && field->getNumberGravityWaves() > 0;
+    const RoundState round = scene->getRoundState();
+    const int lives = round.lives;
+    const bool canSwipe = !scene->areGravityWavesDisabled() && round.gravityWaves > 0;
     const auto& rim = field->outline;
 
     struct Launch {
@@ -478,7 +527,7 @@ void BotPlayer::makePlan(GameScene* scene) {
     best.value = -std::numeric_limits<double>::infinity();
     // A round to be thrown away ends soonest with planets lost on the rim.
     // Never during a lesson: the tutorial is played through (and some lessons give lost lives back).
-    const bool lesson = scene->_tutorialStep < 4 || scene->_tutorialStep == 5;
+    const bool lesson = scene->getTutorialStep() < 4 || scene->getTutorialStep() == 5;
     const bool throwing = _options.turnsPerRound > 0 && _current.turns >= _options.turnsPerRound && !lesson;
     auto consider = [&](const BotBoard& end, int wait, int haltAfter, int swipe,
                         const std::vector<std::vector<eng::Vec2>>& flight) {

@@ -6,6 +6,7 @@
 // holds the fast-forward button while it waits, and after a game over taps replay, until it has
 // played its rounds. Each round's figures go to a CSV report.
 #include "engine/app/InputSource.h"
+#include "engine/app/RunOptions.h"
 #include "engine/base/Math.h"
 #include "bot/BotBoard.h"
 
@@ -50,6 +51,14 @@ public:
         size_t heapBytes = 0;  // live heap just before the next round starts
         double seconds() const { return frames / 60.0; }
     };
+
+    // Adds the player's options to the engine's command line: --bot N, --bot-report FILE,
+    // --bot-turns N.
+    static void registerRunOptions();
+    // The player's options from a parsed command line: 0 rounds when --bot was not given; false
+    // with `error` set when the values cannot be used. The seed is the run's, else `fallbackSeed`.
+    static bool readRunOptions(const eng::RunOptions& run, long fallbackSeed, Options& out,
+                               std::string& error);
 
     explicit BotPlayer(const Options& options);
     ~BotPlayer() override;

@@ -5,7 +5,11 @@ add_library(lumora_bot STATIC
   bot/BotPlayer.cpp
 )
 target_include_directories(lumora_bot PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(lumora_bot PUBLIC lumora_scene)
+target_link_libraries(lumora_bot PUBLIC lumora_scene lumora_engine_app)
+
+lumora_add_test(bot_tests
+  SOURCES tests/unit/bot/BotOptionsTest.cpp
+  LIBS lumora_bot)
 
 # The player through the real executable: seeded rounds, the tutorial, replay, the same rounds for
 # the same seed on both back ends.

@@ -7,7 +7,6 @@
 #include "engine/app/sdl/SdlBackend.h"
 #include "desktop/services/DesktopServices.h"
 #include "scene/AppDelegate.h"
-#include "managers/GameManager.h"
 #include "bot/BotPlayer.h"
 
 #include <cstdio>
@@ -32,7 +31,13 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    AppDelegate::registerWithEngine();
+    bot::BotPlayer::registerRunOptions();
     eng::RunOptions options = eng::parseRunOptions(argc, argv);
+    bot::BotPlayer::Options botOptions;
+    if (options.isValid() &&
+        !bot::BotPlayer::readRunOptions(options, (long)std::time(nullptr), botOptions, options.error))
+        options.showHelp = false;
     if (!options.isValid()) {
         std::fprintf(stderr, "lumora: %s\n%s", options.error.c_str(),
                      eng::RunOptions::usage("lumora").c_str());
@@ -51,15 +56,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumora: --backend is sdl or null, not \"%.32s\"\n", options.backend.c_str());
         return 2;
     }
-    // The launch seeds the random sequence from the clock unless a seed was given.
-    if (options.hasSeed) GameManager::setSeedOverride(options.seed);
     DesktopApp app;
-    if (options.botRounds > 0) {
-        bot::BotPlayer::Options botOptions;
-        botOptions.rounds = options.botRounds;
-        botOptions.seed = options.hasSeed ? options.seed : (long)std::time(nullptr);
-        botOptions.reportFile = options.botReportFile;
-        botOptions.turnsPerRound = options.botTurns;
+    if (botOptions.rounds > 0) {
+        // The player's rounds replay: frames of exactly 1/60 s, and headless as fast as they go.
+        options.fixedStep = true;
+        options.unpaced = true;
         app.bot = std::make_unique<bot::BotPlayer>(botOptions);
         if (!app.bot->isReportWritten()) return 1;
     }

@@ -4,6 +4,8 @@ add_library(lumora_engine_core STATIC
   engine/base/Math.cpp
   engine/base/Log.cpp
   engine/base/UserText.cpp
+  engine/base/RandomSeed.cpp
+  engine/base/AppName.cpp
   engine/scene/Node.cpp
   engine/scene/Scene.cpp
   engine/scene/Layer.cpp

@@ -12,13 +12,15 @@ target_compile_definitions(lumora_engine_store PRIVATE LUMORA_SOURCE_ASSETS_ROOT
 if(EMSCRIPTEN)
   target_sources(lumora_engine_store PRIVATE engine/store/UserDefaultFile.cpp)
 else()
-  target_sources(lumora_engine_store PRIVATE engine/store/UserDefault.cpp)
+  target_sources(lumora_engine_store PRIVATE engine/store/UserDefault.cpp engine/store/SqliteStoreFile.cpp)
   target_link_libraries(lumora_engine_store PUBLIC PkgConfig::SQLITE3)
 endif()
 
 lumora_add_test(engine_store_tests
   SOURCES
     tests/unit/store/UserDefaultTest.cpp
+    tests/unit/store/StoreFailureTest.cpp
+    tests/support/FaultVfs.cpp
     tests/unit/store/FileUtilsTest.cpp
     tests/unit/store/NativeCallRegistryTest.cpp
   LIBS lumora_engine_store lumora_test_support)

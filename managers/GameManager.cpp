@@ -1,25 +1,18 @@
 #include "managers/GameManager.h"
+#include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Singletons.h"
 
 #include "engine/store/FileUtils.h"
 #include "engine/store/UserDefault.h"
 #include "engine/base/Log.h"
+#include "engine/base/RandomSeed.h"
 #include "vnd/Config.h"
 #include "vnd/GameCenter.h"
 #include "vnd/Theme.h"
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
-
 GameManager* GameManager::_instance = nullptr;
 
 namespace {
-std::optional<long>& seedOverride() {
-    static std::optional<long> seed;
-    return seed;
-}
-
 const char* const kThemeFile = "assets/config/theme.ini";
 const char* const kConfigFile = "assets/config/config.ini";
 
@@ -47,21 +40,14 @@ GameManager::~GameManager() {
     vnd::GameCenter::getInstance()->logout();
 }
 
-void GameManager::setSeedOverride(long seed) {
-    seedOverride() = seed;
-}
-void GameManager::clearSeedOverride() {
-    seedOverride().reset();
-}
-
 void GameManager::init() {
     auto* settings = eng::UserDefault::getInstance();
-    if (!settings->getBoolForKey("asft_1_0", false)) {
+    if (!keys::kFirstStartDone.get()) {
         // A new installation starts with automatic login off; an update that already has a
         // score keeps the player's choice.
-        if (settings->getIntegerForKey("high_score", 0) == 0)
-            settings->setBoolForKey("_gamecenterDeactivated", true);
-        settings->setBoolForKey("asft_1_0", true);
+        if (keys::kHighScore.get() == 0)
+            keys::kGamecenterDeactivated.set(true);
+        keys::kFirstStartDone.set(true);
         settings->flush();
     }
 
@@ -77,7 +63,8 @@ void GameManager::init() {
     if (!configText.empty() && !config->reader.getSection("general"))
         ENG_WARN("%s has no [general] section; every value is empty", kConfigFile);
 
-    if (!settings->getBoolForKey("_gamecenterDeactivated", false)) vnd::GameCenter::getInstance()->login();
+    if (!keys::kGamecenterDeactivated.get()) vnd::GameCenter::getInstance()->login();
 
-    srand48(seedOverride() ? *seedOverride() : (long)time(nullptr));
+    // The run's seed (--seed, the page's ?seed=) or the time; see eng::RandomSeed.
+    eng::RandomSeed::applyStart();
 }

@@ -11,10 +11,6 @@ public:
 
     void init();
 
-    // Seeds the random sequence with this value instead of the time (reproducible runs).
-    static void setSeedOverride(long seed);
-    static void clearSeedOverride();
-
 private:
     GameManager() = default;
     ~GameManager();

@@ -1,10 +1,10 @@
 #include "managers/SoundManager.h"
+#include "Classes/Data/SettingsKeys.h"
+#include "engine/audio/Pitch.h"
 #include "engine/base/Singletons.h"
 
 #include "engine/store/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
-
-#include <cmath>
 
 SoundManager* SoundManager::instance = nullptr;
 
@@ -14,7 +14,7 @@ SoundManager* SoundManager::getInstance() {
 
 SoundManager::SoundManager() {
     // The player's switch wins over the default volume, so the first menu tap stays silent.
-    if (!eng::UserDefault::getInstance()->getBoolForKey("_soundDeactivated", false))
+    if (!keys::kSoundDeactivated.get())
         eng::AudioEngine::getInstance()->setEffectsVolume(0.35f);
 }
 
@@ -32,8 +32,7 @@ int SoundManager::playMenuSound(const std::string& name) {
 int SoundManager::playMenuSound(const std::string& name, int semitones, float gain) {
     auto it = _menuSounds.find(name);
     if (it == _menuSounds.end()) return -1;
-    float pitch = std::pow(2.f, (float)semitones / 12.f);
-    return playSound(it->second, pitch, 0.f, gain);
+    return playSound(it->second, eng::pitchForSemitones(semitones), 0.f, gain);
 }
 
 int SoundManager::playSound(const std::string& path) {

@@ -5,4 +5,4 @@ add_library(lumora_managers STATIC
   managers/SoundManager.cpp
 )
 target_include_directories(lumora_managers PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(lumora_managers PUBLIC lumora_ui lumora_vnd lumora_engine_audio lumora_engine_store lumora_engine_core)
+target_link_libraries(lumora_managers PUBLIC lumora_ui lumora_data lumora_vnd lumora_engine_audio lumora_engine_store lumora_engine_core)

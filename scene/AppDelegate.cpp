@@ -1,10 +1,12 @@
 #include "scene/AppDelegate.h"
+#include "Classes/Data/SettingsKeys.h"
 
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/ObjectsCollector.h"
 #include "Classes/Data/Ranks.h"
 #include "Classes/Data/Unlockables.h"
 #include "Classes/Game/Phases.h"
+#include "engine/base/AppName.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/store/UserDefault.h"
@@ -19,6 +21,10 @@
 #include "scene/GameScene.h"
 #include "ui/LabelHeader.h"
 #include "ui/OverlayManagerView.h"
+
+void AppDelegate::registerWithEngine() {
+    eng::setApplicationName("lumora");
+}
 
 void AppDelegate::initGLContextAttrs() {
     eng::GLContextAttrs attrs;
@@ -72,8 +78,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     frames->addSpriteFramesWithFile("assets/sprites/tiles.plist");
     frames->addSpriteFramesWithFile("assets/sprites/hud.plist");
 
-    if (eng::UserDefault::getInstance()->getBoolForKey("_soundDeactivated", false))
-        eng::AudioEngine::getInstance()->setEffectsVolume(0.f);
+    if (keys::kSoundDeactivated.get()) eng::AudioEngine::getInstance()->setEffectsVolume(0.f);
 
     OverlayManagerView::isGlobalZ = false;
     // The controls' menu sounds go to the sound manager, which their first request creates.

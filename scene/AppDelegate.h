@@ -15,6 +15,10 @@ class Scene;
 
 class AppDelegate : public eng::Application {
 public:
+    // Tells the engine the game's name, which its folders take (the writable folder, the
+    // installed assets); the entry point calls it first, before the command line is read.
+    static void registerWithEngine();
+
     AppDelegate() = default;
     ~AppDelegate() override = default;
 

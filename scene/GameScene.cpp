@@ -1,6 +1,8 @@
 // The scene object and the game flow: construction, new rounds, menu and game moves, pause,
 // background, back key and the overlay delegates.
 #include "scene/GameScene.h"
+#include "Classes/Data/SettingsKeys.h"
+#include "engine/base/Create.h"
 
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/Unlockables.h"
@@ -157,16 +159,13 @@ eng::Scene* GameScene::createScene() {
 }
 
 GameScene* GameScene::create() {
-    auto* scene = new GameScene();
-    if (scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return eng::createInitialized<GameScene>();
 }
 
 GameScene::~GameScene() {
+    // The lessons' listeners call into this scene.
+    stopListeningForLessonStops();
+    stopListeningForLessonCombinations();
     OverlayManager* manager = OverlayManager::getInstance();
     if (_overlayPresenter && manager->getOverlayManagerView() == _overlayPresenter)
         manager->setOverlayManagerView(nullptr);
@@ -241,7 +240,7 @@ bool GameScene::init() {
 
     scheduleUpdate();
 
-    if (settings()->getBoolForKey("has_unfinished_game", false)) load();
+    if (keys::kHasUnfinishedGame.get()) load();
 
     SoundManager* sounds = SoundManager::getInstance();
     sounds->playSound("assets/soundranger/powerup_switch_09.wav", 1.f, 0, 0.1f);
@@ -398,11 +397,10 @@ void GameScene::buildDisplay() {
 
 void GameScene::showRatingPromptIfDue() {
     eng::UserDefault* store = settings();
-    if (store->getBoolForKey("app_rated", false) || store->getBoolForKey("app_rated_message_shown", false) ||
-        store->getIntegerForKey("high_score", 0) < 1200 ||
+    if (keys::kAppRated.get() || keys::kAppRatedMessageShown.get() || keys::kHighScore.get() < 1200 ||
         EventCollector::getInstance()->_currentEvent.eventId <= 2)
         return;
-    store->setBoolForKey("app_rated_message_shown", true);
+    keys::kAppRatedMessageShown.set(true);
     store->flush();
 
     _ratingMessage =
@@ -456,8 +454,8 @@ void GameScene::restart(bool byPlayer) {
     if (byPlayer) EventCollector::getInstance()->decreamentActiveEventsByOneStart();
 
     if (_bonusPoints > 0) {
-        eng::Label* label =
-            eng::Label::createWithTTF("+" + std::to_string(_bonusPoints), kScoreFont, 0.07f * H);
+        eng::Label* label = eng::Label::createWithTTF(std::string("+").append(std::to_string(_bonusPoints)),
+                                                      kScoreFont, 0.07f * H);
         label->setColor(kScoreColour);
         label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
         label->setScale(0.5f);
@@ -467,12 +465,12 @@ void GameScene::restart(bool byPlayer) {
     scoreChanged();
     _gameField->setUserInteractionEnabled(true);
 
-    _tutorialStep = settings()->getIntegerForKey("tutorial_step", 0);
+    _tutorialStep = keys::kTutorialStep.get();
     if (_tutorialStep < 4) {
         setGravityWavesEnabled(false);
         showTutorialStep(_tutorialStep);
     } else if (_tutorialStep == 4) {
-        if (settings()->getIntegerForKey("high_score", 0) < 150) {
+        if (keys::kHighScore.get() < 150) {
             setGravityWavesEnabled(false);
         } else {
             setGravityWavesEnabled(true);
@@ -483,6 +481,7 @@ void GameScene::restart(bool byPlayer) {
     }
 
     placeOpeningPlanets();
+    refreshHud();
 }
 
 void GameScene::applyStartBonuses() {
@@ -504,7 +503,7 @@ void GameScene::applyStartBonuses() {
 
 void GameScene::placeOpeningPlanets() {
     _nextHandScore = 100000;
-    if (settings()->getIntegerForKey("tutorial_step", 0) <= 3) return;
+    if (keys::kTutorialStep.get() <= 3) return;
     static const eng::Vec2 ring[] = {{5, 5}, {6, 5}, {7, 5}, {5, 6}, {7, 6}, {5, 7}, {6, 7}, {7, 7}};
     for (const eng::Vec2& cell : ring)
         _gameField->addStaticGameItem(ItemType::Planet, (int)(lrand48() % 4), cell, true);
@@ -542,6 +541,7 @@ void GameScene::translateFromMenuToGame() {
         restart(true);
         _restartOnStart = false;
     }
+    refreshHud();
 }
 
 void GameScene::translateFromGameToMenu() {
@@ -646,9 +646,30 @@ void GameScene::overlayViewEvent(OverlayView* view, std::string, int value, void
     OverlayManager::getInstance()->popBack();
     if (tag != RATING_DIALOG_TAG || value == 0) return;
     vnd::Links::openURL(vnd::Links::getStorePageURL());
-    settings()->setBoolForKey("app_rated", true);
+    keys::kAppRated.set(true);
     settings()->flush();
     EventCollector* events = EventCollector::getInstance();
     events->addPoints(10000);
     events->save();
+}
+
+eng::Vec2 GameScene::getControlPoint(Control control) const {
+    eng::Vec2 p;
+    switch (control) {
+    case Control::FastForward:
+        p = _forwardButton->getPosition();
+        break;
+    case Control::Trackpad: {
+        const eng::Rect box = _trackpad->getBoundingBox();
+        p = eng::Vec2(box.origin.x + 0.5f * box.size.width, box.origin.y + 0.5f * box.size.height);
+        break;
+    }
+    case Control::Replay:
+        p = _replayButton->getPosition();
+        break;
+    case Control::Play:
+        p = _playButton->getPosition();
+        break;
+    }
+    return _gameLayer->convertToWorldSpace(p);
 }

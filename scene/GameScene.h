@@ -6,6 +6,7 @@
 #include "engine/base/Math.h"
 #include "engine/event/Event.h"
 #include "engine/scene/Layer.h"
+#include "scene/RoundState.h"
 #include "ui/Message.h"
 #include "ui/OverlayManagerView.h"
 #include "ui/OverlayViewDelegate.h"
@@ -15,6 +16,7 @@
 #include <vector>
 
 namespace eng {
+class EventListenerCustom;
 class Label;
 class Node;
 class Scene;
@@ -37,6 +39,8 @@ public:
 
     // Tag of the rating dialog, so that its answer is told apart from other overlays'.
     static constexpr int RATING_DIALOG_TAG = 45;
+    // Tag of the "Phase N" banner in the game layer.
+    static constexpr int kPhaseBannerTag = 7301;
     // Swipe and tap distance in points, the axis test's dot product, the long press in seconds.
     static constexpr float SWIPE_DISTANCE = 50.f;
     static constexpr float AXIS_DOT = 0.8f;
@@ -52,6 +56,10 @@ public:
     // The unfinished round to the saved-game file and back.
     void save();
     void load();
+    // The round in play as plain values, and a round put in place from them: the board cleared and
+    // filled, the counters set, paused behind the title menu as a restored round waits.
+    RoundState getRoundState() const;
+    void restoreRound(const RoundState& round);
     void translateFromMenuToGame();
     void translateFromGameToMenu();
     void leavesApp();
@@ -60,6 +68,11 @@ public:
 
     // --- heads-up display ----------------------------------------------------------------------
     void scoreChanged();
+    // Shows the board's score, lives and gravity waves at once, without the change animations:
+    // after a round is set up or restored, whose change events may have reached no listener (the
+    // dispatcher delivers only to a running scene, and the first round is set up while the scene
+    // is built).
+    void refreshHud();
     void lifeChanged();
     void gravityWavesChanged();
     void phaseChanged();
@@ -114,9 +127,24 @@ public:
     void willDisplayOverlay(OverlayView* overlay) override;
     void didCloseOverlay(int tag) override;
 
+    // --- what players of the scene read: the automatic player, the page's hooks ---------------
+    GameField* getGameField() const { return _gameField; }
+    TitleMenuView* getTitleMenu() const { return _titleMenu; }
+    // The layer of the board and the heads-up display; it slides in and out with the menu.
+    eng::Node* getGameLayer() const { return _gameLayer; }
+    bool isInGame() const { return _isInGame; }
+    bool isGameOver() const { return _isGameOver; }
+    bool isPaused() const { return _isPaused; }
+    bool areGravityWavesDisabled() const { return _gravityWavesDisabled; }
+    // The lesson in progress (4 and 6: none).
+    int getTutorialStep() const { return _tutorialStep; }
+    // Where a finger touches each control, in world space.
+    enum class Control { FastForward, Trackpad, Replay, Play };
+    eng::Vec2 getControlPoint(Control control) const;
+
     // --- state ---------------------------------------------------------------------------------
-    // Public like the board's fields: the scene's parts, the saved game and the tests read and
-    // set them directly.
+    // Public for the tests, which read and set them directly; the rest of the game reads the
+    // accessors above and the round state.
     eng::Label* _scoreLabel = nullptr;
     eng::Sprite* _livesSprite = nullptr;
     eng::Sprite* _pauseButton = nullptr;
@@ -130,8 +158,6 @@ public:
     eng::Sprite* _dimmer = nullptr;
     eng::Sprite* _playButton = nullptr;
     eng::Sprite* _gameOverPanel = nullptr;
-    StarsUI* _stars = nullptr;
-    eng::Sprite* _shareButton = nullptr;
     TitleMenuView* _titleMenu = nullptr;
     eng::Node* _gameLayer = nullptr;
     OverlayManagerView* _overlayPresenter = nullptr;
@@ -144,8 +170,6 @@ public:
     bool _gravityWavesDisabled = false;
     bool _revivalUsed = false;
     int _nextHandScore = 0;
-    float _elapsedTime = 0;
-    float _touchTime = 0;
     int _tutorialStep = 0;
     int _tutorialCounter = 0;
     int _tutorialStopCounter = 0;
@@ -153,14 +177,13 @@ public:
     bool _tutorialKeepsLives = false;
     std::vector<eng::Node*> _tutorialNodes;
 
-    // Window size the layout was computed for.
-    eng::Size _winSize;
     // Resting scales of the forward button and the wave icons (their heights fixed by layout).
     float _forwardScale = 1.f;
     float _waveIconScale = 1.f;
 
 protected:
     GameScene() = default;
+    friend struct eng::Creator;
 
     // The HUD pictures live on one sheet ("assets/sprites/hud.plist", frames named after the
     // picture's file) so that the HUD draws in few calls; without the sheet, the picture file.
@@ -177,8 +200,24 @@ private:
     void showGravityWaveEffect(float rotation);
     void showFailureFlash();
     void routeTouchEnd(eng::Touch* touch);
+    // The lessons listen to "stoppedPlanets" and "planetCombination" through these handles and take
+    // off only their own listeners at a lesson change: other parts of the game listen to the same
+    // events.
+    void listenForLessonStops();
+    void listenForLessonCombinations();
+    void stopListeningForLessonStops();
+    void stopListeningForLessonCombinations();
     // Lets go of the fast-forward button if it is held; true when it was.
     bool releaseFastForward();
+
+    StarsUI* _stars = nullptr;
+    eng::Sprite* _shareButton = nullptr;
+    float _elapsedTime = 0;
+    float _touchTime = 0;
+    // Window size the layout was computed for.
+    eng::Size _winSize;
+    eng::EventListenerCustom* _lessonStopListener = nullptr;
+    eng::EventListenerCustom* _lessonCombinationListener = nullptr;
 
     // The rating dialog shows this message; a dialog needs its message to outlive it.
     Message _ratingMessage;

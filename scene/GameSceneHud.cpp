@@ -1,6 +1,7 @@
 // The heads-up display of the game scene: score, lives, gravity waves, the phase banner and the
 // notification banners for cosmic events, found objects and newly met specials.
 #include "Classes/Data/EventCollector.h"
+#include "Classes/Data/SettingsKeys.h"
 #include "Classes/Data/ObjectsCollector.h"
 #include "Classes/Game/ExplosionParticle.h"
 #include "Classes/Game/GameField.h"
@@ -22,8 +23,8 @@ eng::UserDefault* settings() {
     return eng::UserDefault::getInstance();
 }
 
-void setKeyAndFlush(const std::string& key) {
-    settings()->setBoolForKey(key, true);
+void setKeyAndFlush(const BoolSetting& key) {
+    key.set(true);
     settings()->flush();
 }
 
@@ -47,12 +48,34 @@ void GameScene::scoreChanged() {
     _scoreLabel->setString(text.str());
 }
 
+namespace {
+
+const char* livesPicture(int n) {
+    static const char* const pictures[] = {"assets/sprites/life_0.png", "assets/sprites/life_1.png",
+                                           "assets/sprites/life_2.png", "assets/sprites/life_3.png",
+                                           "assets/sprites/life_4.png"};
+    return n >= 0 && n <= 4 ? pictures[n] : pictures[0];
+}
+
+} // namespace
+
+void GameScene::refreshHud() {
+    scoreChanged();
+    const int lives = _gameField->getLifes();
+    setHudPicture(_livesSprite, livesPicture(lives));
+    _shownLives = lives;
+    const int waves = _gameField->getNumberGravityWaves();
+    for (int i = 0; i < (int)_gravityWaveIcons.size(); ++i) {
+        eng::Sprite* icon = _gravityWaveIcons[(size_t)i];
+        const bool lit = i < waves;
+        icon->setOpacity(lit ? 255 : 50);
+        icon->setColor(lit ? eng::Color3B(255, 255, 255) : eng::Color3B(140, 140, 140));
+    }
+}
+
 void GameScene::lifeChanged() {
     const int n = _gameField->getLifes();
-    const char* const pictures[] = {"assets/sprites/life_0.png", "assets/sprites/life_1.png",
-                                    "assets/sprites/life_2.png", "assets/sprites/life_3.png",
-                                    "assets/sprites/life_4.png"};
-    setHudPicture(_livesSprite, n >= 0 && n <= 4 ? pictures[n] : pictures[0]);
+    setHudPicture(_livesSprite, livesPicture(n));
 
     const bool silent = _gameField->getScore() == 0;
     auto floating = [this](const char* text, float rise) {
@@ -94,21 +117,21 @@ void GameScene::gravityWavesChanged() {
 
 void GameScene::phaseChanged() {
     displayPhaseLabel(2.5f);
-    if (settings()->getIntegerForKey("tutorial_step", 0) <= 3) return;
+    if (keys::kTutorialStep.get() <= 3) return;
     struct Notice {
         int phase;
-        const char* key;
+        const BoolSetting& key;
         const char* image;
         const char* text;
     };
     static const Notice notices[] = {
-        {1, "supernova_unlocked", "assets/sprites/supernova.png", "SUPERNOVA UNLOCKED!"},
-        {3, "blackhole_unlocked", "assets/sprites/black.png", "BLACK HOLE UNLOCKED!"},
-        {4, "gammaray_unlocked", "assets/sprites/gammaray.png", "GAMMA RAY BURST UNLOCKED!"},
+        {1, keys::kSupernovaUnlocked, "assets/sprites/supernova.png", "SUPERNOVA UNLOCKED!"},
+        {3, keys::kBlackholeUnlocked, "assets/sprites/black.png", "BLACK HOLE UNLOCKED!"},
+        {4, keys::kGammarayUnlocked, "assets/sprites/gammaray.png", "GAMMA RAY BURST UNLOCKED!"},
     };
     const int phase = _gameField->getCurrentPhase();
     for (const Notice& notice : notices) {
-        if (phase != notice.phase || settings()->getBoolForKey(notice.key, false)) continue;
+        if (phase != notice.phase || notice.key.get()) continue;
         spawnNotification(notice.image, notice.text, 0);
         setKeyAndFlush(notice.key);
         return;
@@ -125,6 +148,7 @@ void GameScene::displayPhaseLabel(float d) {
     label->setOpacity(0);
     label->setScale(0);
     label->setPosition(_scoreLabel->getPosition());
+    label->setTag(kPhaseBannerTag);
     _gameLayer->addChild(label, 101);
 
     _scoreLabel->stopAllActions();
@@ -170,13 +194,13 @@ void GameScene::cosmicEventStarted() {
 void GameScene::handCollected() {
     ObjectsCollector::SObject* object =
         ObjectsCollector::getInstance()->getRandomObjectForPhase(_gameField->getCurrentPhase());
-    if (!settings()->getBoolForKey("first_hand_collected", false)) setKeyAndFlush("first_hand_collected");
+    if (!keys::kFirstHandCollected.get()) setKeyAndFlush(keys::kFirstHandCollected);
     if (!_gameField->hand || !object) return;
 
     if (!object->unlocked) {
         object->unlocked = true;
         spawnNotification(object->image, "Object found: " + object->name, 0);
-        setKeyAndFlush("object_unlocked_" + std::to_string(object->id));
+        setKeyAndFlush(keys::objectUnlocked(object->id));
     }
 
     const eng::Vec2 at = _gameField->hand->getPosition();
@@ -192,8 +216,8 @@ void GameScene::handCollected() {
                                                    eng::FadeOut::create(3.f)}),
                                eng::RemoveSelf::create()}));
 
-    eng::Label* points =
-        LabelHeader::create("+" + std::to_string(object->points), 0.02f * _winSize.height, false);
+    eng::Label* points = LabelHeader::create(std::string("+").append(std::to_string(object->points)),
+                                             0.02f * _winSize.height, false);
     points->setColor(eng::Color3B(255, 255, 255));
     points->setPosition(at + eng::Vec2(0, 1.4f * picture->getBoundingBox().size.height));
     _gameField->contentNode->addChild(points, 200);

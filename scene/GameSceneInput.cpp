@@ -1,6 +1,8 @@
 // Touch input of the game scene: launch, halt, swipe and turn end in the swipe area, the
 // fast-forward button, the HUD buttons, and the visual feedback of a swipe.
 #include "Classes/Game/GameField.h"
+#include "Classes/Data/SettingsKeys.h"
+#include "engine/audio/Pitch.h"
 #include "engine/action/Action.h"
 #include "engine/core/Director.h"
 #include "engine/store/UserDefault.h"
@@ -12,7 +14,6 @@
 #include "scene/ShareImage.h"
 #include "managers/SoundManager.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -22,7 +23,7 @@ const char* const kReplaySound = "assets/soundranger/scifi_general53.wav";
 
 // A base pitch raised by 0..5 semitones at random.
 float variedPitch(float base) {
-    return base * std::pow(2.f, (float)(lrand48() % 6) / 12.f);
+    return eng::pitchForSemitones((int)(lrand48() % 6), base);
 }
 
 void playSound(const char* path, float pitch, float gain) {
@@ -195,7 +196,7 @@ void GameScene::routeTouchEnd(eng::Touch* touch) {
         } else if (_playButton->getBoundingBox().containsPoint(e)) {
             setPause(false);
             playSound(kPop, 0.5f, 0.3f);
-            eng::UserDefault::getInstance()->setBoolForKey("has_unfinished_game", false);
+            keys::kHasUnfinishedGame.set(false);
             eng::UserDefault::getInstance()->flush();
         } else if (_pauseButton->getBoundingBox().containsPoint(e)) {
             translateFromGameToMenu();

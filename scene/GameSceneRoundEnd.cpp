@@ -2,6 +2,8 @@
 // share hand-over.
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/Ranks.h"
+#include "Classes/Data/RoundRecords.h"
+#include "Classes/Data/SettingsKeys.h"
 #include "Classes/Data/Unlockables.h"
 #include "Classes/Game/GameField.h"
 #include "engine/action/Action.h"
@@ -30,22 +32,6 @@ namespace {
 const int kHandThresholds[] = {0,    400,  800,   1400,  2000,  3000,    4500,
                                6000, 8000, 10000, 15000, 20000, 1000000, 2000000};
 
-struct ScoreAchievement {
-    int threshold;
-    const char* achievement;
-    const char* key;
-};
-const ScoreAchievement kScoreAchievements[] = {
-    {300, "lumora_score_300", "d_a_lumora_score_300"},
-    {600, "lumora_score_600", "d_a_lumora_score_600"},
-    {1000, "lumora_score_1000", "d_a_lumora_score_1000"},
-    {2000, "lumora_score_2000", "d_a_lumora_score_2000"},
-    {4000, "lumora_score_4000", "d_a_lumora_score_4000"},
-};
-
-// The unlockables a game over can unlock, in notice order; 4 comes from a combination.
-const int kUnlockOrder[] = {0, 1, 2, 3, 5};
-
 // The first threshold strictly above the score. A threshold the score has reached would be met
 // again at every following turn end, and each would bring another hand. Past the last one no
 // further hand comes.
@@ -66,17 +52,16 @@ void GameScene::roundEnded() {
     if (_tutorialStep == 2) {
         if (--_tutorialCounter < 1) {
             clearTutorial();
-            dispatcher()->removeCustomEventListeners("stoppedPlanets");
+            stopListeningForLessonStops();
             _tutorialAdvance = true;
             displayDoneSprite();
         }
     } else if (_tutorialStep == 5) {
         if (--_tutorialCounter < 1) {
             clearTutorial();
-            dispatcher()->removeCustomEventListeners("stoppedPlanets");
-            auto* settings = eng::UserDefault::getInstance();
-            settings->setIntegerForKey("tutorial_step", 6);
-            settings->flush();
+            stopListeningForLessonStops();
+            keys::kTutorialStep.set(6);
+            eng::UserDefault::getInstance()->flush();
             // No lesson runs any more. Counting on would store 6 again at every later turn end of
             // the round, over a reset of the lessons the player made from the settings meanwhile.
             _tutorialStep = 6;
@@ -100,7 +85,7 @@ void GameScene::roundEnded() {
     }
 
     if (eng::Sprite* hand = _gameField->hand.get()) {
-        if (eng::UserDefault::getInstance()->getBoolForKey("first_hand_collected", false)) {
+        if (keys::kFirstHandCollected.get()) {
             const int opacity = std::max(0, static_cast<int>(hand->getOpacity()) - 25);
             if (opacity < 50) {
                 hand->setOpacity(255);
@@ -125,8 +110,6 @@ void GameScene::roundEnded() {
 
 void GameScene::makeGameOver() {
     const int s = static_cast<int>(getDisplayedScore());
-    auto* settings = eng::UserDefault::getInstance();
-
     _gameField->setUserInteractionEnabled(false);
     _gameOverPanel->setVisible(true);
     _gameOverPanel->setOpacity(0);
@@ -155,23 +138,17 @@ void GameScene::makeGameOver() {
 
     // The round's end and its records go into one commit, before anything slow (the game service
     // writes the score to a store of its own): a kill at any moment of the game over then leaves
-    // either the round as last saved, flagged to come back, or the round over with its best score
-    // and phase kept, never the lost round saved beside its own record.
-    settings->setBoolForKey("has_unfinished_game", false);
-    const bool newRecord = s > settings->getIntegerForKey("high_score", 0);
-    if (newRecord) settings->setIntegerForKey("high_score", s);
-    if (_gameField->getCurrentPhase() > settings->getIntegerForKey("high_phase", 0))
-        settings->setIntegerForKey("high_phase", _gameField->getCurrentPhase());
-    auto* unlockables = Unlockables::getInstance();
-    unlockables->setPreviousScore(s);
-    settings->flush();
+    // either the round as last saved, flagged to come back, or the round over with all its
+    // records kept, never the lost round saved beside its own record.
+    auto* service = vnd::GameCenter::getInstance();
+    const RoundRecord record =
+        RoundRecords::recordRound({s, _gameField->getCurrentPhase(), service->isLoggedIn()});
 
     int notice = 0;
-    if (settings->getIntegerForKey("tutorial_step", 0) == 4 && s >= 150)
+    if (keys::kTutorialStep.get() == 4 && s >= 150)
         spawnNotification("assets/sprites/gravitywave.png", "GRAVITY WAVES UNLOCKED!", 4.f * notice++);
-    for (int i : kUnlockOrder) {
-        if (unlockables->isItemUnlocked(i) || unlockables->getUnlockValueForItem(i) >= s) continue;
-        unlockables->setUnlocked(i, true);
+    auto* unlockables = Unlockables::getInstance();
+    for (int i : record.unlockedItems) {
         dispatcher()->dispatchCustomEvent("unlockablesChanges");
         spawnNotification(unlockables->getImageForItem(i) + ".png",
                           unlockables->getNameForItem(i) + " UNLOCKED!", 4.f * notice++);
@@ -179,7 +156,7 @@ void GameScene::makeGameOver() {
 
     _scoreLabel->setColor(eng::Color3B(218, 217, 202));
 
-    if (newRecord) {
+    if (record.newRecord) {
         _gameOverLabel->setString("NEW RECORD!");
         _gameOverLabel->setColor(ThemeColor("newRecord"));
     } else {
@@ -187,16 +164,9 @@ void GameScene::makeGameOver() {
         _gameOverLabel->setColor(ThemeColor("gameOver"));
     }
 
-    auto* service = vnd::GameCenter::getInstance();
     service->postScore("lumora_best_scores", s);
-    if (service->isLoggedIn()) {
-        for (const ScoreAchievement& a : kScoreAchievements) {
-            if (s < a.threshold || settings->getBoolForKey(a.key, false)) continue;
-            service->postAchievement(a.achievement, 100);
-            settings->setBoolForKey(a.key, true);
-            settings->flush();
-        }
-    }
+    for (const std::string& achievement : record.achievements)
+        service->postAchievement(achievement, 100);
 
     SoundManager::getInstance()->playSound("assets/soundranger/gameover.wav", 1.f, 0.f, 0.4f);
     _isGameOver = true;

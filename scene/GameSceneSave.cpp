@@ -1,5 +1,6 @@
 // The unfinished round written to the saved-game file and restored from it.
 #include "Classes/Game/GameField.h"
+#include "Classes/Data/SettingsKeys.h"
 #include "Classes/Game/GameItem.h"
 #include "Classes/Game/Phases.h"
 #include "engine/store/FileUtils.h"
@@ -21,29 +22,35 @@ std::string savedGamePath() {
 
 } // namespace
 
-void GameScene::save() {
-    SavedGame g;
-    g.revivalUsed = _revivalUsed;
-    g.lives = _gameField->getLifes();
-    g.score = static_cast<int>(_gameField->getScore());
-    g.bonusPoints = _bonusPoints;
-    g.phase = _gameField->getCurrentPhase();
-    g.gravityWaves = _gameField->getNumberGravityWaves();
-    g.nextHandScore = _nextHandScore;
+RoundState GameScene::getRoundState() const {
+    RoundState round;
+    round.revivalUsed = _revivalUsed;
+    round.lives = _gameField->getLifes();
+    round.score = _gameField->getScore();
+    round.bonusPoints = _bonusPoints;
+    round.phase = _gameField->getCurrentPhase();
+    round.gravityWaves = _gameField->getNumberGravityWaves();
+    round.nextHandScore = _nextHandScore;
+    round.stepDuration = _gameField->baseStepDuration;
     for (const GameItem* item : _gameField->flyingItems)
-        g.flying.push_back({item->type, item->colorID, item->orbitIndex});
+        round.orbiting.push_back({item->type, item->colorID, item->orbitIndex});
     for (const auto& entry : _gameField->occupancy) {
         if (const GameItem* item = entry.second)
-            g.resting.push_back({item->type, item->colorID, static_cast<int>(item->gridPos.x),
-                                 static_cast<int>(item->gridPos.y)});
+            round.resting.push_back({item->type, item->colorID, static_cast<int>(item->gridPos.x),
+                                     static_cast<int>(item->gridPos.y)});
     }
+    return round;
+}
+
+void GameScene::save() {
+    const SavedGame g = SavedGame::fromRound(getRoundState());
 
     // The file is replaced whole (temporary file, rename), and only a complete file raises the
     // flag: a kill in between leaves the previous round or none, never a torn one.
     // A failed write is logged by the file layer and leaves the flag as it was.
     if (!eng::FileUtils::getInstance()->writeStringToFile(g.encode(), savedGamePath())) return;
     auto* settings = eng::UserDefault::getInstance();
-    settings->setBoolForKey("has_unfinished_game", true);
+    keys::kHasUnfinishedGame.set(true);
     settings->flush();
 }
 
@@ -70,37 +77,49 @@ void GameScene::load() {
         return;
     }
 
+    restoreRound(g.toRound());
+}
+
+void GameScene::restoreRound(const RoundState& round) {
     _restartOnStart = false;
     _gameField->clear();
     setPause(true);
 
-    _revivalUsed = g.revivalUsed;
-    _gameField->setLives(g.lives);
-    _gameField->setScore(static_cast<float>(g.score), true);
-    _bonusPoints = g.bonusPoints;
-    _gameField->currentPhase = g.phase;
+    _revivalUsed = round.revivalUsed;
+    _gameField->setLives(round.lives);
+    _gameField->setScore(round.score, true);
+    _bonusPoints = round.bonusPoints;
+    const auto& phases = Phases::getInstance()->getPhases();
+    const int phase = phases.empty() ? 0 : std::clamp(round.phase, 0, static_cast<int>(phases.size()) - 1);
+    _gameField->currentPhase = phase;
     // The board's clear went back to the default pace; the restored phase plays at its own, as
     // it did before the save (the board only sets it when the phase changes).
-    const Phases::Phase& phase = Phases::getInstance()->getPhases().empty()
-                                     ? Phases::getInstance()->getPhaseForScore(0)
-                                     : Phases::getInstance()->getPhases()[static_cast<size_t>(g.phase)];
-    if (std::isfinite(phase.turnTime) && phase.turnTime > 0)
-        _gameField->baseStepDuration = _gameField->stepDuration = phase.turnTime;
-    _gameField->setNumberOfGravityWaves(g.gravityWaves);
-    _nextHandScore = g.nextHandScore;
+    const Phases::Phase& pace =
+        phases.empty() ? Phases::getInstance()->getPhaseForScore(0) : phases[static_cast<size_t>(phase)];
+    if (std::isfinite(pace.turnTime) && pace.turnTime > 0)
+        _gameField->baseStepDuration = _gameField->stepDuration = pace.turnTime;
+    _gameField->setNumberOfGravityWaves(round.gravityWaves);
+    _nextHandScore = round.nextHandScore;
 
-    for (const SavedGame::Flying& f : g.flying) {
+    const int outline = static_cast<int>(_gameField->outline.size());
+    for (const RoundState::Orbiting& o : round.orbiting) {
+        if (o.orbitIndex < 0 || o.orbitIndex >= outline) continue;
         GameItem* item =
-            _gameField->addGameItem(_gameField->outline[static_cast<size_t>(f.orbitIndex)], false);
-        item->orbitIndex = f.orbitIndex;
+            _gameField->addGameItem(_gameField->outline[static_cast<size_t>(o.orbitIndex)], false);
+        item->orbitIndex = o.orbitIndex;
         item->setState(ItemState::Orbiting);
-        item->setType(f.type);
-        if (f.type == ItemType::Planet) item->setColorID(f.colorID);
+        item->setType(o.type);
+        if (o.type == ItemType::Planet) item->setColorID(o.colorID);
         _gameField->flyingItems.push_back(item);
     }
-    for (const SavedGame::Resting& r : g.resting)
+    for (const RoundState::Resting& r : round.resting)
         _gameField->addStaticGameItem(r.type, r.colorID,
                                       eng::Vec2(static_cast<float>(r.x), static_cast<float>(r.y)), true);
-    // The score was shown before the bonus points were restored.
-    scoreChanged();
+    // The board's change events found no running scene while it is being built, and the score was
+    // shown before the bonus points were restored: the HUD is shown from the restored round, and
+    // the phase banner of the round set up behind the title menu gives way to the restored phase's.
+    refreshHud();
+    while (eng::Node* banner = _gameLayer->getChildByTag(kPhaseBannerTag))
+        banner->removeFromParent();
+    displayPhaseLabel(2.5f);
 }

@@ -1,6 +1,8 @@
 // The tutorial's lessons, run inside the first rounds: stopping the planets, combining them,
 // stopping around an obstacle ring, holding fast-forward and, later, gravity waves.
 #include "Classes/Game/GameField.h"
+#include "Classes/Data/SettingsKeys.h"
+#include "engine/audio/Pitch.h"
 #include "Classes/Game/GameItem.h"
 #include "Classes/Game/Phases.h"
 #include "engine/action/Action.h"
@@ -14,7 +16,6 @@
 
 #include "managers/SoundManager.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -71,13 +72,10 @@ void GameScene::showTutorialStep(int step) {
     clearTutorial();
     // A round restarted in the middle of a lesson would otherwise keep that lesson's listeners
     // beside the new ones and count every stop twice.
-    dispatcher()->removeCustomEventListeners("stoppedPlanets");
-    dispatcher()->removeCustomEventListeners("planetCombination");
+    stopListeningForLessonStops();
+    stopListeningForLessonCombinations();
     const eng::Size pad = _trackpad->getContentSize();
     const float tw = pad.width, th = pad.height;
-    auto listenForStops = [this] {
-        dispatcher()->addCustomEventListener("stoppedPlanets", [this](eng::EventCustom*) { stopPlanets(); });
-    };
 
     // The next lesson's picture decodes while this one is played.
     static const char* const kNextPicture[] = {"assets/menuUI/tut_1.png", "assets/menuUI/tut_2.png",
@@ -96,7 +94,7 @@ void GameScene::showTutorialStep(int step) {
 
         _tutorialKeepsLives = true;
         _tutorialCounter = 3;
-        listenForStops();
+        listenForLessonStops();
         _gameField->setLives(4);
 
         eng::Sprite* hand = makeHand(_trackpad, 0.3f * th, eng::Vec2(0.51f * tw, 0.57f * th));
@@ -116,8 +114,7 @@ void GameScene::showTutorialStep(int step) {
         popIn(picture, 1.75f * th / picture->getContentSize().height);
         _tutorialNodes.push_back(picture);
 
-        dispatcher()->addCustomEventListener("planetCombination",
-                                             [this](eng::EventCustom*) { madeCombination(); });
+        listenForLessonCombinations();
         _tutorialKeepsLives = true;
 
         _gameField->clear();
@@ -134,7 +131,7 @@ void GameScene::showTutorialStep(int step) {
         _tutorialCounter = 2;
         _gameField->setLives(4);
         _tutorialStopCounter = 5;
-        listenForStops();
+        listenForLessonStops();
         break;
     }
     case 2: {
@@ -151,7 +148,7 @@ void GameScene::showTutorialStep(int step) {
 
         _gameField->spawnItems(lessonPattern());
         _tutorialCounter = 2;
-        listenForStops();
+        listenForLessonStops();
         _tutorialKeepsLives = true;
         _gameField->setLives(4);
         break;
@@ -167,7 +164,7 @@ void GameScene::showTutorialStep(int step) {
         _tutorialNodes.push_back(picture);
 
         _tutorialCounter = 3;
-        listenForStops();
+        listenForLessonStops();
         _tutorialKeepsLives = false;
         _gameField->setLives(1);
         _gameField->clear();
@@ -189,7 +186,7 @@ void GameScene::showTutorialStep(int step) {
         _tutorialNodes.push_back(picture);
 
         _tutorialCounter = 3;
-        listenForStops();
+        listenForLessonStops();
         break;
     }
     default:
@@ -220,11 +217,11 @@ void GameScene::displayDoneSprite() {
 void GameScene::stopPlanets() {
     if (_tutorialStep == 1) {
         if (--_tutorialStopCounter < 1) {
-            dispatcher()->removeCustomEventListeners("stoppedPlanets");
-            dispatcher()->removeCustomEventListeners("planetCombination");
+            stopListeningForLessonStops();
+            stopListeningForLessonCombinations();
             clearTutorial();
             showTutorialStep(1);
-            const float pitch = 0.5f * std::pow(2.f, static_cast<float>(lrand48() % 6) / 12.f);
+            const float pitch = eng::pitchForSemitones((int)(lrand48() % 6), 0.5f);
             SoundManager::getInstance()->playSound("assets/soundranger/scifi_general48.wav", pitch, 0.f,
                                                    0.3f);
             showFailureFlash();
@@ -237,14 +234,14 @@ void GameScene::stopPlanets() {
     case 2:
         clearTutorial();
         _tutorialAdvance = true;
-        dispatcher()->removeCustomEventListeners("stoppedPlanets");
+        stopListeningForLessonStops();
         displayDoneSprite();
         break;
     case 3: {
         clearTutorial();
-        dispatcher()->removeCustomEventListeners("stoppedPlanets");
+        stopListeningForLessonStops();
         auto* settings = eng::UserDefault::getInstance();
-        settings->setIntegerForKey("tutorial_step", 4);
+        keys::kTutorialStep.set(4);
         settings->flush();
         _tutorialAdvance = false;
         break;
@@ -259,7 +256,45 @@ void GameScene::madeCombination() {
     if (--_tutorialCounter >= 1) return;
     clearTutorial();
     _tutorialAdvance = true;
-    dispatcher()->removeCustomEventListeners("planetCombination");
-    dispatcher()->removeCustomEventListeners("stoppedPlanets");
+    stopListeningForLessonCombinations();
+    stopListeningForLessonStops();
     displayDoneSprite();
+}
+
+namespace {
+
+// A listener the scene keeps a handle of: held until it is taken off, since the dispatcher lets go
+// of it once it is removed, by whoever.
+eng::EventListenerCustom* addHeldListener(const char* name, std::function<void()> handler) {
+    eng::EventListenerCustom* listener =
+        dispatcher()->addCustomEventListener(name, [handler](eng::EventCustom*) { handler(); });
+    listener->retain();
+    return listener;
+}
+
+void removeHeldListener(eng::EventListenerCustom*& listener) {
+    if (!listener) return;
+    dispatcher()->removeEventListener(listener);
+    listener->release();
+    listener = nullptr;
+}
+
+} // namespace
+
+void GameScene::listenForLessonStops() {
+    removeHeldListener(_lessonStopListener);
+    _lessonStopListener = addHeldListener("stoppedPlanets", [this] { stopPlanets(); });
+}
+
+void GameScene::listenForLessonCombinations() {
+    removeHeldListener(_lessonCombinationListener);
+    _lessonCombinationListener = addHeldListener("planetCombination", [this] { madeCombination(); });
+}
+
+void GameScene::stopListeningForLessonStops() {
+    removeHeldListener(_lessonStopListener);
+}
+
+void GameScene::stopListeningForLessonCombinations() {
+    removeHeldListener(_lessonCombinationListener);
 }

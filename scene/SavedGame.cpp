@@ -21,6 +21,38 @@ bool within(int v, int lo, int hi) {
 
 } // namespace
 
+SavedGame SavedGame::fromRound(const RoundState& round) {
+    SavedGame g;
+    g.revivalUsed = round.revivalUsed;
+    g.lives = round.lives;
+    g.score = static_cast<int>(round.score);
+    g.bonusPoints = round.bonusPoints;
+    g.phase = round.phase;
+    g.gravityWaves = round.gravityWaves;
+    g.nextHandScore = round.nextHandScore;
+    for (const RoundState::Orbiting& o : round.orbiting)
+        g.flying.push_back({o.type, o.colorID, o.orbitIndex});
+    for (const RoundState::Resting& r : round.resting)
+        g.resting.push_back({r.type, r.colorID, r.x, r.y});
+    return g;
+}
+
+RoundState SavedGame::toRound() const {
+    RoundState round;
+    round.revivalUsed = revivalUsed;
+    round.lives = lives;
+    round.score = static_cast<float>(score);
+    round.bonusPoints = bonusPoints;
+    round.phase = phase;
+    round.gravityWaves = gravityWaves;
+    round.nextHandScore = nextHandScore;
+    for (const Flying& f : flying)
+        round.orbiting.push_back({f.type, f.colorID, f.orbitIndex});
+    for (const Resting& r : resting)
+        round.resting.push_back({r.type, r.colorID, r.x, r.y});
+    return round;
+}
+
 std::string SavedGame::encode() const {
     std::string s;
     put(s, revivalUsed ? 1 : 0);

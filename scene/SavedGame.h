@@ -3,6 +3,8 @@
 // 0,2,5,-1,1,0,6,6,-1,"). Seven round values, the orbiting items (type, colour, orbit index)
 // up to a -1, the resting items (type, colour, cell x, cell y) up to a final -1. Pure text in and
 // out, so that the reader can be tested and fuzzed without a scene.
+#include "scene/RoundState.h"
+
 #include <string>
 #include <vector>
 
@@ -42,6 +44,11 @@ struct SavedGame {
     int nextHandScore = 0;
     std::vector<Flying> flying;
     std::vector<Resting> resting;
+
+    // The round as the file keeps it (the score truncated toward zero), and back; the pace is not
+    // kept: a restored round plays at its phase's.
+    static SavedGame fromRound(const RoundState& round);
+    RoundState toRound() const;
 
     std::string encode() const;
     // Reads a whole saved round. Returns false, with the reason in `error`, for any text that is

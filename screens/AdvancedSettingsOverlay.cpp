@@ -1,4 +1,6 @@
 #include "screens/AdvancedSettingsOverlay.h"
+#include "Classes/Data/SettingsKeys.h"
+#include "engine/base/Create.h"
 
 #include "engine/core/Director.h"
 #include "engine/store/UserDefault.h"
@@ -28,13 +30,7 @@ const eng::Color3B kDustColour(217, 190, 180);
 } // namespace
 
 AdvancedSettingsOverlay* AdvancedSettingsOverlay::create() {
-    auto* overlay = new AdvancedSettingsOverlay();
-    if (!overlay->init()) {
-        delete overlay;
-        return nullptr;
-    }
-    overlay->autorelease();
-    return overlay;
+    return eng::createInitialized<AdvancedSettingsOverlay>();
 }
 
 // The base (backdrop, close icon, touch listener) is built by OverlayView's constructor.
@@ -49,7 +45,6 @@ bool AdvancedSettingsOverlay::init() {
     const float margin = 0.05f * H;
     _panelWidth = MessageOverlay::panelWidthFor(visible);
     _panelOriginX = MessageOverlay::panelOriginXFor(visible);
-    eng::UserDefault* settings = eng::UserDefault::getInstance();
 
     setShowAnimation(OverlayViewAnimation::Pop);
     setCloseIconVisible(true);
@@ -98,8 +93,7 @@ bool AdvancedSettingsOverlay::init() {
         control->setOn(on, false);
         return control;
     };
-    _soundSwitch =
-        makeSwitch(_soundLabel->getPositionY(), !settings->getBoolForKey("_soundDeactivated", false));
+    _soundSwitch = makeSwitch(_soundLabel->getPositionY(), !keys::kSoundDeactivated.get());
 
     _gameServiceLabel = LabelHeader::create("Google Play\nGames", 0.03f * H, false);
     _gameServiceLabel->setColor(ThemeColor("main"));
@@ -109,8 +103,7 @@ bool AdvancedSettingsOverlay::init() {
                                        1.5f * _soundLabel->getBoundingBox().size.height);
     addChild(_gameServiceLabel, 1);
 
-    _gameServiceSwitch = makeSwitch(_gameServiceLabel->getPositionY(),
-                                    !settings->getBoolForKey("_gamecenterDeactivated", false));
+    _gameServiceSwitch = makeSwitch(_gameServiceLabel->getPositionY(), !keys::kGamecenterDeactivated.get());
 
     _resetButton = makeButton("Reset Tutorial", _gameServiceSwitch->getPositionY() - 2 * margin);
     return true;
@@ -120,12 +113,12 @@ void AdvancedSettingsOverlay::didChangeState(UISwitch* control) {
     eng::UserDefault* settings = eng::UserDefault::getInstance();
     if (control == _soundSwitch) {
         const bool on = control->isOn();
-        settings->setBoolForKey("_soundDeactivated", !on);
+        keys::kSoundDeactivated.set(!on);
         settings->flush();
         eng::AudioEngine::getInstance()->setEffectsVolume(on ? 1.0f : 0.f);
     } else if (control == _gameServiceSwitch) {
         const bool on = control->isOn();
-        settings->setBoolForKey("_gamecenterDeactivated", !on);
+        keys::kGamecenterDeactivated.set(!on);
         settings->flush();
         if (on)
             vnd::GameCenter::getInstance()->login();
@@ -144,7 +137,7 @@ void AdvancedSettingsOverlay::didTapButton(UIButton* button) {
         OverlayManager::getInstance()->popBack();
     } else if (button == _resetButton) {
         eng::UserDefault* settings = eng::UserDefault::getInstance();
-        settings->setIntegerForKey("tutorial_step", 0);
+        keys::kTutorialStep.set(0);
         settings->flush();
         OverlayManager::getInstance()->popBack();
     }

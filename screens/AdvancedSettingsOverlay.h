@@ -46,6 +46,7 @@ public:
 
 protected:
     AdvancedSettingsOverlay() = default;
+    friend struct eng::Creator;
 
 private:
     eng::Label* _soundLabel = nullptr;

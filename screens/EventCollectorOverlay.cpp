@@ -1,4 +1,6 @@
 #include "screens/EventCollectorOverlay.h"
+#include "Classes/Data/SettingsKeys.h"
+#include "engine/base/Create.h"
 
 #include "engine/core/Director.h"
 #include "engine/store/UserDefault.h"
@@ -45,13 +47,7 @@ void scaleTo(eng::Label* label, float height, eng::Label* reference) {
 } // namespace
 
 EventCollectorOverlay* EventCollectorOverlay::create() {
-    auto* overlay = new EventCollectorOverlay();
-    if (!overlay->init()) {
-        delete overlay;
-        return nullptr;
-    }
-    overlay->autorelease();
-    return overlay;
+    return eng::createInitialized<EventCollectorOverlay>();
 }
 
 // The base (backdrop, close icon, touch listener) is built by OverlayView's constructor.
@@ -101,7 +97,7 @@ bool EventCollectorOverlay::init() {
     _rowCount = 0;
     addEvent(events->getEventInfoForIndex((unsigned)currentId), CurrentEvent, 0);
 
-    const bool rated = eng::UserDefault::getInstance()->getBoolForKey("app_rated", false);
+    const bool rated = keys::kAppRated.get();
     if (!rated && currentId >= 3 && currentId <= 10) {
         _rateRow = makeRowBackground();
         const float h = _rateRow->getBoundingBox().size.height;
@@ -257,7 +253,7 @@ void EventCollectorOverlay::onTouchEnded(eng::Touch* touch, eng::Event* event) {
         else
             vnd::Links::openURL(url);
         eng::UserDefault* settings = eng::UserDefault::getInstance();
-        settings->setBoolForKey("app_rated", true);
+        keys::kAppRated.set(true);
         settings->flush();
         OverlayManager::getInstance()->closeOverlay(this);
         EventCollector::getInstance()->addPoints(kRateReward);

@@ -53,6 +53,7 @@ public:
 
 protected:
     EventCollectorOverlay() = default;
+    friend struct eng::Creator;
 
 private:
     // Centre of the background of row slot `slot`, for a background `rowHeight` high.

@@ -1,4 +1,5 @@
 #include "screens/ObjectsOverlay.h"
+#include "engine/base/Create.h"
 
 #include "Classes/Data/ObjectsCollector.h"
 #include "engine/core/Director.h"
@@ -37,13 +38,7 @@ eng::Sprite* objectSprite(const std::string& path) {
 } // namespace
 
 ObjectsOverlay* ObjectsOverlay::create() {
-    auto* overlay = new ObjectsOverlay();
-    if (!overlay->init()) {
-        delete overlay;
-        return nullptr;
-    }
-    overlay->autorelease();
-    return overlay;
+    return eng::createInitialized<ObjectsOverlay>();
 }
 
 // The base (backdrop, close icon, touch listener) is built by OverlayView's constructor.

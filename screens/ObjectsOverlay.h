@@ -45,6 +45,7 @@ public:
 
 protected:
     ObjectsOverlay() = default;
+    friend struct eng::Creator;
 
 private:
     eng::Label* _titleLabel = nullptr;

@@ -1,4 +1,6 @@
 #include "screens/TitleMenuView.h"
+#include "Classes/Data/SettingsKeys.h"
+#include "engine/base/Create.h"
 
 #include "Classes/Data/Ranks.h"
 #include "Classes/Data/Unlockables.h"
@@ -60,13 +62,7 @@ void push(OverlayView* overlay, int tag) {
 } // namespace
 
 TitleMenuView* TitleMenuView::create() {
-    auto* view = new TitleMenuView();
-    if (view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return eng::createInitialized<TitleMenuView>();
 }
 
 TitleMenuView::~TitleMenuView() {
@@ -248,9 +244,8 @@ void TitleMenuView::showUnlockable(int item) {
 }
 
 void TitleMenuView::willBecomeVisible() {
-    eng::UserDefault* settings = eng::UserDefault::getInstance();
-    const int best = settings->getIntegerForKey("high_score", 0);
-    _phaseLabel->setString("Phase " + std::to_string(settings->getIntegerForKey("high_phase", 0) + 1));
+    const int best = keys::kHighScore.get();
+    _phaseLabel->setString("Phase " + std::to_string(keys::kHighPhase.get() + 1));
     _highScoreLabel->setString(best == 0 ? std::string("0 Points") : std::to_string(best));
     const int percentage = Ranks::getInstance()->getPercentageForScore(best);
     _rankLabel->setString("Top " + std::to_string(percentage) + " %");
@@ -298,8 +293,8 @@ void TitleMenuView::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng:
         vnd::GameCenter* service = vnd::GameCenter::getInstance();
         eng::UserDefault* settings = eng::UserDefault::getInstance();
         // The player asked for the leaderboard, so a service turned off or logged out comes back.
-        if (!service->isLoggedIn() || settings->getBoolForKey("_gamecenterDeactivated", false)) {
-            settings->setBoolForKey("_gamecenterDeactivated", false);
+        if (!service->isLoggedIn() || keys::kGamecenterDeactivated.get()) {
+            keys::kGamecenterDeactivated.set(false);
             settings->flush();
             service->login();
         }

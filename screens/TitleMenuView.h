@@ -62,6 +62,7 @@ public:
 
 protected:
     TitleMenuView() = default;
+    friend struct eng::Creator;
     ~TitleMenuView() override;
 
 private:

@@ -1,4 +1,5 @@
 #include "screens/UnlockableInfoOverlay.h"
+#include "engine/base/Create.h"
 
 #include "Classes/Data/Unlockables.h"
 #include "engine/core/Director.h"
@@ -12,13 +13,7 @@
 #include "vnd/ThemeColor.h"
 
 UnlockableInfoOverlay* UnlockableInfoOverlay::create() {
-    auto* overlay = new UnlockableInfoOverlay();
-    if (!overlay->init()) {
-        delete overlay;
-        return nullptr;
-    }
-    overlay->autorelease();
-    return overlay;
+    return eng::createInitialized<UnlockableInfoOverlay>();
 }
 
 UnlockableInfoOverlay* UnlockableInfoOverlay::createForItem(int item) {

@@ -41,6 +41,7 @@ public:
 
 protected:
     UnlockableInfoOverlay() = default;
+    friend struct eng::Creator;
 
 private:
     eng::Label* _titleLabel = nullptr;

@@ -4,15 +4,26 @@
 # played, left and restored after a reload, settings survive reloads. Each test has a one-minute
 # limit (in the test file: node's --test-timeout would also limit the whole file). Prints the
 # download size and the time to the first frame.
-#   usage: bash tools/web-test.sh [SITE_DIR]    (default build/web/site; screenshots in build/web/shots)
+# The page under test is the test build (tools/web.sh --test-hooks); the shipped page is built too,
+# and checked to export none of the test hooks.
+#   usage: bash tools/web-test.sh [SITE_DIR]    (default build/web/test-site; screenshots in build/web/shots)
 # Installs what it needs: emscripten, chromium and Node.js (tools/deps.sh --web-tests), and the
 # Node packages of tests/web (npm ci, from its package-lock.json).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-site=${1:-build/web/site}
+site=${1:-build/web/test-site}
 shots=build/web/shots
 bash tools/deps.sh --web-tests
-bash tools/web.sh "$site"
+bash tools/web.sh --test-hooks "$site"
+bash tools/web.sh build/web/site >/dev/null
+hooks='_lumora(InputLog|GetSetting|SetSetting|EventCount|ReadFile|OpenURL|Share|Board)'
+if grep -Eq "$hooks" build/web/site/lumora.js || grep -q 'lumora *= *{' build/web/site/lumora.js build/web/site/index.html; then
+  echo "web-test.sh: the shipped page exports test hooks:" >&2
+  grep -Eo "$hooks" build/web/site/lumora.js | sort -u >&2
+  exit 1
+fi
+[ "$(grep -Eo "$hooks" "$site/lumora.js" | sort -u | wc -l)" -eq 8 ] ||
+  { echo "web-test.sh: the test page lacks some of its hooks" >&2; exit 1; }
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 rm -rf "$shots" && mkdir -p "$shots"
 LUMORA_WEB_SITE="$PWD/$site" LUMORA_WEB_OUT="$PWD/$shots" CHROMIUM=${CHROMIUM:-/usr/bin/chromium} \

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds the browser version: a folder of static files any web server can serve (index.html, the
 # .js, the .wasm, the preloaded data file).
-#   usage: bash tools/web.sh [OUT_DIR]      (OUT_DIR defaults to build/web/site)
+#   usage: bash tools/web.sh [--test-hooks] [OUT_DIR]      (OUT_DIR defaults to build/web/site)
+# --test-hooks builds the page the browser tests drive instead: the same game with the hooks they
+# read (web/TestHooks.cpp, web/test-hooks.js); the page built without it exports none of them.
 # Installs what it needs (Debian's emscripten; tinyxml2's source from Debian's source package).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+target=lumora built=
+if [ "${1:-}" = "--test-hooks" ]; then target=lumora_test_page built=/test-page; shift; fi
 out=${1:-build/web/site}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
@@ -33,11 +37,11 @@ rm -rf "$stage" && mkdir -p "$stage"
 emcmake cmake -S . -B "$work/cmake" -DCMAKE_BUILD_TYPE=Release -DLUMORA_WERROR=ON \
   -DLUMORA_TINYXML2_SOURCE="${txdir%/}" -DSTB_INCLUDE_DIR=/usr/include/stb \
   -DLUMORA_WEB_ASSETS="$stage" >/dev/null
-cmake --build "$work/cmake" -j"$jobs" --target lumora
+cmake --build "$work/cmake" -j"$jobs" --target "$target"
 
-cp "$work/cmake/lumora.js" "$work/cmake/lumora.wasm" "$work/cmake/lumora.data" "$out/"
+cp "$work/cmake$built/lumora.js" "$work/cmake$built/lumora.wasm" "$work/cmake$built/lumora.data" "$out/"
 cp web/index.html "$out/index.html"
 mkdir -p "$out/licenses"
 cp assets/fonts/*LICENSE* "$out/licenses/"
 ls -l "$out" | awk 'NR > 1 { printf "  %-12s %9d bytes\n", $9, $5 }'
-echo "web build: $out"
+echo "web build${built:+ with the test hooks}: $out"

@@ -6,18 +6,33 @@ if(NOT LUMORA_WEB_ASSETS OR NOT IS_DIRECTORY "${LUMORA_WEB_ASSETS}")
   message(FATAL_ERROR "LUMORA_WEB_ASSETS must name the staged assets folder")
 endif()
 
-add_executable(lumora
-  web/main.cpp
-  web/services/WebServices.cpp
-)
-set_target_properties(lumora PROPERTIES SUFFIX ".js")
-target_include_directories(lumora PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(lumora PRIVATE lumora_scene lumora_board lumora_engine_web)
-target_link_options(lumora PRIVATE
-  "SHELL:--preload-file ${LUMORA_WEB_ASSETS}@/game/assets"
-  "SHELL:-s ENVIRONMENT=web"
-  "SHELL:-s ALLOW_MEMORY_GROWTH=1"
-  "SHELL:-s INITIAL_MEMORY=67108864"
-  "SHELL:-s EXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']"
-  "SHELL:-s EXPORTED_FUNCTIONS=['_main','_lumoraRequestSync','_lumoraInputLog','_lumoraGetSetting','_lumoraSetSetting','_lumoraEventCount','_lumoraReadFile','_lumoraOpenURL','_lumoraShare','_lumoraBoard']"
-)
+# The page, and the same page with the browser tests' hooks (web/TestHooks.cpp, web/test-hooks.js):
+# `lumora` is what tools/web.sh ships, `lumora_test_page` (in test-page/, with the same file names)
+# what tools/web-test.sh tests. The shipped page exports nothing but what the page itself calls.
+function(lumora_web_page target outdir exports)
+  add_executable(${target}
+    web/main.cpp
+    web/services/WebServices.cpp
+    ${ARGN}
+  )
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME lumora SUFFIX ".js"
+                        RUNTIME_OUTPUT_DIRECTORY "${outdir}")
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE lumora_scene lumora_board lumora_engine_web)
+  target_link_options(${target} PRIVATE
+    "SHELL:--preload-file ${LUMORA_WEB_ASSETS}@/game/assets"
+    "SHELL:-s ENVIRONMENT=web"
+    "SHELL:-s ALLOW_MEMORY_GROWTH=1"
+    "SHELL:-s INITIAL_MEMORY=67108864"
+    "SHELL:-s EXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']"
+    "SHELL:-s EXPORTED_FUNCTIONS=[${exports}]"
+  )
+endfunction()
+
+set(LUMORA_WEB_EXPORTS "'_main','_lumoraRequestSync'")
+lumora_web_page(lumora "${CMAKE_BINARY_DIR}" "${LUMORA_WEB_EXPORTS}")
+lumora_web_page(lumora_test_page "${CMAKE_BINARY_DIR}/test-page"
+  "${LUMORA_WEB_EXPORTS},'_lumoraInputLog','_lumoraGetSetting','_lumoraSetSetting','_lumoraEventCount','_lumoraReadFile','_lumoraOpenURL','_lumoraShare','_lumoraBoard'"
+  web/TestHooks.cpp)
+target_link_options(lumora_test_page PRIVATE "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/test-hooks.js")
+set_property(TARGET lumora_test_page APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/test-hooks.js")

@@ -1,4 +1,5 @@
 #include "Classes/Data/EventCollector.h"
+#include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Singletons.h"
 
 #include "engine/core/Director.h"
@@ -39,17 +40,16 @@ void EventCollector::init() {
         {"Big Crunch", "Full life,+20% for planet combination, 1x Revival", 3, 90000},
     };
 
-    auto* settings = eng::UserDefault::getInstance();
     // The game only ever stores a balance below the next price; a negative number can only come
     // from a damaged store and would read as a vast balance.
-    int balance = settings->getIntegerForKey("event_point_blance", 0);
+    int balance = keys::kEventPointBalance.get();
     _eventPoints = balance > 0 ? (uint32_t)balance : 0;
-    int current = settings->getIntegerForKey("event_current_id", 0);
+    int current = keys::kEventCurrentId.get();
     _currentEvent = EventTracker{};
     _currentEvent.eventId = current >= 0 && current < (int)_eventList.size() ? current : 0;
 
     _activeEvents.clear();
-    std::vector<int> numbers = stringToArray(settings->getStringForKey("event_active_events", ""));
+    std::vector<int> numbers = stringToArray(keys::kEventActiveEvents.get());
     for (size_t i = 0; i + 1 < numbers.size(); i += 2) {
         // An id outside the list cannot be shown or applied; it is dropped like a negative count.
         if (numbers[i + 1] < 0 || numbers[i] < 0 || numbers[i] >= (int)_eventList.size()) continue;
@@ -140,9 +140,9 @@ void EventCollector::save() {
     for (const EventTracker& t : _activeEvents)
         active += std::to_string(t.eventId) + "," + std::to_string(t.gamesLeft) + ",";
     auto* settings = eng::UserDefault::getInstance();
-    settings->setIntegerForKey("event_point_blance", (int)_eventPoints);
-    settings->setIntegerForKey("event_current_id", _currentEvent.eventId);
-    settings->setStringForKey("event_active_events", active);
+    keys::kEventPointBalance.set((int)_eventPoints);
+    keys::kEventCurrentId.set(_currentEvent.eventId);
+    keys::kEventActiveEvents.set(active);
     settings->flush();
 }
 

@@ -1,4 +1,5 @@
 #include "Classes/Data/ObjectsCollector.h"
+#include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Singletons.h"
 
 #include "engine/store/UserDefault.h"
@@ -69,7 +70,6 @@ void ObjectsCollector::init() {
          {0, 0, 0, 0, 0, 0, 0, 1, 10, 15, 20, 30, 40, 50, 40}},
         {"Mir", "assets/unlockables/o_mir.png", 150, 5, {0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 12, 20, 24, 25}},
     };
-    auto* settings = eng::UserDefault::getInstance();
     _objectList.clear();
     int id = 0;
     for (const Entry& e : table) {
@@ -80,7 +80,7 @@ void ObjectsCollector::init() {
         object.points = e.points;
         object.id = id;
         object.factorIncrement = e.increment;
-        object.unlocked = settings->getBoolForKey("object_unlocked_" + std::to_string(id), false);
+        object.unlocked = keys::objectUnlocked(id).get();
         _objectList.push_back(object);
         ++id;
     }

@@ -1,4 +1,5 @@
 #include "Classes/Data/Unlockables.h"
+#include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Singletons.h"
 
 #include "engine/store/UserDefault.h"
@@ -58,12 +59,12 @@ void Unlockables::init() {
 }
 
 bool Unlockables::isItemUnlocked(int item) {
-    return eng::UserDefault::getInstance()->getBoolForKey("unlocked_item_" + std::to_string(item), false);
+    return keys::unlockedItem(item).get();
 }
 
 void Unlockables::setUnlocked(int item, bool unlocked) {
     auto* settings = eng::UserDefault::getInstance();
-    settings->setBoolForKey("unlocked_item_" + std::to_string(item), unlocked);
+    keys::unlockedItem(item).set(unlocked);
     settings->flush();
 }
 
@@ -96,10 +97,10 @@ std::string Unlockables::getImageForItem(int item) {
 
 void Unlockables::setPreviousScore(int score) {
     auto* settings = eng::UserDefault::getInstance();
-    settings->setIntegerForKey("prev_score", score);
+    keys::kPreviousScore.set(score);
     settings->flush();
 }
 
 int Unlockables::getPreviousScore() {
-    return eng::UserDefault::getInstance()->getIntegerForKey("prev_score", 0);
+    return keys::kPreviousScore.get();
 }

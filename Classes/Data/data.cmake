@@ -4,6 +4,8 @@ add_library(lumora_data STATIC
   Classes/Data/EventCollector.cpp
   Classes/Data/ObjectsCollector.cpp
   Classes/Data/Ranks.cpp
+  Classes/Data/SettingsKeys.cpp
+  Classes/Data/RoundRecords.cpp
 )
 target_include_directories(lumora_data PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(lumora_data PUBLIC lumora_engine_core lumora_engine_store)
@@ -14,6 +16,7 @@ lumora_add_test(data_tests
     tests/unit/data/EventCollectorTest.cpp
     tests/unit/data/ObjectsCollectorTest.cpp
     tests/unit/data/RanksTest.cpp
+    tests/unit/data/RoundRecordsTest.cpp
   LIBS lumora_data lumora_test_support)
 
 lumora_add_fuzzer(event_string_fuzz SOURCES tests/fuzz/event_string_fuzz.cpp LIBS lumora_data)

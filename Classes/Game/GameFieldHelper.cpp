@@ -1,6 +1,5 @@
 #include "Classes/Game/GameFieldHelper.h"
 #include <algorithm>
-#include <cmath>
 
 int GameFieldHelper::findGroupForMarker(int marker, const MarkerSets& markerSets) {
     for (size_t i = 0; i < markerSets.size(); ++i) {
@@ -32,10 +31,6 @@ void GameFieldHelper::insertMarkerIntoGroupArray(int a, int b, MarkerSets& marke
     auto& target = markerSets[absorbing];
     target.insert(target.end(), markerSets[absorbed].begin(), markerSets[absorbed].end());
     markerSets.erase(markerSets.begin() + absorbed);
-}
-
-float GameFieldHelper::pitchForSemitones(int semitones, float base) {
-    return std::pow(2.f, static_cast<float>(semitones) / 12.f) * base;
 }
 
 eng::Vec2 GameFieldHelper::launchImpulse(const eng::Vec2& cell, int columns, int rows,

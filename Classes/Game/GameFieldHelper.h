@@ -1,6 +1,6 @@
 #pragma once
-// Small pure helpers of the board's rules: the marker sets of the group search and the musical
-// pitch of a sound varied by semitones.
+// Small pure helpers of the board's rules: the marker sets of the group search and the launch
+// direction from a rim cell.
 #include "engine/base/Math.h"
 #include <vector>
 
@@ -15,8 +15,6 @@ public:
     // Records that markers a and b belong to one group: creates, extends or merges sets. When
     // two sets merge, the one holding the smaller marker absorbs the other.
     static void insertMarkerIntoGroupArray(int a, int b, MarkerSets& markerSets);
-    // 2^(semitones / 12) × base.
-    static float pitchForSemitones(int semitones, float base = 1.f);
     // Direction a circling item takes into the board from its rim cell (diagonal from corners);
     // the given impulse for an inner cell.
     static eng::Vec2 launchImpulse(const eng::Vec2& cell, int columns, int rows, const eng::Vec2& current);

@@ -1,6 +1,7 @@
 // The board's movement: the per-frame step and its timing, orbiting, launch, the step of one
 // flying item with its collisions, halting, redirecting and the turn end.
 #include "Classes/Game/BoardPictures.h"
+#include "engine/audio/Pitch.h"
 #include "Classes/Game/GameField.h"
 #include "Classes/Game/GameFieldHelper.h"
 #include "engine/action/Action.h"
@@ -220,7 +221,7 @@ void GameField::processMovement(GameItem* item) {
                 setScore(score + 10, false);
                 destroyItem(cell, 0);
             }
-            const float pitch = GameFieldHelper::pitchForSemitones(static_cast<int>(lrand48() % 12));
+            const float pitch = eng::pitchForSemitones(static_cast<int>(lrand48() % 12));
             const bool second = lrand48() % 2 == 1;
             playSound(second ? "assets/soundranger/electrical_burst_09.wav"
                              : "assets/soundranger/electrical_burst_01.wav",
@@ -284,8 +285,7 @@ void GameField::redirectFlyingItems(const eng::Vec2& direction) {
     } else if (direction == eng::Vec2(-1, 0)) {
         semitones = 8;
     }
-    playSound("assets/soundranger/flyingsaucer_whoosh01.wav",
-              GameFieldHelper::pitchForSemitones(semitones, 0.5f), 1.f);
+    playSound("assets/soundranger/flyingsaucer_whoosh01.wav", eng::pitchForSemitones(semitones, 0.5f), 1.f);
     gameState = GameState::Flight;
 }
 
@@ -335,6 +335,6 @@ void GameField::stopAllCompletely() {
     setScore(score + static_cast<float>(bonus), false);
     stepTimer = baseStepDuration;
     playSound("assets/soundranger/modern_nav_rollover_21.wav",
-              GameFieldHelper::pitchForSemitones(static_cast<int>(lrand48() % 4), 0.6f), 0.5f);
+              eng::pitchForSemitones(static_cast<int>(lrand48() % 4), 0.6f), 0.5f);
     eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("roundEnd");
 }

@@ -1,6 +1,7 @@
 // What happens when a turn ends: the specials act, groups of same-coloured planets score and
 // clear, the phase follows the score and the next pattern is spawned; and the hand.
 #include "Classes/Data/EventCollector.h"
+#include "engine/audio/Pitch.h"
 #include "Classes/Data/Unlockables.h"
 #include "Classes/Game/BoardPictures.h"
 #include "Classes/Game/ExplosionParticle.h"
@@ -166,7 +167,7 @@ void GameField::checkReactions() {
         setScore(score + static_cast<float>(base + bonus), false);
         if (gravityWaves < maxGravityWaves) setNumberOfGravityWaves(gravityWaves + 1);
 
-        const float pitch = GameFieldHelper::pitchForSemitones(static_cast<int>(lrand48() % 6), 0.5f);
+        const float pitch = eng::pitchForSemitones(static_cast<int>(lrand48() % 6), 0.5f);
         playSound("assets/soundranger/low_frequency_impact_06a.wav", pitch, 1.f);
         playSound("assets/soundranger/scifi_general12.wav", pitch, 0.2f);
         dispatcher()->dispatchCustomEvent("planetCombination");

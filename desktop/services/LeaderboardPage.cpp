@@ -31,6 +31,7 @@ const char* kStyle = R"(
   td.score { font-size: 1.2rem; font-variant-numeric: tabular-nums; }
   td.when { text-align: right; color: #9aa3d6; font-size: .85rem; white-space: nowrap; }
   tr:first-child td.score { color: #ffd479; font-weight: 600; }
+  table.rounds tr:first-child td.score { color: inherit; font-weight: normal; }
   ul { list-style: none; padding: 0; margin: 0; }
   li { display: flex; align-items: baseline; gap: .6rem; padding: .45rem .3rem;
        border-bottom: 1px solid #ffffff11; }
@@ -86,6 +87,7 @@ std::string htmlEscape(const std::string& text) {
 
 std::string renderLeaderboardPage(const std::string& gameTitle, const std::string& leaderboardId,
                                   const std::vector<ScoreEntry>& bestScores,
+                                  const std::vector<ScoreEntry>& latestRounds,
                                   const std::vector<AchievementEntry>& achievements) {
     const std::string title = htmlEscape(gameTitle);
     std::string html;
@@ -108,6 +110,18 @@ std::string renderLeaderboardPage(const std::string& gameTitle, const std::strin
                     std::to_string(entry.score) + "</td><td class=\"when\">" +
                     htmlEscape(formatDate(entry.postedAt)) + "</td></tr>\n";
         }
+        html += "</table>\n";
+    }
+    html += "</section>\n";
+
+    html += "<section>\n<h2>Rounds</h2>\n";
+    if (latestRounds.empty()) {
+        html += "<p class=\"empty\">No rounds yet.</p>\n";
+    } else {
+        html += "<table class=\"rounds\">\n";
+        for (const auto& entry : latestRounds)
+            html += "<tr><td class=\"score\">" + std::to_string(entry.score) + "</td><td class=\"when\">" +
+                    htmlEscape(formatDate(entry.postedAt)) + "</td></tr>\n";
         html += "</table>\n";
     }
     html += "</section>\n";

@@ -1,6 +1,6 @@
 #pragma once
-// The desktop game service's leaderboard: a self-contained HTML page with the best scores and the
-// unlocked achievements. Every text placed in it is escaped.
+// The desktop game service's leaderboard: a self-contained HTML page with the best scores, the
+// latest rounds with their dates and the unlocked achievements. Every text placed in it is escaped.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +27,7 @@ std::string htmlEscape(const std::string& text);
 
 std::string renderLeaderboardPage(const std::string& gameTitle, const std::string& leaderboardId,
                                   const std::vector<ScoreEntry>& bestScores,
+                                  const std::vector<ScoreEntry>& latestRounds,
                                   const std::vector<AchievementEntry>& achievements);
 
 } // namespace desktop

@@ -1,6 +1,7 @@
 #include "desktop/services/LocalGameService.h"
 
 #include "engine/store/FileUtils.h"
+#include "engine/store/SqliteStoreFile.h"
 #include "engine/base/Log.h"
 #include "vnd/WebAddress.h"
 #include "vnd/Config.h"
@@ -54,7 +55,7 @@ private:
 };
 
 std::string withSlash(std::string dir) {
-    if (dir.empty()) dir = ".";
+    if (dir.empty()) return "./";
     if (dir.back() != '/') dir += '/';
     return dir;
 }
@@ -72,39 +73,113 @@ LocalGameService::LocalGameService(const std::string& writableDir, Options optio
         _options.achievementUnlocked = [](const std::string& id) {
             Java_com_vendel_GameCenter_achievementUnlocked(nullptr, nullptr, id.c_str());
         };
-    if (!open()) {
-        // A damaged file would keep failing forever; keep it for inspection and start afresh.
-        const std::string aside = _dbPath + ".corrupt";
-        if (_db != nullptr) {
-            sqlite3_close(_db);
-            _db = nullptr;
-        }
-        if (std::rename(_dbPath.c_str(), aside.c_str()) == 0) {
-            ENG_WARN("game service store was unreadable; moved aside to %s", aside.c_str());
-            if (!open() && _db != nullptr) {
-                sqlite3_close(_db);
-                _db = nullptr;
-            }
-        }
-        if (_db == nullptr)
-            ENG_ERROR("game service store %s cannot be opened; scores are not kept", _dbPath.c_str());
-    }
+    openStore();
 }
 
 LocalGameService::~LocalGameService() {
     if (_db != nullptr) sqlite3_close(_db);
 }
 
-bool LocalGameService::open() {
-    eng::FileUtils::getInstance()->createDirectory(_dbPath.substr(0, _dbPath.find_last_of('/')));
-    if (sqlite3_open_v2(_dbPath.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK)
-        return false;
-    sqlite3_busy_timeout(_db, 200);
-    return createSchema();
+int LocalGameService::open(bool forWriting) {
+    if (_db != nullptr) sqlite3_close(_db);
+    _db = nullptr;
+    _writable = false;
+    int flags = SQLITE_OPEN_READONLY;
+    std::string name = _dbPath;
+    if (forWriting) {
+        eng::FileUtils::getInstance()->createDirectory(_dbPath.substr(0, _dbPath.find_last_of('/')));
+        eng::sqlitestore::preparePrivateFile(_dbPath);
+        flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    } else if (!eng::sqlitestore::hasJournal(_dbPath)) {
+        // A folder that cannot take the journal files is still read, as an unchanging file.
+        flags |= SQLITE_OPEN_URI;
+        name = eng::sqlitestore::immutableUri(_dbPath);
+    }
+    int rc = sqlite3_open_v2(name.c_str(), &_db, flags, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(_db, 1);
+        sqlite3_busy_timeout(_db, 200);
+        rc = checkIntegrity();
+    }
+    // SQLite opens a file it may not write read-only without saying so.
+    if (rc == SQLITE_OK && forWriting && sqlite3_db_readonly(_db, "main") == 1) rc = SQLITE_READONLY;
+    if (rc == SQLITE_OK && forWriting) rc = createSchema();
+    if (rc != SQLITE_OK) {
+        if (_openError.empty()) _openError = eng::sqlitestore::describe(_db, rc, _dbPath);
+        sqlite3_close(_db);
+        _db = nullptr;
+        return rc;
+    }
+    _writable = forWriting;
+    return SQLITE_OK;
 }
 
-bool LocalGameService::createSchema() {
+// Only a file SQLite finds damaged is moved aside (to a name of its own, never deleted); one that
+// cannot be written now (a full disk, a read-only folder, a lock) stays as it is and is read.
+void LocalGameService::openStore() {
+    _openError.clear();
+    const int rc = open(true);
+    if (rc == SQLITE_OK) return;
+    const std::string cause = _openError;
+    const std::string folder = eng::sqlitestore::folderOf(_dbPath);
+    if (!eng::sqlitestore::isDamage(rc)) {
+        _openError.clear();
+        const bool readable = open(false) == SQLITE_OK;
+        ENG_WARN(
+            "game service store %s: cannot write in the folder %s (%s); %s, trying again at the next score",
+            _dbPath.c_str(), folder.c_str(), cause.c_str(),
+            readable ? "its scores are read" : "it cannot be read either");
+        return;
+    }
+    std::string error;
+    const std::string aside = eng::sqlitestore::moveAside(_dbPath, error);
+    if (aside.empty()) {
+        _mayWrite = false;
+        ENG_ERROR(
+            "game service store %s is damaged (%s) and cannot be moved aside (%s); it is left as it is and "
+            "scores are not kept",
+            _dbPath.c_str(), cause.c_str(), error.c_str());
+        return;
+    }
+    _openError.clear();
+    if (open(true) == SQLITE_OK)
+        ENG_WARN("game service store %s was damaged (%s); moved aside to %s", _dbPath.c_str(), cause.c_str(),
+                 aside.c_str());
+    else
+        ENG_ERROR(
+            "game service store %s was damaged (%s); moved aside to %s, and a new one cannot be created "
+            "(%s); trying again at the next score",
+            _dbPath.c_str(), cause.c_str(), aside.c_str(), _openError.c_str());
+}
+
+bool LocalGameService::writable() {
+    if (_writable) return true;
+    if (!_mayWrite) return false;
+    _openError.clear();
+    if (open(true) == SQLITE_OK) return true;
+    open(false);
+    return false;
+}
+
+int LocalGameService::checkIntegrity() {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const std::string verdict = text ? text : "";
+        rc = SQLITE_OK;
+        if (verdict != "ok") {
+            _openError = "integrity check: " + verdict;
+            rc = SQLITE_CORRUPT;
+        }
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+int LocalGameService::createSchema() {
     const char* schema = "CREATE TABLE IF NOT EXISTS scores ("
                          "  id INTEGER PRIMARY KEY,"
                          "  leaderboard TEXT NOT NULL,"
@@ -115,13 +190,7 @@ bool LocalGameService::createSchema() {
                          "  id TEXT PRIMARY KEY,"
                          "  percent INTEGER NOT NULL,"
                          "  unlocked_at INTEGER);";
-    char* error = nullptr;
-    if (sqlite3_exec(_db, schema, nullptr, nullptr, &error) != SQLITE_OK) {
-        ENG_WARN("game service store: %s", error ? error : "unknown error");
-        sqlite3_free(error);
-        return false;
-    }
-    return true;
+    return sqlite3_exec(_db, schema, nullptr, nullptr, nullptr);
 }
 
 void LocalGameService::login() {
@@ -135,8 +204,8 @@ void LocalGameService::logout() {
 }
 
 void LocalGameService::postScore(const std::string& leaderboardId, int score) {
-    if (!_loggedIn) {
-        ENG_LOG("game service: not logged in, score %d not recorded", score);
+    if (!writable()) {
+        ENG_ERROR("game service: score %d not recorded: %s cannot be written", score, _dbPath.c_str());
         return;
     }
     Statement insert(_db, "INSERT INTO scores (leaderboard, score, posted_at) VALUES (?1, ?2, ?3)");
@@ -145,11 +214,13 @@ void LocalGameService::postScore(const std::string& leaderboardId, int score) {
         ENG_ERROR("game service: score %d not recorded: %s", score, _db ? sqlite3_errmsg(_db) : "no store");
         return;
     }
-    // Only the best scores matter; keep the file small however long the game is played.
+    // Only the best scores and the latest rounds are shown; keep the file small however long the
+    // game is played.
     Statement trim(_db, "DELETE FROM scores WHERE leaderboard = ?1 AND id NOT IN ("
                         "SELECT id FROM scores WHERE leaderboard = ?1 "
-                        "ORDER BY score DESC, posted_at ASC, id ASC LIMIT ?2)");
-    trim.bind(1, leaderboardId).bind(2, int64_t{kKeptScores}).step();
+                        "ORDER BY score DESC, posted_at ASC, id ASC LIMIT ?2) AND id NOT IN ("
+                        "SELECT id FROM scores WHERE leaderboard = ?1 ORDER BY id DESC LIMIT ?3)");
+    trim.bind(1, leaderboardId).bind(2, int64_t{kKeptScores}).bind(3, int64_t{kKeptRounds}).step();
 }
 
 void LocalGameService::postAchievement(const std::string& achievementId, int percent) {
@@ -161,6 +232,10 @@ void LocalGameService::postAchievement(const std::string& achievementId, int per
     const int before = achievementPercent(achievementId);
     if (before >= percent) return; // progress never goes back
     const bool unlocks = percent >= 100;
+    if (!writable()) {
+        ENG_ERROR("game service: achievement not recorded: %s cannot be written", _dbPath.c_str());
+        return;
+    }
     Statement upsert(_db, "INSERT INTO achievements (id, percent, unlocked_at) VALUES (?1, ?2, ?3) "
                           "ON CONFLICT (id) DO UPDATE SET percent = excluded.percent, "
                           "unlocked_at = excluded.unlocked_at");
@@ -189,6 +264,16 @@ std::vector<ScoreEntry> LocalGameService::bestScores(const std::string& leaderbo
     return result;
 }
 
+std::vector<ScoreEntry> LocalGameService::latestRounds(const std::string& leaderboardId, int limit) const {
+    std::vector<ScoreEntry> result;
+    Statement query(_db,
+                    "SELECT score, posted_at FROM scores WHERE leaderboard = ?1 ORDER BY id DESC LIMIT ?2");
+    query.bind(1, leaderboardId).bind(2, int64_t{limit});
+    while (query.step() == SQLITE_ROW)
+        result.push_back({static_cast<int>(query.integer(0)), query.integer(1)});
+    return result;
+}
+
 std::vector<AchievementEntry> LocalGameService::unlockedAchievements() const {
     std::vector<AchievementEntry> result;
     Statement query(_db, "SELECT id, unlocked_at FROM achievements WHERE percent >= 100 "
@@ -201,8 +286,9 @@ std::vector<AchievementEntry> LocalGameService::unlockedAchievements() const {
 bool LocalGameService::showLeaderboard(const std::string& leaderboardId) {
     std::string title = vnd::Config::getInstance()->getAppTitle();
     if (title.empty()) title = "Leaderboard";
-    const std::string page = renderLeaderboardPage(
-        title, leaderboardId, bestScores(leaderboardId, kShownScores), unlockedAchievements());
+    const std::string page =
+        renderLeaderboardPage(title, leaderboardId, bestScores(leaderboardId, kShownScores),
+                              latestRounds(leaderboardId, kKeptRounds), unlockedAchievements());
     if (!eng::FileUtils::getInstance()->writeStringToFile(page, _pagePath)) {
         ENG_ERROR("game service: cannot write the leaderboard page %s", _pagePath.c_str());
         return false;

@@ -1,7 +1,9 @@
 #pragma once
 // The desktop's game service: a logged-in switch, and scores and achievements kept in a SQLite
-// file in the writable directory. The leaderboard is shown as a local HTML page opened with the
-// desktop's opener.
+// file in the writable directory (0600, like its journal files). Only a file SQLite finds damaged
+// is moved aside, to a name no earlier kept copy has; one that cannot be written now is read and
+// left as it is, and each score tries to write again. The leaderboard is shown as a local HTML
+// page opened with the desktop's opener.
 #include "desktop/services/LeaderboardPage.h"
 #include "desktop/services/ProcessLauncher.h"
 
@@ -34,8 +36,9 @@ public:
     void logout();
     bool isLoggedIn() const { return _loggedIn; }
 
-    // Recorded only while logged in, as a real game service would.
+    // The desktop's board is the player's own, so every finished round is on it, logged in or not.
     void postScore(const std::string& leaderboardId, int score);
+    // Recorded only while logged in, as a real game service would.
     void postAchievement(const std::string& achievementId, int percent);
     // Writes the leaderboard page and opens it; false when the page could not be written or
     // opened.
@@ -43,6 +46,8 @@ public:
 
     // Best first, at most `limit`.
     std::vector<ScoreEntry> bestScores(const std::string& leaderboardId, int limit) const;
+    // The latest round first, at most `limit`.
+    std::vector<ScoreEntry> latestRounds(const std::string& leaderboardId, int limit) const;
     // Achievements at 100 %, in the order they were unlocked.
     std::vector<AchievementEntry> unlockedAchievements() const;
     // Progress of an achievement, -1 when never posted.
@@ -51,19 +56,29 @@ public:
     const std::string& databasePath() const { return _dbPath; }
     const std::string& leaderboardPagePath() const { return _pagePath; }
 
-    // How many scores each leaderboard keeps.
+    // What each leaderboard keeps: its best scores and its latest rounds (a round may be both).
     static constexpr int kKeptScores = 100;
+    static constexpr int kKeptRounds = 100;
     static constexpr int kShownScores = 10;
 
 private:
-    bool open();
-    bool createSchema();
+    // Opens the store's file for writing or reading only; SQLite's code, the cause in _openError.
+    int open(bool forWriting);
+    void openStore();
+    // True when the store can take a write now (reopening it for writing when it could not).
+    bool writable();
+    int checkIntegrity();
+    int createSchema();
 
     std::string _dbPath;
     std::string _pagePath;
     Options _options;
     sqlite3* _db = nullptr;
     bool _loggedIn = false;
+    bool _writable = false;
+    // False when the file is damaged and could not be moved aside: nothing is written over it.
+    bool _mayWrite = true;
+    std::string _openError;
 };
 
 } // namespace desktop

@@ -12,5 +12,7 @@ target_link_libraries(lumora_desktop_services PUBLIC lumora_vnd PRIVATE PkgConfi
 lumora_add_test(services_tests
   SOURCES
     tests/unit/services/DesktopServicesTest.cpp
+    tests/unit/services/GameServiceStoreTest.cpp
+    tests/support/FaultVfs.cpp
     tests/unit/services/TestMain.cpp
   LIBS lumora_desktop_services lumora_test_support PkgConfig::SQLITE3)

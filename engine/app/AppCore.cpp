@@ -9,7 +9,9 @@
 #include "engine/app/Platform.h"
 #include "engine/store/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/AppName.h"
 #include "engine/base/Log.h"
+#include "engine/base/RandomSeed.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/PictureDecoder.h"
@@ -139,7 +141,11 @@ void AppCore::applyOptions() {
     if (!_options.dataDir.empty()) FileUtils::getInstance()->setWritablePath(absolutePath(_options.dataDir));
     if (!_options.assetsDir.empty())
         FileUtils::getInstance()->setAssetsRoot(absolutePath(_options.assetsDir));
-    if (_options.hasSeed) srand48(_options.seed);
+    // The game applies the seed once, at its start-up (eng::RandomSeed::applyStart).
+    if (_options.hasSeed)
+        RandomSeed::request(_options.seed);
+    else
+        RandomSeed::clearRequest();
     _pendingShots = _options.screenshotsAt;
 }
 
@@ -153,9 +159,10 @@ bool AppCore::checkAssets() {
                 files->getAssetsRoot().c_str());
     for (const std::string& marker : markers)
         if (files->isFileExist(marker)) return true;
-    ENG_ERROR("no game assets in %s (no %s there): point --assets DIR or LUMORA_ASSETS at the folder that "
+    ENG_ERROR("no game assets in %s (no %s there): point --assets DIR or %s at the folder that "
               "holds the game's assets/",
-              files->getAssetsRoot().c_str(), markers.front().c_str());
+              files->getAssetsRoot().c_str(), markers.front().c_str(),
+              FileUtils::getAssetsVariable().c_str());
     return fail(1);
 }
 
@@ -185,8 +192,8 @@ bool AppCore::attachView() {
     Director* director = Director::getInstance();
     // The game may have made its own view while it launched; otherwise the run's size is used.
     if (!director->getOpenGLView()) {
-        if (GLView* view =
-                _platform.createView("Lumora", Size((float)_options.width, (float)_options.height)))
+        if (GLView* view = _platform.createView(getApplicationName(),
+                                                Size((float)_options.width, (float)_options.height)))
             director->setOpenGLView(view);
     }
     _view = director->getOpenGLView();

@@ -4,7 +4,7 @@
 // does one frame per frame() call (platform events, scripted input, the frame-time policy, the
 // step and the drawing, screenshots, frame statistics) and says whether to go on; and ends the run
 // in a fixed order. A platform back end drives it: the desktop loop calls frame() until it returns
-// false, a browser would call it from its animation-frame callback.
+// false, the browser's (engine/app/web/) calls it from its animation-frame callback.
 #include "engine/app/InputScript.h"
 #include "engine/app/RunOptions.h"
 #include "engine/app/TouchTracker.h"

@@ -2,7 +2,8 @@
 // What a platform back end gives the app core: its services started and stopped, a view to draw
 // in, its input and lifecycle events, a clock and the presentation of a frame. One implementation
 // per platform lives in its own folder under engine/app/ (sdl/ for the desktop, null/ for runs
-// without window, GL or sound); engine/app/template/ shows what a new one needs.
+// without window, GL or sound, web/ for the browser); engine/app/template/ shows what a new one
+// needs.
 #include "engine/base/Math.h"
 
 #include <string>

@@ -1,7 +1,10 @@
 #include "engine/app/RunOptions.h"
 
+#include "engine/store/FileUtils.h"
+#include "engine/base/AppName.h"
 #include "engine/base/UserText.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace eng {
@@ -25,6 +28,21 @@ RunOptions& currentOptions() {
     return options;
 }
 
+std::vector<RunOptions::GameOption>& gameOptions() {
+    static std::vector<RunOptions::GameOption> options;
+    return options;
+}
+
+// One option of the usage: the name and its value's name in 25 columns, then the help, its
+// further lines in the same column.
+std::string usageLine(const std::string& option, const std::string& help) {
+    std::string line = "  " + option;
+    line += line.size() < 25 ? std::string(25 - line.size(), ' ') : std::string(" ");
+    for (char c : help)
+        line += c == '\n' ? std::string("\n") + std::string(25, ' ') : std::string(1, c);
+    return line + "\n";
+}
+
 } // namespace
 
 const RunOptions& RunOptions::current() {
@@ -34,27 +52,42 @@ void RunOptions::setCurrent(const RunOptions& options) {
     currentOptions() = options;
 }
 
+std::string RunOptions::getGameValue(const std::string& name) const {
+    auto it = gameValues.find(name);
+    return it == gameValues.end() ? std::string() : it->second;
+}
+
+void RunOptions::addGameOption(const GameOption& option) {
+    std::erase_if(gameOptions(), [&](const GameOption& o) { return o.name == option.name; });
+    gameOptions().push_back(option);
+}
+void RunOptions::clearGameOptions() {
+    gameOptions().clear();
+}
+
 std::string RunOptions::usage(const std::string& programName) {
-    return "usage: " + programName +
-           " [options]\n"
-           "  --backend NAME         platform back end: sdl (window, GL, sound; the default) or\n"
-           "                         null (the game's logic only: no window, no GL, no sound)\n"
-           "  --headless             offscreen video, silent audio; no display needed\n"
-           "  --frames N             run N frames of exactly 1/60 s, then quit\n"
-           "  --seed S               seed the random sequence with S instead of the time\n"
-           "  --size WxH             window size in points (default 540x960)\n"
-           "  --data-dir DIR         writable directory (default $XDG_DATA_HOME/lumora)\n"
-           "  --assets DIR           folder that holds assets/ (default: $LUMORA_ASSETS, else found\n"
-           "                         beside the executable, else in <exe dir>/../share/lumora)\n"
-           "  --script FILE          timed input, one event a line (see README)\n"
-           "  --screenshot FILE      PNG of the last frame\n"
-           "  --screenshot-at F:FILE PNG of frame F (the first frame is 1); may be repeated\n"
-           "  --stats FILE           one CSV line per frame: frame, cpu_ms (main thread), wall_ms,\n"
-           "                         draw_calls, quads, texture_bytes (in GL), screen (on top)\n"
-           "  --bot N                an automatic player plays N rounds through real touches, then quits\n"
-           "  --bot-report FILE      one CSV line per round the automatic player played (needs --bot)\n"
-           "  --bot-turns N          the automatic player throws each round away after N turns\n"
-           "  --help                 this text\n";
+    const std::string name = getApplicationName();
+    std::string text = "usage: " + programName +
+                       " [options]\n"
+                       "  --backend NAME         platform back end: sdl (window, GL, sound; the default) or\n"
+                       "                         null (the game's logic only: no window, no GL, no sound)\n"
+                       "  --headless             offscreen video, silent audio; no display needed\n"
+                       "  --frames N             run N frames of exactly 1/60 s, then quit\n"
+                       "  --seed S               seed the random sequence with S instead of the time\n"
+                       "  --size WxH             window size in points (default 540x960)\n";
+    text += usageLine("--data-dir DIR", "writable directory (default $XDG_DATA_HOME/" + name + ")");
+    text += usageLine("--assets DIR",
+                      "folder that holds assets/ (default: $" + FileUtils::getAssetsVariable() +
+                          ", else found\nbeside the executable, else in <exe dir>/../share/" + name + ")");
+    text += "  --script FILE          timed input, one event a line (see README)\n"
+            "  --screenshot FILE      PNG of the last frame\n"
+            "  --screenshot-at F:FILE PNG of frame F (the first frame is 1); may be repeated\n"
+            "  --stats FILE           one CSV line per frame: frame, cpu_ms (main thread), wall_ms,\n"
+            "                         draw_calls, quads, texture_bytes (in GL), screen (on top)\n";
+    for (const GameOption& option : gameOptions())
+        text += usageLine(option.valueName.empty() ? option.name : option.name + " " + option.valueName,
+                          option.help);
+    return text + "  --help                 this text\n";
 }
 
 RunOptions parseRunOptions(int argc, char** argv) {
@@ -133,12 +166,6 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
             needNonEmpty(o.scriptFile);
         } else if (name == "--screenshot") {
             needNonEmpty(o.screenshotFile);
-        } else if (name == "--bot") {
-            needCount(o.botRounds, "a number of rounds");
-        } else if (name == "--bot-report") {
-            needNonEmpty(o.botReportFile);
-        } else if (name == "--bot-turns") {
-            needCount(o.botTurns, "a number of turns");
         } else if (name == "--screenshot-at") {
             if (!takeValue()) break;
             size_t colon = value.find(':');
@@ -148,13 +175,18 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
                 o.error = "--screenshot-at needs FRAME:FILE with a frame from 1 on, not " + quoteToken(value);
             else
                 o.screenshotsAt.push_back({(int)f, value.substr(colon + 1)});
+        } else if (auto game = std::find_if(gameOptions().begin(), gameOptions().end(),
+                                            [&](const RunOptions::GameOption& g) { return g.name == name; });
+                   game != gameOptions().end()) {
+            if (game->valueName.empty())
+                noValue();
+            else if (takeValue())
+                o.gameValues[name] = value;
+            if (o.isValid()) o.gameValues.emplace(name, "");
         } else {
             o.error = "unknown option " + quoteToken(args[i]);
         }
     }
-    if (o.isValid() && !o.botReportFile.empty() && o.botRounds == 0)
-        o.error = "--bot-report needs --bot N (the rounds to report)";
-    if (o.isValid() && o.botTurns > 0 && o.botRounds == 0) o.error = "--bot-turns needs --bot N";
     if (!o.isValid()) o.showHelp = false;
     return o;
 }

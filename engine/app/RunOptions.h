@@ -1,7 +1,8 @@
 #pragma once
 // The command line of the executable: the platform back end, window size, headless and fixed-length
 // runs, the seed of the random sequence, directories, an input script, screenshots and frame
-// statistics. The same binary is the test harness.
+// statistics, and the options the game adds of its own. The same binary is the test harness.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,22 +32,34 @@ struct RunOptions {
     };
     std::vector<ScreenshotAt> screenshotsAt; // PNG of frame `frame` (the first frame is 1)
     bool showHelp = false;
-    // Frames of exactly 1/60 s on a live platform (a browser under test), for reproducible rounds.
+    // Frames of exactly 1/60 s on a live platform (a browser under test, a game's automatic
+    // player), for reproducible rounds.
     bool fixedStep = false;
-    // > 0: the game's automatic player plays this many rounds, then the run ends. The engine only
-    // carries the number; the game makes the player and hands it over as its input source.
-    int botRounds = 0;
-    std::string botReportFile; // one CSV line per round the automatic player played
-    int botTurns = 0;          // > 0: the automatic player ends each round soon after this many turns
+    // A headless run that does not wait for the frame interval (a game's automatic player).
+    bool unpaced = false;
+    // The values of the game's own options that were given, by name ("--bot"); "" for a switch.
+    std::map<std::string, std::string> gameValues;
 
     // Why the command line could not be used; empty when it can.
     std::string error;
     bool isValid() const { return error.empty(); }
 
     // True when frames advance by exactly 1/60 s instead of measured time.
-    bool isFixedStep() const {
-        return fixedStep || headless || frames > 0 || !scriptFile.empty() || botRounds > 0;
-    }
+    bool isFixedStep() const { return fixedStep || headless || frames > 0 || !scriptFile.empty(); }
+    bool hasGameValue(const std::string& name) const { return gameValues.count(name) > 0; }
+    // The value given for a game option, or "" when it was not given.
+    std::string getGameValue(const std::string& name) const;
+
+    // An option the game adds to the command line: its name ("--bot"), the name of its value in
+    // the usage ("N", "FILE"; empty for a switch) and its help, one or more lines. The game adds
+    // its options before the command line is parsed, and checks their values itself.
+    struct GameOption {
+        std::string name;
+        std::string valueName;
+        std::string help;
+    };
+    static void addGameOption(const GameOption& option);
+    static void clearGameOptions();
 
     // The options of this run, for the game to read (the seed above all).
     static const RunOptions& current();

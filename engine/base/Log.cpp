@@ -1,4 +1,5 @@
 #include "engine/base/Log.h"
+#include "engine/base/AppName.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -28,7 +29,7 @@ void log(LogLevel level, const char* format, ...) {
         return;
     }
     static const char* prefixes[] = {"debug", "info", "warning", "error"};
-    fprintf(stderr, "[lumora %s] %s\n", prefixes[(int)level], text.c_str());
+    fprintf(stderr, "[%s %s] %s\n", getApplicationName().c_str(), prefixes[(int)level], text.c_str());
 }
 
 } // namespace eng

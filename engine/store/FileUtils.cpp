@@ -1,8 +1,10 @@
 #include "engine/store/FileUtils.h"
+#include "engine/base/AppName.h"
 #include "engine/base/Singletons.h"
 
 #include "engine/base/Log.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +48,7 @@ std::string parentOf(const std::string& path) {
 
 // Where the assets are when nothing names them, in this order: the folder of the running
 // executable, or one of its parents (up to three levels up), that holds an "assets" folder (a build
-// tree inside the source tree); then <exe dir>/../share/lumora, where `cmake --install` puts them.
+// tree inside the source tree); then <exe dir>/../share/<name>, where `cmake --install` puts them.
 // "" when neither has one.
 std::string assetsRootNearExecutable() {
     char buf[4096];
@@ -60,7 +62,8 @@ std::string assetsRootNearExecutable() {
         if (dir == "/") break;
         dir = parentOf(dir);
     }
-    const std::string installed = (exeDir == "/" ? std::string() : parentOf(exeDir)) + "/share/lumora";
+    const std::string installed =
+        (exeDir == "/" ? std::string() : parentOf(exeDir)) + "/share/" + getApplicationName();
     if (isDirectory(installed + "/assets")) return installed;
     return "";
 }
@@ -98,6 +101,13 @@ void removeLeftTemporaries(const std::string& dir, const std::string& name) {
         unlink((dir + "/" + file).c_str());
 }
 
+// The end of a failed write's log line: a write that fails (a full disk among the causes) never
+// touches the file it would have replaced.
+const char* whatStays(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? "; the previous file is kept" : "; no file was there before";
+}
+
 bool writeFileAtomically(const void* data, size_t size, const std::string& fullPath) {
     if (fullPath.empty() || fullPath.back() == '/') return false;
     std::string dir = parentOf(fullPath);
@@ -109,15 +119,18 @@ bool writeFileAtomically(const void* data, size_t size, const std::string& fullP
     tmpPath.push_back('\0');
     int fd = mkstemp(tmpPath.data());
     if (fd < 0) {
-        ENG_WARN("cannot create a temporary file for %s: %s", fullPath.c_str(), strerror(errno));
+        const int error = errno;
+        ENG_WARN("cannot create a temporary file for %s: %s%s", fullPath.c_str(), strerror(error),
+                 whatStays(fullPath));
         return false;
     }
     bool ok = writeAll(fd, data, size) && fsync(fd) == 0;
     ok = (close(fd) == 0) && ok;
     if (ok && rename(tmpPath.data(), fullPath.c_str()) != 0) ok = false;
     if (!ok) {
-        ENG_WARN("cannot write %s: %s", fullPath.c_str(), strerror(errno));
+        const int error = errno;
         unlink(tmpPath.data());
+        ENG_WARN("cannot write %s: %s%s", fullPath.c_str(), strerror(error), whatStays(fullPath));
         return false;
     }
     removeLeftTemporaries(dir, name);
@@ -173,13 +186,20 @@ void noteAssetRead(const std::string& root, const std::string& path) {
 
 } // namespace
 
+std::string FileUtils::getAssetsVariable() {
+    std::string variable;
+    for (char c : getApplicationName())
+        variable += std::isalnum((unsigned char)c) ? (char)std::toupper((unsigned char)c) : '_';
+    return variable + "_ASSETS";
+}
+
 FileUtils* FileUtils::getInstance() {
     static FileUtils* instance = nullptr;
     return Singletons::get(instance);
 }
 
 FileUtils::FileUtils() {
-    const char* env = getenv("LUMORA_ASSETS");
+    const char* env = getenv(getAssetsVariable().c_str());
     if (env && *env) {
         _assetsRoot = withoutTrailingSlash(env);
         return;
@@ -227,10 +247,11 @@ std::string FileUtils::getWritablePath() const {
         std::string base;
         const char* xdg = getenv("XDG_DATA_HOME");
         if (xdg && xdg[0] == '/') {
-            base = withoutTrailingSlash(xdg) + "/lumora";
+            base = withoutTrailingSlash(xdg) + "/" + getApplicationName();
         } else {
             const char* home = getenv("HOME");
-            base = std::string(home && *home ? withoutTrailingSlash(home) : "/tmp") + "/.local/share/lumora";
+            base = std::string(home && *home ? withoutTrailingSlash(home) : "/tmp") + "/.local/share/" +
+                   getApplicationName();
         }
         _writablePath = base + "/";
     }

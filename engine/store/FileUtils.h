@@ -13,9 +13,13 @@ class FileUtils {
 public:
     static FileUtils* getInstance();
 
-    // Folder that holds "assets/". Default: LUMORA_ASSETS from the environment, else the folder of
+    // The environment variable that names the assets root: <NAME>_ASSETS, the game's name
+    // (eng::getApplicationName, below: <name>) upper-cased.
+    static std::string getAssetsVariable();
+
+    // Folder that holds "assets/". Default: <NAME>_ASSETS from the environment, else the folder of
     // the executable (or one of its parents) that has an "assets" folder, else the installed place
-    // <exe dir>/../share/lumora, else the source tree the program was built from.
+    // <exe dir>/../share/<name>, else the source tree the program was built from.
     void setAssetsRoot(const std::string& dir);
     const std::string& getAssetsRoot() const { return _assetsRoot; }
     // True while the root is the last fallback, the source tree: an installed game that lands here
@@ -30,8 +34,8 @@ public:
     std::string getStringFromFile(const std::string& path) const;
     std::vector<uint8_t> getDataFromFile(const std::string& path) const;
 
-    // Writable directory with a trailing '/': --data-dir, else $XDG_DATA_HOME/lumora, else
-    // ~/.local/share/lumora; created with mode 0700 on first use.
+    // Writable directory with a trailing '/': --data-dir, else $XDG_DATA_HOME/<name>, else
+    // ~/.local/share/<name>; created with mode 0700 on first use.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir);
 

@@ -1,8 +1,12 @@
 #pragma once
-// The persisted key-value settings store (SQLite in the writable directory). Writes go into an
-// open transaction; flush commits them. A process killed at any moment leaves the store as of
-// the last completed flush. A store that cannot be opened or read is moved aside, logged once,
-// and the store starts empty.
+// The persisted key-value settings store (SQLite in the writable directory, files 0600). Values set
+// wait in memory; flush writes them in one transaction. A process killed at any moment leaves the
+// store as of the last completed flush. Only a file SQLite finds damaged (not a database, corrupt,
+// a failed integrity check) is moved aside (to a name of its own, never deleted), logged once, and
+// the store starts empty. A store that only cannot be used now (a full disk, a read-only file or
+// folder, a lock, a path too long) stays as it is: what can be read is read, the game plays on
+// with the values in memory, one line says why, and each flush tries to write again: the first
+// that succeeds saves everything set since.
 #include <string>
 
 namespace eng {

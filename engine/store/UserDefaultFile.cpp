@@ -2,8 +2,9 @@
 // SQLite (the browser, where the folder lives on IndexedDB). Same rules as the SQLite store: writes
 // are pending until flush, which replaces the whole file atomically (temporary file, rename), so a
 // process killed or a page reloaded at any moment leaves the last completed flush. A file that
-// does not read back whole (bad header, damaged record, wrong checksum) is moved aside with one
-// log line and the store starts empty.
+// does not read back whole (bad header, damaged record, wrong checksum) is moved aside (to a name of
+// its own, never deleted) with one log line and the store starts empty; one that cannot be read or
+// written now stays as it is, the values wait in memory and the next flush tries again.
 //
 // Format: a header line, one record per value (type letter, key and value lengths, then the key
 // and the value bytes and a newline), and an end line with the record count and an FNV-1a hash of
@@ -13,7 +14,9 @@
 #include "engine/base/Log.h"
 
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <optional>
@@ -156,23 +159,70 @@ bool parse(const std::string& in, Values& values) {
     }
 }
 
+// Reads the whole file; false (errno set) when it cannot be read, which is not damage.
+bool readStore(const std::string& path, std::string& out) {
+    out.clear();
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    const bool ok = !ferror(f);
+    const int error = errno;
+    fclose(f);
+    errno = error;
+    return ok;
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 } // namespace
 
 struct UserDefault::Impl {
     std::string path;
     Values committed;
     std::map<std::string, std::optional<Value>> pending; // nullopt: deleted
+    // `committed` holds values a failed flush could not write: the next flush writes them.
+    bool unsaved = false;
+    // False when the file was not read (or is damaged and could not be moved aside): nothing of
+    // this session is written over values it never saw.
+    bool mayWrite = true;
+    bool reported = false; // the store's trouble has been logged (once, until a flush succeeds)
 
     void open(const std::string& file) {
         path = file;
         if (!fileExists(file)) return;
-        FileUtils* files = FileUtils::getInstance();
-        if (parse(files->getStringFromFile(file), committed)) return;
+        std::string bytes;
+        if (!readStore(file, bytes)) {
+            // Not damage (no permission, an I/O error): the file stays as it is.
+            mayWrite = false;
+            reported = true;
+            ENG_WARN("settings store %s in the folder %s cannot be read (%s); it is left as it is and this "
+                     "session's settings are kept in memory only",
+                     file.c_str(), folderOf(file).c_str(), strerror(errno));
+            return;
+        }
+        if (parse(bytes, committed)) return;
         committed.clear();
-        std::string target = file + ".corrupt-" + std::to_string((long long)time(nullptr));
+        const std::string stamp = file + ".corrupt-" + std::to_string((long long)time(nullptr));
+        std::string target = stamp;
         for (int n = 1; fileExists(target); ++n)
-            target = file + ".corrupt-" + std::to_string((long long)time(nullptr)) + "-" + std::to_string(n);
-        if (rename(file.c_str(), target.c_str()) != 0) unlink(file.c_str());
+            target = stamp + "-" + std::to_string(n);
+        reported = true;
+        if (rename(file.c_str(), target.c_str()) != 0) {
+            // Kept where it is, never deleted.
+            mayWrite = false;
+            ENG_WARN(
+                "settings store %s could not be read and cannot be moved aside (%s); it is left as it is "
+                "and this session's settings are kept in memory only",
+                file.c_str(), strerror(errno));
+            return;
+        }
         ENG_WARN("settings store %s could not be read; moved aside to %s and starting empty", file.c_str(),
                  target.c_str());
     }
@@ -246,7 +296,7 @@ void UserDefault::deleteValueForKey(const std::string& key) {
 }
 
 void UserDefault::flush() {
-    if (_impl->pending.empty()) return;
+    if (_impl->pending.empty() && !_impl->unsaved) return;
     Values next = _impl->committed;
     for (auto& [key, value] : _impl->pending) {
         if (value)
@@ -255,11 +305,23 @@ void UserDefault::flush() {
             next.erase(key);
     }
     _impl->pending.clear();
-    // A store that cannot be written (no folder, full storage) keeps the session's values in
-    // memory, so the game still runs; they are then not kept.
-    if (!FileUtils::getInstance()->writeStringToFile(serialize(next), _impl->path))
-        ENG_WARN("cannot save settings to %s; this session's settings will not be kept", _impl->path.c_str());
     _impl->committed = std::move(next);
+    _impl->unsaved = true;
+    if (!_impl->mayWrite) return;
+    // A store that cannot be written (no folder, full storage) keeps the session's values in
+    // memory, so the game still runs, and the next flush writes them all.
+    if (!FileUtils::getInstance()->writeStringToFile(serialize(_impl->committed), _impl->path)) {
+        if (!_impl->reported)
+            ENG_WARN(
+                "cannot save settings to %s in the folder %s; playing on with the settings in memory and "
+                "trying again at the next save",
+                _impl->path.c_str(), folderOf(_impl->path).c_str());
+        _impl->reported = true;
+        return;
+    }
+    _impl->unsaved = false;
+    if (_impl->reported) ENG_LOG("settings saved to %s again", _impl->path.c_str());
+    _impl->reported = false;
 }
 
 } // namespace eng

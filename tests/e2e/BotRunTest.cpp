@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -52,7 +53,7 @@ protected:
                           quote(file(name + ".csv"));
         cmd += backend == "null" ? " --backend null" : " --headless";
         for (const auto& a : args)
-            cmd += " " + quote(a);
+            (cmd += ' ') += quote(a);
         cmd += " >" + quote(file(name + ".out")) + " 2>" + quote(file(name + ".err"));
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -153,6 +154,50 @@ TEST_F(BotRunTest, TheSameSeedPlaysTheSameRoundsOnBothBackEnds) {
     ASSERT_EQ(report("sdl").size(), 1u);
     EXPECT_EQ(number(report("sdl")[0], "tutorial"), 0);
     EXPECT_EQ(reportWithoutHeap("sdl"), reportWithoutHeap("null"));
+}
+
+// A new install starts with the game service off. Every round finished so is still on the
+// desktop's leaderboard page, which the title menu's leaderboard button writes: five rounds, five
+// rows, the latest first, each with its date.
+TEST_F(BotRunTest, FiveRoundsWithTheServiceOffAreFiveRoundsOnTheLeaderboardPage) {
+    fs::create_directories(file("five-data"));
+    eng::UserDefault::setStorePath(file("five-data") + "/settings.sqlite");
+    eng::UserDefault::getInstance()->setIntegerForKey("tutorial_step", 6); // shorter rounds
+    // No rating dialog over the title menu once the best score is high enough.
+    eng::UserDefault::getInstance()->setBoolForKey("app_rated", true);
+    eng::UserDefault::getInstance()->flush();
+    eng::UserDefault::destroyInstance();
+    ASSERT_EQ(play("five", {"--bot", "5", "--seed", "3"}), 0) << readText(dir / "five.err");
+    const std::vector<Row> rows = report("five");
+    ASSERT_EQ(rows.size(), 5u) << readText(dir / "five.csv");
+    EXPECT_EQ(readText(dir / "five.out").find("game service: logged in"), std::string::npos)
+        << "the service stayed off";
+
+    // The leaderboard button on the title menu of a 540 x 960 window.
+    {
+        std::ofstream script(file("leaderboard.txt"));
+        script << "90 down 432 888\n91 up 432 888\n"; // once the menu has come in
+    }
+    const std::string cmd = quote(LUMORA_EXECUTABLE) + " --backend null --assets " +
+                            quote(LUMORA_TEST_ASSETS_ROOT) + " --data-dir " + quote(file("five-data")) +
+                            " --seed 3 --frames 150 --script " + quote(file("leaderboard.txt")) + " >" +
+                            quote(file("page.out")) + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << readText(dir / "page.out");
+    const std::string page = readText(dir / "five-data" / "leaderboard.html");
+    const size_t start = page.find("<h2>Rounds</h2>");
+    ASSERT_NE(start, std::string::npos) << page;
+    const std::string section = page.substr(start, page.find("</section>", start) - start);
+    std::vector<std::string> listed;
+    for (size_t at = section.find("<tr>"); at != std::string::npos; at = section.find("<tr>", at + 1)) {
+        const size_t score = section.find("class=\"score\">", at) + 14;
+        listed.push_back(section.substr(score, section.find('<', score) - score));
+        const size_t when = section.find("class=\"when\">", at) + 13;
+        EXPECT_GT(section.find('<', when), when) << "a round without its date";
+    }
+    std::vector<std::string> played;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        played.push_back(it->at("score"));
+    EXPECT_EQ(listed, played);
 }
 
 // 200 short rounds (each thrown away after a few turns) under AddressSanitizer, LeakSanitizer and

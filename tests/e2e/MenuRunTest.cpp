@@ -92,7 +92,7 @@ protected:
                           " --size " + std::to_string(static_cast<int>(window.w)) + "x" +
                           std::to_string(static_cast<int>(window.h));
         for (const auto& a : args)
-            cmd += " " + quote(a);
+            (cmd += ' ') += quote(a);
         cmd += " >" + quote(file(window, "stdout.txt")) + " 2>" + quote(file(window, "stderr.txt"));
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -42,7 +42,7 @@ protected:
                           quote(LUMORA_EXECUTABLE) + " --headless --assets " +
                           quote(LUMORA_TEST_ASSETS_ROOT) + " --data-dir " + quote(data().string());
         for (const auto& a : args)
-            cmd += " " + quote(a);
+            (cmd += ' ') += quote(a);
         cmd += " >" + quote(file("stdout.txt")) + " 2>" + quote(file("stderr.txt"));
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -137,7 +137,7 @@ protected:
         std::string cmd = quote(LUMORA_EXECUTABLE) + " --headless --assets " +
                           quote(LUMORA_TEST_ASSETS_ROOT) + " --data-dir " + quote((dir / "data").string());
         for (const auto& a : args)
-            cmd += " " + quote(a);
+            (cmd += ' ') += quote(a);
         cmd += " >" + quote((dir / "stdout.txt").string()) + " 2>" + quote((dir / "stderr.txt").string());
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

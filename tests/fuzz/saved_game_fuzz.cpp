@@ -2,6 +2,8 @@
 // file and keeps its fresh round, or it restores a board in which every item sits on its own cell
 // inside the board, and saving that board and restoring it again gives the same text.
 #include "Classes/Game/GameField.h"
+#include "engine/core/HeadlessView.h"
+#include "engine/base/RandomSeed.h"
 #include "Classes/Game/GameItem.h"
 #include "engine/core/Director.h"
 #include "engine/store/FileUtils.h"
@@ -24,17 +26,6 @@
 
 namespace {
 
-class HeadlessView : public eng::GLView {
-public:
-    eng::Size getFrameSize() const override { return eng::Size(540, 960); }
-    float getContentScale() const override { return 1.f; }
-    const std::string& getViewName() const override { return name; }
-    bool isOpenGLReady() const override { return false; }
-    void swapBuffers() override {}
-    void end() override {}
-    std::string name = "fuzz";
-};
-
 std::string gDir;
 
 GameScene* startScene() {
@@ -47,9 +38,8 @@ GameScene* startScene() {
     eng::setLogSink([](eng::LogLevel, const std::string&) {});
     eng::UserDefault::setStorePath(gDir + "/settings.sqlite");
     eng::FileUtils::getInstance()->setWritablePath(gDir);
-    GameManager::setSeedOverride(1);
-    auto* view = new HeadlessView();
-    view->autorelease();
+    eng::RandomSeed::request(1);
+    auto* view = eng::HeadlessView::create("fuzz");
     eng::Director::getInstance()->setOpenGLView(view);
     AppDelegate app;
     app.applicationDidFinishLaunching();

@@ -415,6 +415,38 @@ test("a round: the play icon starts it, touches launch and halt, a reload restor
   await context.close();
 });
 
+// The page's ?seed= is the run's seed: the round the play icon starts (its eight planets around the
+// centre and the first pattern's items) is the same on every load with one seed, another with another.
+test("two loads with one seed give one board, another seed another", limit, async () => {
+  const boardOf = async (seed) => {
+    const context = await browser.newContext(phone);
+    const page = await newPhonePage(context);
+    await openGame(page, { query: `?seed=${seed}&fixedstep` });
+    await page.evaluate(() => lumora.setSetting("tutorial_step", "6")); // the lessons are done
+    await page.waitForFunction(() => lumora.storageIdle());
+    await openGame(page, { reload: true, frames: 30 });
+    await events(page, "startGame");
+    await pressGame(page, places.play.x, places.play.y);
+    await page.waitForFunction(
+      () => {
+        const b = lumora.board();
+        return lumora.events("startGame") === 1 && b.flying.length > 0 && b.items.length - b.flying.length >= 8;
+      },
+      null,
+      { polling: "raf", timeout: 10000 }
+    );
+    const b = await page.evaluate(() => lumora.board());
+    await context.close();
+    // The items in orbit move on frame by frame; their kinds and colours are the pattern's.
+    return { resting: b.items.slice(b.flying.length), orbiting: b.items.slice(0, b.flying.length).map((i) => i.slice(2)) };
+  };
+  const first = await boardOf(5);
+  const again = await boardOf(5);
+  const other = await boardOf(6);
+  assert.deepEqual(again, first);
+  assert.notDeepEqual(other, first);
+});
+
 test("a page address with a seed that is not a whole number plays on, with one log line", limit, async () => {
   const page = await newPhonePage();
   for (const seed of ["abc", "", "5x", "99999999999999999999999"]) {

@@ -1,7 +1,7 @@
 #include "engine/app/null/NullBackend.h"
 
 #include "engine/app/AppCore.h"
-#include "engine/core/GLView.h"
+#include "engine/core/HeadlessView.h"
 #include "engine/app/Platform.h"
 #include "engine/base/Log.h"
 
@@ -11,29 +11,6 @@ namespace eng {
 
 namespace {
 
-// A view of the run's size in points, one pixel a point, with no GL context behind it.
-class NullView : public GLView {
-public:
-    static NullView* create(const std::string& name, const Size& size) {
-        auto* view = new NullView(name, size);
-        view->autorelease();
-        return view;
-    }
-    Size getFrameSize() const override { return _size; }
-    float getContentScale() const override { return 1.f; }
-    const std::string& getViewName() const override { return _name; }
-    bool isOpenGLReady() const override { return false; }
-    void swapBuffers() override {}
-    void end() override { _closeRequested = true; }
-    bool isCloseRequested() const override { return _closeRequested; }
-
-private:
-    NullView(const std::string& name, const Size& size) : _name(name), _size(size) {}
-    std::string _name;
-    Size _size;
-    bool _closeRequested = false;
-};
-
 class NullPlatform : public Platform {
 public:
     bool start(const RunOptions& options) override {
@@ -42,13 +19,13 @@ public:
         setenv("ALSOFT_DRIVERS", "null", 1);
         const Size size((float)options.width, (float)options.height);
         GLView::setPlatformViewMaker(
-            [size](const std::string& name) { return NullView::create(name, size); });
+            [size](const std::string& name) { return HeadlessView::create(name, size); });
         return true;
     }
     GLView* createView(const std::string& name, const Size& sizeInPoints) override {
-        return NullView::create(name, sizeInPoints);
+        return HeadlessView::create(name, sizeInPoints);
     }
-    bool attachView(GLView* view) override { return dynamic_cast<NullView*>(view) != nullptr; }
+    bool attachView(GLView* view) override { return dynamic_cast<HeadlessView*>(view) != nullptr; }
     void pollEvents(AppCore&) override {}
     bool hasClock() const override { return false; }
     double now() const override { return 0; }

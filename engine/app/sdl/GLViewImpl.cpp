@@ -1,4 +1,5 @@
 #include "engine/app/sdl/GLViewImpl.h"
+#include "engine/base/Create.h"
 
 #include "engine/app/RunOptions.h"
 #include "engine/base/Log.h"
@@ -17,13 +18,8 @@ GLViewImpl* GLViewImpl::create(const std::string& name) {
 }
 
 GLViewImpl* GLViewImpl::create(const std::string& name, const Size& sizeInPoints) {
-    auto* view = new GLViewImpl();
-    if (!view->initWithName(name, sizeInPoints)) {
-        view->release();
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createInitializedWith<GLViewImpl>(
+        [&](GLViewImpl& view) { return view.initWithName(name, sizeInPoints); });
 }
 
 namespace {

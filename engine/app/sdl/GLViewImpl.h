@@ -46,6 +46,7 @@ public:
 
 protected:
     GLViewImpl() = default;
+    friend struct Creator;
     bool initWithName(const std::string& name, const Size& sizeInPoints);
 
     std::string _name;

@@ -263,7 +263,7 @@ int runWithSdl(Application& app, const RunOptions& options) {
     if (!core.start()) return core.finish();
     // Bounded runs (tests) go as fast as they can, and so does an automatic player with no window
     // to watch it in.
-    const bool limitRate = options.frames == 0 && !(options.headless && options.botRounds > 0);
+    const bool limitRate = options.frames == 0 && !(options.headless && options.unpaced);
     for (;;) {
         const double frameStart = platform.now();
         if (!core.frame()) break;

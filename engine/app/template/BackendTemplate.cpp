@@ -41,7 +41,7 @@ public:
     // content scale.
 
 private:
-    std::string _name = "Lumora";
+    std::string _name = "game";
     Size _size{(float)RunOptions::kDefaultWidth, (float)RunOptions::kDefaultHeight};
     bool _closeRequested = false;
 };

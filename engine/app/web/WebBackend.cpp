@@ -5,7 +5,6 @@
 #include "engine/store/FileUtils.h"
 #include "engine/core/GLView.h"
 #include "engine/app/Platform.h"
-#include "engine/store/UserDefault.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 
@@ -20,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -553,9 +551,8 @@ void frameCallback(void*) {
 
 } // namespace
 
-// For the page's tests: what input reached the core, and the settings store.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* lumoraInputLog() {
-    static char text[512];
+std::string describeWebInput() {
+    char text[512];
     std::snprintf(text, sizeof text,
                   "{\"downs\":%d,\"moves\":%d,\"ups\":%d,\"cancels\":%d,\"backKeys\":%d,\"endRequests\":%d,"
                   "\"lastX\":%.2f,\"lastY\":%.2f,"
@@ -564,43 +561,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lumoraInputLog() {
                   g_inputLog.endRequests, g_inputLog.lastX, g_inputLog.lastY, g_inputLog.active,
                   g_inputLog.background ? "true" : "false", g_inputLog.width, g_inputLog.height);
     return text;
-}
-
-// For the page's tests: how often the game has sent a custom event since the first call for its
-// name (the first call starts counting and returns 0).
-extern "C" EMSCRIPTEN_KEEPALIVE int lumoraEventCount(const char* name) {
-    static std::map<std::string, int> counts;
-    const std::string key = name ? name : "";
-    auto it = counts.find(key);
-    if (it != counts.end()) return it->second;
-    counts[key] = 0;
-    Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-        key, [key](EventCustom*) { ++counts[key]; });
-    return 0;
-}
-
-// For the page's tests: the text of a file in the writable folder (empty when there is none).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* lumoraReadFile(const char* name) {
-    static std::string text;
-    text.clear();
-    const std::string file = name ? name : "";
-    if (file.empty() || file.find('/') != std::string::npos) return text.c_str();
-    FileUtils* files = FileUtils::getInstance();
-    const std::string path = files->getWritablePath() + file;
-    if (files->isFileExist(path)) text = files->getStringFromFile(path);
-    return text.c_str();
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE const char* lumoraGetSetting(const char* key) {
-    static std::string value;
-    value = UserDefault::getInstance()->getStringForKey(key ? key : "", "");
-    return value.c_str();
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE void lumoraSetSetting(const char* key, const char* value) {
-    if (!key || !value) return;
-    UserDefault::getInstance()->setStringForKey(key, value);
-    UserDefault::getInstance()->flush();
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include "engine/core/Application.h"
 #include "engine/app/RunOptions.h"
 
+#include <string>
+
 namespace eng {
 
 // Starts the run and returns at once; the browser then calls the frame loop. `app` must outlive
@@ -17,5 +19,10 @@ namespace eng {
 // `fixedstep` (frames of exactly 1/60 s). The game cannot end the page: its own end request
 // goes to the background and straight back, and the game goes on.
 int runWithWebBackend(Application& app, const RunOptions& options);
+
+// What input reached the core so far, as JSON: counts of downs, moves, ups, cancels, back keys and
+// end requests, the last point, the fingers down, whether in the background, the frame in points.
+// For a test build's page hooks.
+std::string describeWebInput();
 
 } // namespace eng

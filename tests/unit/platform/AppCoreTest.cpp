@@ -5,10 +5,13 @@
 #include "engine/app/AppCore.h"
 #include "engine/app/InputSource.h"
 #include "engine/app/null/NullBackend.h"
+#include "engine/base/RandomSeed.h"
 #include "tests/unit/platform/RecordingApp.h"
 
 #include <csignal>
+#include <ctime>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -293,6 +296,52 @@ TEST(AppCoreSizeTest, DrawableSizeIsCappedByTheContextAndInAll) {
             EXPECT_NE(error.find("--size"), std::string::npos);
         }
     }
+}
+
+// The run's seed goes to the seed owner, and only the game's start-up applies it: the core itself
+// draws nothing and seeds nothing, and a run without a seed leaves no earlier run's request behind.
+TEST_F(AppCoreTest, TheRunsSeedReachesTheGamesStartUpSeedingAndNothingElse) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::optional<long> earlierRequest;
+        std::optional<long> expectedSeed; // none: the time
+    } cases[] = {
+        {"a seed", {"--frames", "1", "--seed", "77"}, {}, 77},
+        {"a seed over an earlier one", {"--frames", "1", "--seed", "-3"}, 12, -3},
+        {"no seed after a seeded run", {"--frames", "1"}, 12, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.earlierRequest)
+            eng::RandomSeed::request(*c.earlierRequest);
+        else
+            eng::RandomSeed::clearRequest();
+        srand48(4242);
+        const long untouched = lrand48();
+        srand48(4242);
+        long drawnBeforeStart = 0, applied = 0;
+        const long before = (long)std::time(nullptr);
+        RecordingApp app;
+        app.createView = [&] {
+            drawnBeforeStart = lrand48();
+            applied = eng::RandomSeed::applyStart();
+        };
+        ASSERT_EQ(run(app, c.args), 0);
+        EXPECT_EQ(drawnBeforeStart, untouched);
+        if (c.expectedSeed) {
+            EXPECT_EQ(applied, *c.expectedSeed);
+        } else {
+            EXPECT_GE(applied, before);
+            EXPECT_LE(applied, (long)std::time(nullptr));
+        }
+        EXPECT_EQ(eng::RandomSeed::getApplied(), applied);
+        srand48(applied);
+        const long expected = lrand48();
+        eng::RandomSeed::apply(applied);
+        EXPECT_EQ(lrand48(), expected);
+    }
+    eng::RandomSeed::clearRequest();
 }
 
 } // namespace

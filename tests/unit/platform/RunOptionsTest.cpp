@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 using Args = std::vector<std::string>;
@@ -42,12 +44,7 @@ TEST(RunOptionsTest, ParsesEveryOption) {
                                                   "--stats",
                                                   "s.csv",
                                                   "--size",
-                                                  "8192x8192",
-                                                  "--bot",
-                                                  "7",
-                                                  "--bot-report=r.csv",
-                                                  "--bot-turns",
-                                                  "12"});
+                                                  "8192x8192"});
     ASSERT_TRUE(o.isValid()) << o.error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 60);
@@ -66,9 +63,7 @@ TEST(RunOptionsTest, ParsesEveryOption) {
     EXPECT_EQ(o.screenshotsAt[0].file, "ten.png");
     EXPECT_EQ(o.screenshotsAt[1].frame, 20);
     EXPECT_EQ(o.screenshotsAt[1].file, "C:/twenty.png");
-    EXPECT_EQ(o.botRounds, 7);
-    EXPECT_EQ(o.botReportFile, "r.csv");
-    EXPECT_EQ(o.botTurns, 12);
+    EXPECT_TRUE(o.gameValues.empty());
     EXPECT_TRUE(o.isFixedStep());
 }
 
@@ -76,7 +71,6 @@ TEST(RunOptionsTest, AnyOfFramesScriptOrHeadlessFixesTheStep) {
     EXPECT_TRUE(eng::parseRunOptions(Args{"--frames", "1"}).isFixedStep());
     EXPECT_TRUE(eng::parseRunOptions(Args{"--script", "x"}).isFixedStep());
     EXPECT_TRUE(eng::parseRunOptions(Args{"--headless"}).isFixedStep());
-    EXPECT_TRUE(eng::parseRunOptions(Args{"--bot", "3"}).isFixedStep());
 }
 
 TEST(RunOptionsTest, RejectsBadCommandLines) {
@@ -104,12 +98,7 @@ TEST(RunOptionsTest, RejectsBadCommandLines) {
         {{"--screenshot-at", "0:shot.png"}, "--screenshot-at"},
         {{"--screenshot-at", "5:"}, "--screenshot-at"},
         {{"--headless=yes"}, "--headless"},
-        {{"--bot", "0"}, "--bot"},
-        {{"--bot", "many"}, "--bot"},
-        {{"--bot-report", "r.csv"}, "--bot-report needs --bot"},
-        {{"--bot", "2", "--bot-report", ""}, "--bot-report"},
-        {{"--bot", "2", "--bot-turns", "0"}, "--bot-turns"},
-        {{"--bot-turns", "5"}, "--bot-turns needs --bot"},
+        {{"--bot", "3"}, "unknown option \"--bot\""}, // the engine has no options of a game's
         {{"--fullscreen"}, "--fullscreen"},
         {{"game.sav"}, "game.sav"},
     };
@@ -137,6 +126,44 @@ TEST(RunOptionsTest, HelpAndArgvForm) {
     EXPECT_TRUE(o.isValid());
     EXPECT_TRUE(o.showHelp);
     EXPECT_NE(eng::RunOptions::usage("lumora").find("--screenshot-at"), std::string::npos);
+}
+
+// A game's own options: parsed by name with their values as given, a switch without one, listed in
+// the usage after the engine's in its columns; the engine's checks stay the engine's.
+TEST(RunOptionsTest, TheGamesOwnOptionsAreParsedAndListed) {
+    eng::RunOptions::addGameOption({"--rounds", "N", "play N rounds\nthen stop"});
+    eng::RunOptions::addGameOption({"--calm", "", "no sounds"});
+    struct Case {
+        Args args;
+        std::map<std::string, std::string> values;
+        const char* error; // "" when valid
+    } cases[] = {
+        {{"--rounds", "3", "--calm"}, {{"--rounds", "3"}, {"--calm", ""}}, ""},
+        {{"--rounds=x", "--frames", "2"}, {{"--rounds", "x"}}, ""}, // the game checks its values
+        {{"--rounds", ""}, {{"--rounds", ""}}, ""},
+        {{"--rounds"}, {}, "--rounds needs a value"},
+        {{"--calm=yes"}, {}, "--calm takes no value"},
+        {{"--frames", "0", "--calm"}, {}, "--frames"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        eng::RunOptions o = eng::parseRunOptions(c.args);
+        if (*c.error) {
+            EXPECT_NE(o.error.find(c.error), std::string::npos) << o.error;
+            continue;
+        }
+        ASSERT_TRUE(o.isValid()) << o.error;
+        EXPECT_EQ(o.gameValues, c.values);
+    }
+    const std::string usage = eng::RunOptions::usage("game");
+    EXPECT_NE(usage.find("  --rounds N             play N rounds\n"
+                         "                         then stop\n"
+                         "  --calm                 no sounds\n"
+                         "  --help                 this text\n"),
+              std::string::npos)
+        << usage;
+    eng::RunOptions::clearGameOptions();
+    EXPECT_FALSE(eng::parseRunOptions(Args{"--calm"}).isValid());
 }
 
 TEST(RunOptionsTest, CurrentKeepsWhatWasSet) {

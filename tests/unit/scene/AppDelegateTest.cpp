@@ -1,4 +1,5 @@
 #include "tests/unit/scene/SceneTestSupport.h"
+#include "engine/core/HeadlessView.h"
 
 #include "Classes/Game/Phases.h"
 #include "engine/store/FileUtils.h"
@@ -14,17 +15,6 @@
 
 namespace {
 
-class FakeView : public eng::GLView {
-public:
-    eng::Size getFrameSize() const override { return eng::Size(540, 960); }
-    float getContentScale() const override { return 1.f; }
-    const std::string& getViewName() const override { return name; }
-    bool isOpenGLReady() const override { return false; }
-    void swapBuffers() override {}
-    void end() override {}
-    std::string name = "fake";
-};
-
 // The real start-up, with the window faked and each singleton's init observed.
 class TestApp : public AppDelegate {
 public:
@@ -37,10 +27,7 @@ public:
 protected:
     eng::GLView* createGLView(const std::string& name) override {
         requestedViews.push_back(name);
-        auto* view = new FakeView();
-        view->name = name;
-        view->autorelease();
-        return view;
+        return eng::HeadlessView::create(name);
     }
     void initSingleton(const char* name, const std::function<void()>& init) override {
         order.push_back(name);
@@ -96,8 +83,7 @@ TEST_F(AppDelegateTest, LaunchConfiguresTheEngineAndRunsTheScene) {
 }
 
 TEST_F(AppDelegateTest, ExistingViewIsKept) {
-    auto* view = new FakeView();
-    view->autorelease();
+    auto* view = eng::HeadlessView::create("fake");
     eng::Director::getInstance()->setOpenGLView(view);
     TestApp app;
     ASSERT_TRUE(app.applicationDidFinishLaunching());

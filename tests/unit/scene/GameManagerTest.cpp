@@ -1,4 +1,5 @@
 #include "tests/unit/scene/SceneTestSupport.h"
+#include "engine/base/RandomSeed.h"
 
 #include "engine/store/FileUtils.h"
 #include "engine/base/Log.h"
@@ -54,14 +55,23 @@ TEST_F(GameManagerTest, LoadsThemeAndConfiguration) {
     EXPECT_EQ(vnd::Config::getInstance()->getAppTitle(), "Lumora");
 }
 
-TEST_F(GameManagerTest, SeedOverrideFixesTheRandomSequence) {
+TEST_F(GameManagerTest, TheRequestedSeedFixesTheRandomSequence) {
     srand48(1234);
     const long expected[3] = {lrand48(), lrand48(), lrand48()};
-    GameManager::setSeedOverride(1234);
+    eng::RandomSeed::request(1234);
     srand48(99);
     GameManager::getInstance()->init();
     for (long e : expected)
         EXPECT_EQ(lrand48(), e);
+    EXPECT_EQ(eng::RandomSeed::getApplied(), 1234);
+}
+
+TEST_F(GameManagerTest, WithoutARequestTheSeedIsTheTime) {
+    const long before = (long)time(nullptr);
+    GameManager::getInstance()->init();
+    ASSERT_TRUE(eng::RandomSeed::getApplied());
+    EXPECT_GE(*eng::RandomSeed::getApplied(), before);
+    EXPECT_LE(*eng::RandomSeed::getApplied(), (long)time(nullptr));
 }
 
 TEST_F(GameManagerTest, DestroyingItLogsOut) {
@@ -94,7 +104,7 @@ TEST_F(GameManagerTest, LoginSeesTheLoadedFilesAndTheSeedComesAfterIt) {
         });
     srand48(1234);
     const long expected[2] = {lrand48(), lrand48()};
-    GameManager::setSeedOverride(1234);
+    eng::RandomSeed::request(1234);
     GameManager::getInstance()->init();
     EXPECT_EQ(themeAtLogin, "default");
     EXPECT_EQ(titleAtLogin, "Lumora");

@@ -200,7 +200,7 @@ TEST_F(GameSceneFlowTest, StartBonuses) {
         EXPECT_EQ(board->getLifes(), c.extraLives < 0 ? 4 : board->getMaxLifes() + c.extraLives);
         EXPECT_EQ(scene->_bonusPoints, c.bonus);
         EXPECT_EQ(scene->_scoreLabel->getString(), std::to_string(c.bonus));
-        EXPECT_EQ(floatingLabels("+" + std::to_string(c.bonus)), c.bonus > 0 ? 1 : 0);
+        EXPECT_EQ(floatingLabels(std::string("+").append(std::to_string(c.bonus))), c.bonus > 0 ? 1 : 0);
         for (const auto& tracker : events->_activeEvents)
             EXPECT_EQ(tracker.gamesLeft, 4) << "a started round counts one game off";
     }

@@ -285,13 +285,14 @@ TEST_F(RoundEndTest, AHandFadesOutAtTheNinthTurnEndOnceAHandWasEverCollected) {
     EXPECT_EQ(hand->getParent(), nullptr);
 }
 
-// The game over is kept in several commits, with the game service told of the score between them
-// (a write of its own to disk, slow enough to be killed in). A process killed anywhere there must
-// not leave the lost round flagged as saved beside its recorded end: the next start would bring
-// the round back to be played on.
-TEST_F(RoundEndTest, TheLostRoundIsNoLongerFlaggedOnceItsEndIsCommitted) {
+// The game over keeps its records in one commit before the game service is told of the score (a
+// write of its own to disk, slow enough to be killed in). A process killed anywhere after it finds
+// every record of the round and the round no longer flagged as saved; the next start must not
+// bring the lost round back to be played on.
+TEST_F(RoundEndTest, EveryRecordOfTheLostRoundIsCommittedBeforeTheServiceHearsOfIt) {
     ASSERT_NE(startRound(), nullptr);
     scene->save(); // as going to the background does
+    loggedIn = true;
     // What a process killed now leaves: the committed values, read through a connection of its own.
     auto committed = [this](const char* key) {
         sqlite3* db = nullptr;
@@ -308,18 +309,28 @@ TEST_F(RoundEndTest, TheLostRoundIsNoLongerFlaggedOnceItsEndIsCommitted) {
         return value;
     };
     ASSERT_EQ(committed("has_unfinished_game"), 1);
-    std::vector<std::pair<int, int>> atPost; // (best score, saved-round flag) as committed
-    eng::NativeCallRegistry::getInstance()->registerStaticMethod(
-        vnd::GameCenter::kClassName, "postScore", vnd::GameCenter::kStringIntSignature,
-        [&](const std::vector<eng::NativeValue>&) {
-            atPost.push_back({committed("high_score"), committed("has_unfinished_game")});
-            return eng::NativeValue{};
-        });
+    const char* const records[] = {"high_score",      "has_unfinished_game",  "prev_score",
+                                   "unlocked_item_1", "d_a_lumora_score_600", "high_phase"};
+    std::vector<std::vector<int>> atPost; // the records as committed when the service is called
+    auto snapshot = [&](const std::vector<eng::NativeValue>&) {
+        std::vector<int> values;
+        for (const char* key : records)
+            values.push_back(committed(key));
+        atPost.push_back(values);
+        return eng::NativeValue{};
+    };
+    auto* registry = eng::NativeCallRegistry::getInstance();
+    registry->registerStaticMethod(vnd::GameCenter::kClassName, "postScore",
+                                   vnd::GameCenter::kStringIntSignature, snapshot);
+    registry->registerStaticMethod(vnd::GameCenter::kClassName, "postAchievement",
+                                   vnd::GameCenter::kStringIntSignature, snapshot);
+    board->currentPhase = 2;
     loseWithScore(1000);
     ASSERT_TRUE(scene->_isGameOver);
-    ASSERT_EQ(atPost.size(), 1u);
-    EXPECT_EQ(atPost[0], std::make_pair(1000, 0)) << "best score, flag";
-    EXPECT_EQ(committed("has_unfinished_game"), 0);
+    ASSERT_EQ(atPost.size(), 4u); // the score, then three achievements
+    for (const std::vector<int>& values : atPost)
+        EXPECT_EQ(values, (std::vector<int>{1000, 0, 1000, 1, 1, 2}))
+            << "best score, flag, previous score, unlock, achievement, phase";
 }
 
 TEST_F(RoundEndTest, ScoreAlwaysPostedAchievementsOnceInOrderWhileLoggedIn) {

@@ -2,6 +2,8 @@
 // The real start-up around a GameScene, headless: a faked 540 × 960 window, a private data
 // folder, a fixed seed and the game-service calls recorded. Frames are stepped by hand.
 #include "tests/unit/scene/SceneTestSupport.h"
+#include "engine/core/HeadlessView.h"
+#include "engine/base/RandomSeed.h"
 
 #include "Classes/Game/GameField.h"
 #include "engine/store/FileUtils.h"
@@ -21,17 +23,6 @@
 
 namespace round_test {
 
-class HeadlessView : public eng::GLView {
-public:
-    eng::Size getFrameSize() const override { return eng::Size(540, 960); }
-    float getContentScale() const override { return 1.f; }
-    const std::string& getViewName() const override { return name; }
-    bool isOpenGLReady() const override { return false; }
-    void swapBuffers() override {}
-    void end() override {}
-    std::string name = "headless";
-};
-
 struct ServiceCall {
     std::string method;
     std::string id;
@@ -44,7 +35,7 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         eng::FileUtils::getInstance()->setWritablePath(dir);
-        GameManager::setSeedOverride(20261224);
+        eng::RandomSeed::request(20261224);
         auto* registry = eng::NativeCallRegistry::getInstance();
         registry->registerStaticMethod(
             vnd::GameCenter::kClassName, "isloggedIn", vnd::GameCenter::kBoolSignature,
@@ -69,8 +60,7 @@ protected:
 
     // A start of the application on the current data folder; returns its scene.
     GameScene* launch() {
-        auto* view = new HeadlessView();
-        view->autorelease();
+        auto* view = eng::HeadlessView::create("headless");
         eng::Director::getInstance()->setOpenGLView(view);
         AppDelegate app;
         if (!app.applicationDidFinishLaunching()) return nullptr;

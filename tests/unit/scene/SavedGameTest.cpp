@@ -4,6 +4,10 @@
 
 #include "Classes/Game/GameItem.h"
 #include "Classes/Game/Phases.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
 
 #include <filesystem>
 
@@ -149,6 +153,66 @@ TEST_F(SavedGameTest, ANonPlanetsColourIsIgnoredOnLoad) {
     EXPECT_EQ(board->getItemForGridPos(eng::Vec2(6, 6))->getColorID(), 2);
 }
 
+// The HUD of a restored round shows the round's own lives, gravity waves, score and phase from
+// the first frame the scene draws, and still after the player enters it: the round is restored
+// while the scene is built, when the board's change events reach no listener.
+TEST_F(SavedGameTest, ARestoredRoundsHudShowsItsOwnLivesWavesScoreAndPhase) {
+    const auto showsPicture = [](const eng::Sprite* sprite, const std::string& path) {
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        if (eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
+            return sprite->getSpriteFrame() == frame;
+        return sprite->getTexture() == eng::TextureCache::getInstance()->addImage(path);
+    };
+    const auto phaseBanners = [this] {
+        std::vector<std::string> texts;
+        for (eng::Node* child : scene->_gameLayer->getChildren())
+            if (child->getTag() == GameScene::kPhaseBannerTag)
+                if (auto* label = dynamic_cast<eng::Label*>(child)) texts.push_back(label->getString());
+        return texts;
+    };
+    settings()->setIntegerForKey("tutorial_step", 6);
+    settings()->flush();
+    ASSERT_NE(launch(), nullptr);
+    ASSERT_GT(Phases::getInstance()->getPhases().size(), 3u);
+    for (int lives = 1; lives <= 4; ++lives) {
+        for (int waves = 0; waves <= 5; ++waves) {
+            const int phase = (lives + waves) % 4;
+            ASSERT_GT(Phases::getInstance()->getPhases().size(), 3u);
+            const int score = Phases::getInstance()->getPhases()[static_cast<size_t>(phase)].minScore + 5;
+            SCOPED_TRACE("lives " + std::to_string(lives) + ", waves " + std::to_string(waves) + ", phase " +
+                         std::to_string(phase));
+            writeSavedGame("0," + std::to_string(lives) + "," + std::to_string(score) + ",7," +
+                           std::to_string(phase) + "," + std::to_string(waves) + ",400,-1,-1,");
+            settings()->setBoolForKey("has_unfinished_game", true);
+            settings()->flush();
+            ASSERT_NE(relaunch(), nullptr);
+            ASSERT_FALSE(scene->_restartOnStart);
+            ASSERT_EQ(board->getLifes(), lives);
+            ASSERT_EQ(board->getNumberGravityWaves(), waves);
+            for (int entered = 0; entered < 2; ++entered) {
+                SCOPED_TRACE(entered ? "entered" : "behind the title menu");
+                EXPECT_TRUE(showsPicture(scene->_livesSprite,
+                                         "assets/sprites/life_" + std::to_string(lives) + ".png"));
+                EXPECT_EQ(scene->_shownLives, lives);
+                ASSERT_EQ(scene->_gravityWaveIcons.size(), 5u);
+                for (int i = 0; i < 5; ++i) {
+                    eng::Sprite* icon = scene->_gravityWaveIcons[static_cast<size_t>(i)];
+                    EXPECT_EQ(icon->getOpacity(), i < waves ? 255 : 50) << "icon " << i;
+                    EXPECT_EQ(icon->getColor(),
+                              i < waves ? eng::Color3B(255, 255, 255) : eng::Color3B(140, 140, 140))
+                        << "icon " << i;
+                }
+                EXPECT_EQ(scene->_scoreLabel->getString(), std::to_string(score + 7));
+                if (!entered) {
+                    EXPECT_EQ(phaseBanners(), std::vector<std::string>{"Phase " + std::to_string(phase + 1)});
+                    send("startGame");
+                }
+                step();
+            }
+        }
+    }
+}
+
 TEST_F(SavedGameTest, ARestoredPhasePlaysAtItsOwnPace) {
     const auto& phases = Phases::getInstance();
     writeSavedGame("0,3,2500,0,3,2,400,-1,-1,");
@@ -158,6 +222,37 @@ TEST_F(SavedGameTest, ARestoredPhasePlaysAtItsOwnPace) {
     ASSERT_NE(phases->getPhases()[3].turnTime, phases->getPhases()[0].turnTime);
     EXPECT_EQ(board->getCurrentPhase(), 3);
     EXPECT_FLOAT_EQ(board->baseStepDuration, phases->getPhases()[3].turnTime);
+}
+
+// The round as plain values, read from the scene and handed back to another round: the same board,
+// counters and scene values, paused as a restored round waits, at the phase's own pace.
+TEST_F(SavedGameTest, ARoundStateReadFromTheSceneRestoresTheSameRound) {
+    ASSERT_NE(startRound(), nullptr);
+    setUpBoard(2512);
+    scene->_revivalUsed = true;
+    scene->_bonusPoints = 40;
+    board->currentPhase = 3;
+    board->setLives(2);
+    board->setNumberOfGravityWaves(3);
+    addOrbiting(ItemType::Planet, 2, 5);
+    addOrbiting(ItemType::BlackHole, 0, 9);
+    board->addStaticGameItem(ItemType::Asteroid, 0, eng::Vec2(6, 6), false);
+    board->addStaticGameItem(ItemType::Planet, 1, eng::Vec2(7, 6), false);
+    const RoundState before = scene->getRoundState();
+    EXPECT_FLOAT_EQ(before.getDisplayedScore(), 2552);
+    ASSERT_EQ(before.orbiting.size(), 2u);
+    ASSERT_EQ(before.resting.size(), 2u);
+    const std::string text = describe();
+
+    scene->restart(true);
+    ASSERT_NE(scene->getRoundState().nextHandScore, 400);
+    scene->restoreRound(before);
+    const RoundState after = scene->getRoundState();
+    EXPECT_EQ(describe(), text);
+    EXPECT_FLOAT_EQ(after.score, 2512);
+    EXPECT_TRUE(scene->isPaused());
+    EXPECT_FLOAT_EQ(after.stepDuration, Phases::getInstance()->getPhases()[3].turnTime);
+    EXPECT_EQ(scene->_scoreLabel->getString(), "2552");
 }
 
 TEST_F(SavedGameTest, TheFlagIsRaisedOnlyForACompleteFile) {

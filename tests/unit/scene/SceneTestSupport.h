@@ -1,6 +1,7 @@
 #pragma once
 // A private settings file, a silent platform registry and fresh application singletons per test.
 #include "Classes/Data/EventCollector.h"
+#include "engine/base/RandomSeed.h"
 #include "Classes/Data/ObjectsCollector.h"
 #include "Classes/Data/Ranks.h"
 #include "Classes/Data/Unlockables.h"
@@ -21,7 +22,7 @@ class SceneTest : public lumora_test::FreshProcessTest {
 protected:
     void SetUp() override {
         FreshProcessTest::SetUp();
-        GameManager::clearSeedOverride();
+        eng::RandomSeed::clearRequest();
         eng::NativeCallRegistry::getInstance()->registerStaticMethod(
             vnd::GameCenter::kClassName, "login", vnd::GameCenter::kVoidSignature,
             [this](const std::vector<eng::NativeValue>&) {
@@ -31,7 +32,7 @@ protected:
     }
     void TearDown() override {
         FreshProcessTest::TearDown();
-        GameManager::clearSeedOverride();
+        eng::RandomSeed::clearRequest();
         UISoundPlayer::setSource(nullptr);
     }
     int logins = 0;

@@ -199,4 +199,29 @@ TEST_F(TutorialTest, ARoundRestartedInTheMiddleOfALessonCountsEachStopOnce) {
     EXPECT_EQ(doneFlashes(), 1);
 }
 
+// Other parts of the game listen to the same events as the lessons (the automatic player counts
+// the groups); a lesson change, finished or failed, takes off only the lessons' own listeners.
+TEST_F(TutorialTest, AForeignListenerOfTheLessonsEventsSurvivesEveryLessonChange) {
+    ASSERT_NE(startRound(0), nullptr);
+    int* foreignStops = count("stoppedPlanets");
+    int* foreignGroups = count("planetCombination");
+    stops(3);         // lesson 0 done
+    send("roundEnd"); // lesson 1 shown
+    ASSERT_EQ(scene->_tutorialStep, 1);
+    stops(5); // lesson 1 failed and started over
+    send("planetCombination");
+    send("planetCombination"); // lesson 1 done
+    send("roundEnd");          // lesson 2 shown
+    ASSERT_EQ(scene->_tutorialStep, 2);
+    stops(1);
+    send("roundEnd"); // lesson 2 done, lesson 3 shown
+    ASSERT_EQ(scene->_tutorialStep, 3);
+    stops(3);             // lesson 3 done
+    scene->restart(true); // a fresh round, past the first lessons
+    stops(1);
+    send("planetCombination");
+    EXPECT_EQ(*foreignStops, 13);
+    EXPECT_EQ(*foreignGroups, 3);
+}
+
 } // namespace

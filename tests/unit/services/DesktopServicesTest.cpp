@@ -114,28 +114,64 @@ TEST_F(DesktopServicesTest, PostedScoresAndAchievementsLandInTheLocalStore) {
     EXPECT_EQ(notices, 1);
 }
 
-TEST_F(DesktopServicesTest, NothingIsRecordedWhileLoggedOut) {
+// The desktop's board is the player's own: a round finished while logged out (a new install
+// starts so) is on it all the same. Achievements wait for a login, as on a phone.
+TEST_F(DesktopServicesTest, ScoresAreRecordedLoggedOutAchievementsOnlyLoggedIn) {
     auto* gc = vnd::GameCenter::getInstance();
     gc->postScore("lumora_best_scores", 999);
     gc->postAchievement("lumora_score_300", 100);
     auto* service = desktop::registeredGameService();
     ASSERT_NE(service, nullptr);
-    EXPECT_TRUE(service->bestScores("lumora_best_scores", 10).empty());
+    ASSERT_EQ(service->bestScores("lumora_best_scores", 10).size(), 1u);
+    EXPECT_EQ(service->bestScores("lumora_best_scores", 10)[0].score, 999);
     EXPECT_EQ(service->achievementPercent("lumora_score_300"), -1);
     EXPECT_FALSE(loggedContains("achievement unlocked"));
+    EXPECT_FALSE(loggedContains("score 999 not recorded"));
 }
 
-TEST_F(DesktopServicesTest, StoreKeepsOnlyTheBestScores) {
+// However long the game is played the file stays small, and both lists the page shows stay whole:
+// the best scores and the latest rounds.
+TEST_F(DesktopServicesTest, StoreKeepsTheBestScoresAndTheLatestRounds) {
     auto* service = desktop::registeredGameService();
-    service->login();
-    for (int i = 0; i < desktop::LocalGameService::kKeptScores + 20; ++i)
+    constexpr int kBest = desktop::LocalGameService::kKeptScores,
+                  kLatest = desktop::LocalGameService::kKeptRounds;
+    const int posted = kBest + kLatest + 50;
+    for (int i = posted - 1; i >= 0; --i) // each round worse than the one before
         service->postScore("board", i);
     service->postScore("other", 5);
-    const auto best = service->bestScores("board", 1000);
-    ASSERT_EQ(best.size(), static_cast<size_t>(desktop::LocalGameService::kKeptScores));
-    EXPECT_EQ(best.front().score, desktop::LocalGameService::kKeptScores + 19);
-    EXPECT_EQ(best.back().score, 20);
+    // The 50 rounds that are neither among the best nor among the latest are gone.
+    EXPECT_EQ(service->bestScores("board", 1000).size(), static_cast<size_t>(kBest + kLatest));
+    const auto best = service->bestScores("board", kBest);
+    EXPECT_EQ(best.front().score, posted - 1);
+    EXPECT_EQ(best.back().score, posted - kBest);
+    const auto latest = service->latestRounds("board", kLatest);
+    ASSERT_EQ(latest.size(), static_cast<size_t>(kLatest));
+    EXPECT_EQ(latest.front().score, 0) << "the latest round first";
+    EXPECT_EQ(latest.back().score, kLatest - 1);
     EXPECT_EQ(service->bestScores("other", 10).size(), 1u);
+}
+
+TEST_F(DesktopServicesTest, LeaderboardPageListsEveryRoundWithItsDateLatestFirst) {
+    int64_t now = 1798804800; // 2027-01-01 12:00 UTC
+    desktop::LocalGameService::Options options;
+    options.spawner = [](const std::vector<std::string>&) { return true; };
+    options.clock = [&now] { return now; };
+    desktop::LocalGameService service(dir.string(), options);
+    for (int score : {120, 4500, 300}) {
+        service.postScore("lumora_best_scores", score);
+        now += 3600;
+    }
+    ASSERT_TRUE(service.showLeaderboard("lumora_best_scores"));
+    const std::string page = readAll(service.leaderboardPagePath());
+    const size_t rounds = page.find("<h2>Rounds</h2>");
+    ASSERT_NE(rounds, std::string::npos) << page;
+    const std::string section = page.substr(rounds);
+    const size_t first = section.find(">300<"), second = section.find(">4500<"),
+                 third = section.find(">120<");
+    ASSERT_NE(third, std::string::npos) << section;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_NE(section.find("2027-01-01"), std::string::npos) << "each round with its date";
 }
 
 TEST_F(DesktopServicesTest, OpenURLStartsTheOpenerOnlyForWebAddresses) {
@@ -262,7 +298,10 @@ TEST_F(DesktopServicesTest, UnreadableStoreIsMovedAsideAndReplaced) {
     fs::create_directories(db.parent_path());
     std::ofstream(db) << "this is not a database, just some text that is long enough to have a header";
     desktop::LocalGameService service((dir / "other").string(), {});
-    EXPECT_TRUE(fs::exists(db.string() + ".corrupt"));
+    bool kept = false;
+    for (auto& e : fs::directory_iterator(db.parent_path()))
+        kept = kept || e.path().filename().string().rfind("game_service.sqlite.corrupt-", 0) == 0;
+    EXPECT_TRUE(kept);
     service.login();
     service.postScore("board", 42);
     ASSERT_EQ(service.bestScores("board", 5).size(), 1u);

@@ -1,12 +1,16 @@
 #include "tests/unit/store/StoreTestSupport.h"
+#include "engine/base/AppName.h"
 
 #include "engine/store/FileUtils.h"
+#include "engine/base/Log.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <filesystem>
 #include <fstream>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -45,6 +49,7 @@ TEST_F(FileUtilsTest, AssetsResolveUnderTheRootAndAbsolutePathsAsTheyAre) {
 }
 
 TEST_F(FileUtilsTest, WritablePathFollowsXdgDataHomeAndIsPrivate) {
+    eng::setApplicationName("puzzle-2"); // the folder is the game's name
     auto* fu = FileUtils::getInstance();
     const char* old = getenv("XDG_DATA_HOME");
     std::string saved = old ? old : "";
@@ -56,7 +61,9 @@ TEST_F(FileUtilsTest, WritablePathFollowsXdgDataHomeAndIsPrivate) {
     else
         unsetenv("XDG_DATA_HOME");
 
-    EXPECT_EQ(path, dir + "/xdg/lumora/");
+    EXPECT_EQ(path, dir + "/xdg/puzzle-2/");
+    EXPECT_EQ(FileUtils::getAssetsVariable(), "PUZZLE_2_ASSETS");
+    eng::setApplicationName("app");
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -113,6 +120,43 @@ TEST_F(FileUtilsTest, FailedWritesReportFailureAndKeepTheOldFile) {
     EXPECT_FALSE(fu->writeStringToFile("x", dir + "/taken"));
     EXPECT_TRUE(std::filesystem::is_directory(dir + "/taken"));
     EXPECT_FALSE(fu->writeStringToFile("x", ""));
+}
+
+// Injected: a file-size limit (RLIMIT_FSIZE, SIGXFSZ ignored) below the new content's size, so
+// every write past it fails as on a full disk (EFBIG after a short write). The saved round, the
+// share picture and the leaderboard page are all written this way: the previous file stays whole,
+// no temporary is left, and the log says the previous file was kept.
+TEST_F(FileUtilsTest, AWriteOnAFullDiskKeepsThePreviousFileAndSaysSo) {
+    auto* fu = FileUtils::getInstance();
+    const std::string path = dir + "/ssai.ai";
+    ASSERT_TRUE(fu->writeStringToFile("previous round", path));
+    std::vector<std::string> warnings;
+    eng::setLogSink([&](eng::LogLevel level, const std::string& line) {
+        if (level >= eng::LogLevel::Warning) warnings.push_back(line);
+    });
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    void (*handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = fu->writeStringToFile(std::string(100000, 'n'), path);
+    const bool picture = fu->writeDataToFile(std::vector<uint8_t>(100000, 7), dir + "/shareImage.png");
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, handler);
+    eng::setLogSink(nullptr);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(picture);
+    EXPECT_EQ(fu->getStringFromFile(path), "previous round");
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"ssai.ai"});
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find(path), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("File too large"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("the previous file is kept"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1].find("no file was there before"), std::string::npos) << warnings[1];
 }
 
 // The platform hears of every completed write and removal (to copy them to lasting storage), and

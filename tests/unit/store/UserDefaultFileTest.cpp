@@ -133,3 +133,54 @@ TEST_F(UserDefaultFileTest, ValuesOfEveryTypeAndAnyBytesReadBackAfterAReopen) {
 }
 
 } // namespace
+
+namespace {
+
+// Injected: a damaged store whose name is 240 characters, so that the kept copy's name passes the
+// file system's 255 and the rename fails (ENAMETOOLONG). The file stays (it was deleted) and the
+// session writes nothing over it.
+TEST_F(UserDefaultFileTest, ADamagedStoreWhoseRenameFailsIsKept) {
+    UserDefault::destroyInstance();
+    const std::string name = dir + "/" + std::string(240, 's');
+    UserDefault::setStorePath(name);
+    std::ofstream(name, std::ios::binary) << "not a store";
+    std::vector<std::string> warnings;
+    eng::setLogSink([&](eng::LogLevel level, const std::string& line) {
+        if (level >= eng::LogLevel::Warning) warnings.push_back(line);
+    });
+    auto* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("high_score", 3);
+    ud->flush();
+    EXPECT_EQ(ud->getIntegerForKey("high_score"), 3);
+    UserDefault::destroyInstance();
+    eng::setLogSink(nullptr);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].find("moved aside to"), std::string::npos) << warnings[0];
+    std::ifstream f(name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "not a store");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+              1);
+}
+
+// Injected: a folder that does not exist yet, so that the flush cannot write; made later. The next
+// flush, with nothing new set, writes what the failed one could not, and the log said it once.
+TEST_F(UserDefaultFileTest, AFlushThatFailedIsWrittenByTheNextOne) {
+    UserDefault::destroyInstance();
+    const std::string later = dir + "/later/settings.store";
+    UserDefault::setStorePath(later);
+    int warnings = 0;
+    eng::setLogSink(
+        [&](eng::LogLevel level, const std::string&) { warnings += level >= eng::LogLevel::Warning; });
+    auto* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("high_score", 55);
+    ud->flush();
+    ud->flush();
+    std::filesystem::create_directory(dir + "/later");
+    ud->flush();
+    eng::setLogSink(nullptr);
+    EXPECT_GE(warnings, 1);
+    EXPECT_LE(warnings, 3); // the file layer's line, and the store's once
+    EXPECT_EQ(reopen()->getIntegerForKey("high_score"), 55);
+}
+
+} // namespace

@@ -201,13 +201,13 @@ TEST_F(UserDefaultTest, KilledWriterLeavesTheLastCompletedFlush) {
             for (long i = 0; i < 10000000; ++i) {
                 ++state;
                 for (int k = 0; k < kKeys; ++k)
-                    ud->setIntegerForKey("k" + std::to_string(k), state);
+                    ud->setIntegerForKey(std::string("k").append(std::to_string(k)), state);
                 ud->setIntegerForKey("state", state);
                 ud->flush();
                 if (write(fds[1], &state, sizeof state) != (ssize_t)sizeof state) _exit(3);
                 // Values that are never flushed: a kill before the next flush must drop them.
                 for (int k = 0; k < kKeys; ++k)
-                    ud->setIntegerForKey("k" + std::to_string(k), -state);
+                    ud->setIntegerForKey(std::string("k").append(std::to_string(k)), -state);
             }
             _exit(0);
         }
@@ -233,7 +233,7 @@ TEST_F(UserDefaultTest, KilledWriterLeavesTheLastCompletedFlush) {
         ASSERT_GE(state, lastReported) << "round " << round;
         ASSERT_LE(state, lastReported + 1) << "round " << round;
         for (int k = 0; k < kKeys; ++k)
-            ASSERT_EQ(ud->getIntegerForKey("k" + std::to_string(k)), state);
+            ASSERT_EQ(ud->getIntegerForKey(std::string("k").append(std::to_string(k))), state);
         lastReported = state;
         UserDefault::destroyInstance();
     }

@@ -136,7 +136,7 @@ TEST_F(ThemeColorTest, EverySixDigitColourRoundTrips) {
     theme->setActiveTheme("themecolor-all");
     for (int v = 0; v < 256; ++v) {
         const eng::Color3B expected(uint8_t(v), uint8_t(255 - v), uint8_t((v * 7) & 0xFF));
-        ASSERT_EQ(ThemeColor("k" + std::to_string(v)), expected) << v;
+        ASSERT_EQ(ThemeColor(std::string("k").append(std::to_string(v))), expected) << v;
     }
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+// A round as plain values, read without the scene's nodes: the counters, the phase and its pace,
+// the items on the board and the scene's own round values (bonus points, the next hand, the
+// revival). The saved game, the automatic player and whatever records a round read it from the
+// scene and hand it back.
+#include <vector>
+
+struct RoundState {
+    struct Orbiting {
+        int type = 0;
+        int colorID = 0;
+        int orbitIndex = 0; // index of the item's cell in the board's outline
+    };
+    struct Resting {
+        int type = 0;
+        int colorID = 0;
+        int x = 0;
+        int y = 0;
+    };
+
+    bool revivalUsed = false;
+    int lives = 0;
+    // The board's score, without the bonus points.
+    float score = 0;
+    int bonusPoints = 0;
+    int phase = 0;
+    int gravityWaves = 0;
+    int nextHandScore = 0;
+    // Seconds per step of the flying items at the phase's pace; a restored round takes its
+    // phase's.
+    float stepDuration = 0;
+    // The items circling the rim, in the board's order, and the resting ones by cell.
+    std::vector<Orbiting> orbiting;
+    std::vector<Resting> resting;
+
+    // The score shown, recorded and shared.
+    float getDisplayedScore() const { return score + static_cast<float>(bonusPoints); }
+};
