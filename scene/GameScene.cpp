@@ -112,6 +112,8 @@ eng::Sprite* slidingPictureOf(eng::Node* node) {
     picture->setGlobalZOrder(highestGlobalZ(node));
     picture->setPosition(position);
     picture->setTag(kMenuPictureTag);
+    // It is the menu on the screen meanwhile.
+    picture->setScreenName(node->getScreenName());
     return picture;
 }
 

@@ -302,6 +302,8 @@ protected:
             if (menuPicture()) {
                 ++pictured;
                 EXPECT_FALSE(scene->_titleMenu->isVisible()) << "frame " << frame;
+                EXPECT_STREQ(eng::Node::findTopScreenName(eng::Director::getInstance()->getRunningScene()), "title")
+                    << "the picture is the menu on the screen";
             }
         }
         EXPECT_GE(pictured, 20) << "the slide's 0.4 s";
