@@ -558,9 +558,9 @@ void GameScene::translateFromGameToMenu() {
         _titleMenu->setPosition(0, 0);
         addChild(picture, _titleMenu->getLocalZOrder());
         TitleMenuView* menu = _titleMenu;
-        picture->runAction(eng::Sequence::create(
-            {slideTo(eng::Vec2(0, 0)), eng::CallFunc::create([menu] { menu->setVisible(true); }),
-             eng::RemoveSelf::create()}));
+        picture->runAction(eng::Sequence::create({slideTo(eng::Vec2(0, 0)),
+                                                  eng::CallFunc::create([menu] { menu->setVisible(true); }),
+                                                  eng::RemoveSelf::create()}));
     } else {
         _titleMenu->setVisible(true);
         _titleMenu->runAction(slideTo(eng::Vec2(0, 0)));

@@ -409,7 +409,8 @@ void AppCore::writeStatsLine(double cpuMs, double wallMs, bool drawn) {
     FrameStats none;
     const FrameStats& s = drawn ? _renderer->getFrameStats() : none;
     std::fprintf(_stats, "%d,%.3f,%.3f,%u,%u,%zu,%s\n", _frame, cpuMs, wallMs, s.drawCalls, s.quads,
-                 Texture2D::getBytesInGL(), Node::findTopScreenName(Director::getInstance()->getRunningScene()));
+                 Texture2D::getBytesInGL(),
+                 Node::findTopScreenName(Director::getInstance()->getRunningScene()));
 }
 
 void AppCore::reportMissedScreenshots() {

@@ -295,11 +295,11 @@ void RenderTexture::saveInBackground(std::vector<uint8_t> rgba, const std::strin
     if (backgroundSaves().empty()) checkBackgroundSavesNextFrame();
     backgroundSaves().push_back(save);
     // The worker gets copies only: the pixels, the size, the path.
-    PictureDecoder::runInBackground([result = save->result, rgba = std::move(rgba), w = _pixelsWide,
-                                     h = _pixelsHigh, withAlpha, path] {
-        result->ok = encodeAndWrite(rgba, w, h, withAlpha, path);
-        result->done.store(true, std::memory_order_release);
-    });
+    PictureDecoder::runInBackground(
+        [result = save->result, rgba = std::move(rgba), w = _pixelsWide, h = _pixelsHigh, withAlpha, path] {
+            result->ok = encodeAndWrite(rgba, w, h, withAlpha, path);
+            result->done.store(true, std::memory_order_release);
+        });
 }
 
 void RenderTexture::writePendingSaves() {

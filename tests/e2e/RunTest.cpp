@@ -452,8 +452,8 @@ TEST_F(RunTest, EveryInGameFrameTakesAtMostTwelveDrawCalls) {
             int frame = 0, drawCalls = 0, quads = 0;
             double ms = 0, wallMs = 0;
             unsigned long long textureBytes = 0;
-            ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%lf,%d,%d,%llu", &frame, &ms, &wallMs, &drawCalls, &quads,
-                                  &textureBytes),
+            ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%lf,%d,%d,%llu", &frame, &ms, &wallMs, &drawCalls,
+                                  &quads, &textureBytes),
                       6)
                 << line;
             if (drawCalls > 0) {

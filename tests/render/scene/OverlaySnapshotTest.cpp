@@ -1,8 +1,9 @@
 // An overlay open over the real game scene, on a real GL context: from its show animation to the
 // end of its hide animation, what lies beneath it is drawn from one picture, so the frame stays
-// within 12 draw calls and shows the same pixels as the live drawing. Live and pictured frames are compared at the same logic state (no
-// step between them), so the dust and the demo board stand still and the comparison is exact. The
-// slides between the title menu and play draw the menu from a picture of it the same way.
+// within 12 draw calls and shows the same pixels as the live drawing. Live and pictured frames are
+// compared at the same logic state (no step between them), so the dust and the demo board stand
+// still and the comparison is exact. The slides between the title menu and play draw the menu from
+// a picture of it the same way.
 #include "tests/support/GLTestContext.h"
 #include "tests/unit/scene/GameSceneTestSupport.h"
 
@@ -302,7 +303,8 @@ protected:
             if (menuPicture()) {
                 ++pictured;
                 EXPECT_FALSE(scene->_titleMenu->isVisible()) << "frame " << frame;
-                EXPECT_STREQ(eng::Node::findTopScreenName(eng::Director::getInstance()->getRunningScene()), "title")
+                EXPECT_STREQ(eng::Node::findTopScreenName(eng::Director::getInstance()->getRunningScene()),
+                             "title")
                     << "the picture is the menu on the screen";
             }
         }
