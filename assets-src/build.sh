@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Regenerates everything under assets/, and the application icons in desktop/icons/, from the
-# sources in assets-src/.
+# Regenerates everything under assets/, and the application icons in desktop/icons/ and web/icons/,
+# from the sources in assets-src/.
 # Needs python3, librsvg2-bin (rsvg-convert), ImageMagick and sox; the fonts
 # are copied from Debian's fonts-quicksand, and fonts-comfortaa.
 # The outputs are committed, so a normal build never runs this. Running it
@@ -74,6 +74,9 @@ rm -rf "$root/desktop/icons"
 cp -r "$stage/icons" "$root/desktop/icons"
 mkdir -p "$root/desktop/icons/scalable"
 cp "$src/svg/icons/lumora.svg" "$root/desktop/icons/scalable/lumora.svg"
+# The web page's icons, named by its manifest (web/manifest.webmanifest).
+rm -rf "$root/web/icons"
+cp -r "$stage/webicons" "$root/web/icons"
 
 step sheets
 # Everything the board draws shares the tile sheet (items, their effects, trails, lost-item markers,

@@ -51,3 +51,6 @@ if(LUMORA_TESTS)
   set_tests_properties(e2e_install_tests PROPERTIES ENVIRONMENT
     "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0")
 endif()
+
+# The Debian package and the software centre's entry.
+include(desktop/package.cmake)

@@ -359,7 +359,9 @@ void GameScene::buildDisplay() {
 
     _dimmer = eng::Sprite::create("assets/sprites/go_bg.png");
     _dimmer->setPosition(bx, by);
-    _dimmer->setScale(scaleForWidth(_dimmer, 0.87f * side));
+    // Its dark plate reaches over the rim and the planets circling there, so that the whole
+    // board dims while the game is paused (at 0.87 of the side the rim stayed bright).
+    _dimmer->setScale(scaleForWidth(_dimmer, 1.08f * side));
     _dimmer->setVisible(false);
     _gameLayer->addChild(_dimmer, 102);
 

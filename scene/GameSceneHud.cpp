@@ -19,6 +19,9 @@
 
 namespace {
 
+// The dark brown of the banners' texts (and icons) on their light plate.
+const eng::Color3B kBannerInk(106, 70, 60);
+
 eng::UserDefault* settings() {
     return eng::UserDefault::getInstance();
 }
@@ -251,13 +254,16 @@ void GameScene::spawnNotification(const std::string& image, const std::string& t
         if (h > 0) picture->setScale(0.22f * b.height / h);
         picture->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
         picture->setPosition(0.5f * b.width, 0.3f * b.height);
+        // The gravity wave is a white HUD icon (the HUD greys out spent ones); on the light banner
+        // it takes the banner's ink.
+        if (image == "assets/sprites/gravitywave.png") picture->setColor(kBannerInk);
         banner->addChild(picture);
     }
 
     eng::Label* label = LabelHeader::create(text, 0.0225f * H, false);
     label->setAnchorPoint(eng::Vec2(0.5f, 1));
     label->setPosition(0.5f * b.width, 0.79f * b.height);
-    label->setColor(eng::Color3B(106, 70, 60));
+    label->setColor(kBannerInk);
     const float labelHeight = label->getContentSize().height;
     if (labelHeight > 0) label->setScale(b.height / labelHeight * 0.25f);
     banner->addChild(label);

@@ -28,6 +28,7 @@ lumora_add_test(scene_tests
     tests/unit/scene/RoundEndTest.cpp
     tests/unit/scene/SavedGameTest.cpp
     tests/unit/scene/TutorialTest.cpp
+    tests/unit/scene/LayoutBoxesTest.cpp
   LIBS lumora_scene lumora_test_support)
 
 # Kills a saving process hundreds of times; a binary of its own so that it runs beside the rest.
@@ -40,6 +41,7 @@ lumora_add_test(scene_render_tests
     tests/render/scene/ShareImageTest.cpp
     tests/render/scene/BoardDrawCallsTest.cpp
     tests/render/scene/OverlaySnapshotTest.cpp
+    tests/render/scene/HudPixelsTest.cpp
   LIBS lumora_scene lumora_test_gl)
 
 lumora_add_fuzzer(saved_game_fuzz SOURCES tests/fuzz/saved_game_fuzz.cpp LIBS lumora_scene)

@@ -31,7 +31,10 @@ const eng::Color3B kDustColour(217, 190, 180);
 const eng::Color3B kNameColour(63, 130, 231);
 const eng::Color3B kTextColour(217, 190, 180);
 const eng::Color3B kActiveColour(119, 186, 124);
-const eng::Color3B kNextColour(227, 160, 80);
+// The next event is shown dimmed by its row, but its texts stay readable on the dark sky: the
+// warm gold of the screen's titles, nearly opaque.
+const eng::Color3B kNextColour(243, 210, 138);
+constexpr uint8_t kNextTextOpacity = 230;
 const eng::Color3B kRateColour(63, 231, 130);
 
 float unscaledHeight(eng::Label* label) {
@@ -167,11 +170,11 @@ void EventCollectorOverlay::addEvent(EventCollector::SEvent event, int mode, int
     if (mode == NextEvent) {
         row.background->setOpacity(kDimmed);
         row.first = makeLabel("Next: " + event.name, kNextColour, eng::Vec2(0.5f, 1));
-        row.first->setOpacity(kDimmed);
+        row.first->setOpacity(kNextTextOpacity);
         placeFirst(row.first, 0.3f);
         row.first->setPosition(x0 + 0.5f * w, y0 + h - 0.175f * h);
         row.details = makeLabel(event.description, kTextColour, eng::Vec2(0.5f, 1));
-        row.details->setOpacity(kDimmed);
+        row.details->setOpacity(kNextTextOpacity);
         row.details->setAlignment(eng::TextHAlignment::CENTER);
         placeOther(row.details, 0.25f);
         // These two do not wrap; a long name or description gets a smaller type instead of
@@ -230,13 +233,19 @@ void EventCollectorOverlay::addEvent(EventCollector::SEvent event, int mode, int
         }
         row.details = makeLabel(details, kTextColour, eng::Vec2(1, 1));
         row.details->setAlignment(eng::TextHAlignment::RIGHT);
-        const float wrap = w - 0.5f * row.first->getBoundingBox().size.width;
-        row.details->setWidth(wrap);
         placeOther(row.details, 0.25f);
+        // The details wrap in the room the name column leaves, measured on screen and with the
+        // row's side margin between the columns; a half-width rule in the label's own units let
+        // a long name such as "Galaxy formation" run into them.
+        const float nameColumn =
+            std::max(row.first->getBoundingBox().size.width, row.second->getBoundingBox().size.width);
+        const float room = w - 0.4f * h - nameColumn - 0.2f * h;
+        const float scale = row.details->getScaleX();
+        if (scale > 0 && room > 0) row.details->setWidth(room / scale);
         row.details->setPosition(x0 + w - 0.2f * h, y0 + top * h);
         // A long description on a narrow row would run over the bar or out of the row: it gets a
-        // smaller type instead, on lines as wide as before.
-        ScreenLayout::fitHeight(row.details, row.details->getScaleX() * wrap, y0 + top * h - detailsBottom);
+        // smaller type instead, rewrapped in the same room.
+        ScreenLayout::fitHeight(row.details, room, y0 + top * h - detailsBottom);
     }
     _rows.push_back(row);
     ++_rowCount;

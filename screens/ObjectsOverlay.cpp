@@ -125,6 +125,10 @@ bool ObjectsOverlay::init() {
             row.picture->addChild(row.lock);
             row.name->setString("????????");
         }
+        // On a tall narrow phone the longest names at their height-based size would reach back
+        // over the picture: they get a smaller type, half a margin clear of it.
+        const eng::Rect picture = row.picture->getBoundingBox();
+        ScreenLayout::fitWidth(row.name, row.name->getPositionX() - picture.getMaxX() - 0.5f * _margin);
         _rows.push_back(row);
     }
 

@@ -247,6 +247,12 @@ void TitleMenuView::willBecomeVisible() {
     const int best = keys::kHighScore.get();
     _phaseLabel->setString("Phase " + std::to_string(keys::kHighPhase.get() + 1));
     _highScoreLabel->setString(best == 0 ? std::string("0 Points") : std::to_string(best));
+    // Like the title, the score is capped in width: at its height-based size "0 Points" or a long
+    // record would run over the sides of the glowing plate it sits on, on a narrow phone.
+    _highScoreLabel->setScale(1.f);
+    const float width = _highScoreLabel->getContentSize().width;
+    const float room = 0.62f * _boardSide;
+    if (width > room) _highScoreLabel->setScale(room / width);
     const int percentage = Ranks::getInstance()->getPercentageForScore(best);
     _rankLabel->setString("Top " + std::to_string(percentage) + " %");
     if (_stars) _stars->setPercentage(1.f - (float)percentage / 100.f);

@@ -6,8 +6,9 @@ packages=(build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl-mesa0 libgl1-mesa-dri fontconfig fonts-dejavu-core xdg-utils)
 if [ "${1:-}" = "--tests" ]; then
-  # desktop-file-utils: the install test validates the desktop entry with desktop-file-validate.
-  packages+=(clang libclang-rt-14-dev desktop-file-utils)
+  # desktop-file-utils and appstream: the install test validates the desktop entry
+  # (desktop-file-validate) and the software centre's entry (appstreamcli).
+  packages+=(clang libclang-rt-14-dev desktop-file-utils appstream)
 fi
 # --web: the browser build (emscripten, and dpkg-dev for tinyxml2's source package); --web-tests
 # also the browser the tests drive and Node.js for Playwright.
@@ -28,6 +29,11 @@ if [ "${1:-}" = "--web" ] || [ "${1:-}" = "--web-tests" ]; then
     fi
     $sudo apt-get update -qq
   fi
+fi
+# --package: the Debian package (dpkg-shlibdeps computes its dependencies, with file's help), the
+# check of its software-centre entry, and the tool that makes the clean root its test installs into.
+if [ "${1:-}" = "--package" ]; then
+  packages+=(dpkg-dev file appstream mmdebstrap)
 fi
 if [ "${1:-}" = "--web-tests" ]; then
   packages+=(chromium nodejs)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: once plain, once under AddressSanitizer + UndefinedBehaviorSanitizer
+# Builds and runs every test: once plain (and its Debian package in a clean root,
+# tests/e2e/PackageTest.sh), once under AddressSanitizer + UndefinedBehaviorSanitizer
 # (LeakSanitizer on) followed by the fault test over damaged assets, then each libFuzzer target briefly
 # (corpus replay and a short run), then the browser build and its tests in headless Chromium
 # (tools/web-test.sh).
@@ -15,6 +16,9 @@ echo "== plain build"
 cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WERROR=ON >/dev/null
 cmake --build build/plain -j"$jobs"
 (cd build/plain && ctest --output-on-failure -j"$jobs")
+
+echo "== Debian package: installed, run and removed in a clean Debian 12 root"
+bash tools/package.sh --test --from build/plain
 
 echo "== sanitizer build"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON -DLUMORA_WERROR=ON -DLUMORA_BENCH=OFF >/dev/null

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser version and runs its tests in headless Chromium (Playwright): the page loads
 # and draws the title menu on a phone-sized touch screen, input reaches the game, a round is
-# played, left and restored after a reload, settings survive reloads. Each test has a one-minute
+# played, left and restored after a reload, settings survive reloads, the page plays offline and
+# takes a new build whole on its next load. Each test has a one-minute
 # limit (in the test file: node's --test-timeout would also limit the whole file). Prints the
 # download size and the time to the first frame.
 # The page under test is the test build (tools/web.sh --test-hooks); the shipped page is built too,

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the browser version: a folder of static files any web server can serve (index.html, the
-# .js, the .wasm, the preloaded data file).
+# .js, the .wasm, the preloaded data file, the web app's manifest, icons and service worker).
 #   usage: bash tools/web.sh [--test-hooks] [OUT_DIR]      (OUT_DIR defaults to build/web/site)
 # --test-hooks builds the page the browser tests drive instead: the same game with the hooks they
 # read (web/TestHooks.cpp, web/test-hooks.js); the page built without it exports none of them.
@@ -40,8 +40,12 @@ emcmake cmake -S . -B "$work/cmake" -DCMAKE_BUILD_TYPE=Release -DLUMORA_WERROR=O
 cmake --build "$work/cmake" -j"$jobs" --target "$target"
 
 cp "$work/cmake$built/lumora.js" "$work/cmake$built/lumora.wasm" "$work/cmake$built/lumora.data" "$out/"
-cp web/index.html "$out/index.html"
-mkdir -p "$out/licenses"
+cp web/index.html web/sw.js web/manifest.webmanifest "$out/"
+mkdir -p "$out/licenses" "$out/icons"
 cp assets/fonts/*LICENSE* "$out/licenses/"
-ls -l "$out" | awk 'NR > 1 { printf "  %-12s %9d bytes\n", $9, $5 }'
+cp web/icons/*.png "$out/icons/"
+# Last: the page and its service worker learn every file's content hash (an installable page that
+# plays offline and takes a new build whole).
+node web/stamp.js "$out"
+ls -l "$out" | awk 'NR > 1 { printf "  %-22s %9d bytes\n", $9, $5 }'
 echo "web build${built:+ with the test hooks}: $out"

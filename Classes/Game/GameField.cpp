@@ -333,7 +333,9 @@ void GameField::copy(const GameField& other) {
 void GameField::spawnScoreLabel(int points, const eng::Vec2& point, const eng::Color3B& colour) {
     const float height = eng::Director::getInstance()->getWinSize().height;
     eng::Label* label = LabelHeader::create(std::to_string(points), 0.02f * height, false);
-    label->setColor(colour);
+    // Half-way to white: the planets' own colours are too dim for small text on the dark board.
+    label->setColor(eng::Color3B((uint8_t)((colour.r + 255) / 2), (uint8_t)((colour.g + 255) / 2),
+                                 (uint8_t)((colour.b + 255) / 2)));
     contentNode->addChild(label, kLabelZ);
     label->setPosition(point);
     label->runAction(

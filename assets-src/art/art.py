@@ -81,6 +81,13 @@ def main():
         fh.write(doc.text())
     for size in icon.SIZES:
         rows.append("icons/lumora.svg\ticons/%d/lumora.png\t%d\t%d" % (size, size, size))
+    # The web page's icons (web/icons/): the same SVG at its sizes, and the maskable variant.
+    maskable = icon.app_icon(maskable=True)
+    with open(os.path.join(out_dir, "icons", "lumora-maskable.svg"), "w", newline="\n") as fh:
+        fh.write(maskable.text())
+    for size in icon.WEB_SIZES:
+        rows.append("icons/lumora.svg\twebicons/lumora-%d.png\t%d\t%d" % (size, size, size))
+    rows.append("icons/lumora-maskable.svg\twebicons/lumora-maskable-512.png\t512\t512")
     with open(os.path.join(out_dir, "manifest.tsv"), "w", newline="\n") as fh:
         fh.write("\n".join(rows) + "\n")
 

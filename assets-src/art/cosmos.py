@@ -60,14 +60,18 @@ def sn1987a(d):
             circle(100, 100, 14, d.radial([(0, "#ffffff"), (0.5, "#ffcf9a"), (1, "#e8506a", 0)]))]
 
 
-def proxima(d):
+def proxima(d, star_at=(160, 42, 60)):
+    """The red dwarf and its planet. The icon and the silhouette crop the star's glow with their
+    round plate; the large picture has no plate, so it places the star where its glow fades out
+    inside the picture (see proxima_large)."""
+    sx, sy, sr = star_at
     star = d.radial([(0, "#fff0c8"), (0.35, "#ff8a4a"), (1, "#c23a32", 0)])
     planet = d.radial([(0, "#e9b48a"), (0.5, "#a8653e"), (1, "#4a2a20")], cx=0.75, cy=0.25, r=0.9)
     clip = d.clip(circle(92, 112, 62, "#fff"))
     g = rng(47)
     marks = [ellipse(g.uniform(50, 140), g.uniform(70, 160), g.uniform(6, 16), g.uniform(3, 8), "#6a3a26",
                      opacity=round(g.uniform(0.3, 0.6), 2)) for _ in range(10)]
-    return [circle(160, 42, 60, star),
+    return [circle(sx, sy, sr, star),
             circle(92, 112, 62, planet), group(marks, clip_path=clip),
             path("M40,80 A62,62 0 0 0 120,170 A72,72 0 0 1 40,80 Z", "#1a0e0c", opacity=0.55),
             circle(92, 112, 62, stroke="#ffc9a0", stroke_width=2, opacity=0.45)]
@@ -93,6 +97,12 @@ def crab(d):
                         stroke_linecap="round"))
     return [group(blobs, filter=d.blur(6)), group(fil, filter=d.blur(0.8)),
             circle(100, 100, 22, d.radial([(0, "#e8f4ff"), (0.5, "#8ab8ff", 0.7), (1, "#4a6aff", 0)]))]
+
+
+def proxima_large(d):
+    # The whole glow inside the 200 x 200 box (after the large picture's 0.92 scale), so that it
+    # fades to nothing before the picture's edge instead of being cut square.
+    return proxima(d, star_at=(146, 58, 48))
 
 
 CELESTIAL = [("canis", canis), ("sombrero", sombrero), ("hoags", hoags), ("supernova", sn1987a),
@@ -269,7 +279,7 @@ def pictures():
         base = "unlockables/" + name
         out.append((base + ".png", celestial_icon(draw)))
         out.append((base + "_locked.png", celestial_locked(draw)))
-        out.append((base + "_large.png", celestial_large(draw)))
+        out.append((base + "_large.png", celestial_large(proxima_large if draw is proxima else draw)))
     for name, draw in OBJECTS:
         out.append(("unlockables/%s.png" % name, man_made(draw)))
     out.append(("unlockables/locked.png", lock()))

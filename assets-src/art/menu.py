@@ -137,18 +137,31 @@ def swipe_atlas():
 
 
 # --- tutorial pictures -----------------------------------------------------
+#
+# Each lesson picture says what to do and what will happen, in as few words as will read on a
+# phone: the body text is at least 36 px (about 16 points on a 390 x 844 phone, where a card of
+# 540 px is shown about 236 points tall). The cards shown over the trackpad (tut_1, tut_2, tut_4)
+# and the fast-forward card (tut_3) reach up over the board's bottom rows where they are placed;
+# their upper part (CLEAR_TOP) is left empty so that the rim and the planets circling on it stay
+# in sight.
 
-def _card(d, w, h):
-    d.add(rect(6, 8, w - 12, h - 12, "#000000", rx=30, opacity=0.35, filter=d.blur(5)))
-    d.add(rect(6, 6, w - 12, h - 12, "#1b1128", rx=30, opacity=0.82))
-    d.add(rect(7.5, 7.5, w - 15, h - 15, stroke="#f6b48e", stroke_width=3, rx=28.5, opacity=0.7))
+GOLD = "#f3d282"
+RED = "#f07c7c"
+CLEAR_TOP = {"tut_1": 76, "tut_2": 76, "tut_3": 54, "tut_4": 96}
 
 
-def _mini_planet(d, x, y, r, cid):
+def _card(d, w, h, top=0):
+    d.add(rect(6, top + 8, w - 12, h - top - 12, "#000000", rx=30, opacity=0.35, filter=d.blur(5)))
+    d.add(rect(6, top + 6, w - 12, h - top - 12, "#1b1128", rx=30, opacity=0.9))
+    d.add(rect(7.5, top + 7.5, w - 15, h - top - 15, stroke="#f6b48e", stroke_width=3, rx=28.5, opacity=0.7))
+
+
+def _mini_planet(d, x, y, r, cid, opacity=None):
     base = PLANET[cid]
     fill = d.radial([(0, lighten(base, 0.55)), (0.55, base), (1, darken(base, 0.4))], cx=0.36, cy=0.3, r=0.8)
-    return [circle(x, y, r * 1.25, base, opacity=0.45, filter=d.blur(r * 0.25)), circle(x, y, r, fill),
-            circle(x - r * 0.3, y - r * 0.35, r * 0.28, "#ffffff", opacity=0.45)]
+    parts = [circle(x, y, r * 1.25, base, opacity=0.45, filter=d.blur(r * 0.25)), circle(x, y, r, fill),
+             circle(x - r * 0.3, y - r * 0.35, r * 0.28, "#ffffff", opacity=0.45)]
+    return [group(parts, opacity=opacity)] if opacity is not None else parts
 
 
 def _finger(d, x, y, scale=1.0):
@@ -157,113 +170,159 @@ def _finger(d, x, y, scale=1.0):
         f(x), f(y), f(scale)))
 
 
-def _arrow(x1, y1, x2, y2, col="#ffffff", wd=8):
+def _arrow(x1, y1, x2, y2, col="#ffffff", wd=8, head=22):
     a = math.atan2(y2 - y1, x2 - x1)
-    hx, hy = x2 - 22 * math.cos(a), y2 - 22 * math.sin(a)
-    left = (hx + 14 * math.cos(a + math.pi / 2), hy + 14 * math.sin(a + math.pi / 2))
-    right = (hx - 14 * math.cos(a + math.pi / 2), hy - 14 * math.sin(a + math.pi / 2))
+    hx, hy = x2 - head * math.cos(a), y2 - head * math.sin(a)
+    side = head * 0.64
+    left = (hx + side * math.cos(a + math.pi / 2), hy + side * math.sin(a + math.pi / 2))
+    right = (hx - side * math.cos(a + math.pi / 2), hy - side * math.sin(a + math.pi / 2))
     return group([line(x1, y1, hx, hy, col, wd, stroke_linecap="round"),
                   poly([(x2, y2), left, right], col, stroke=col, stroke_width=3, stroke_linejoin="round")])
 
 
-def tut0():
-    w, h = 600, 80
-    d = Doc(w, h)
-    _card(d, w, h)
-    d.add(text(300, 52, "Tap to launch · tap again to stop", 30, CREAM))
-    return d
+def _cross(x, y, r, col=RED, wd=6):
+    return path("M%s,%s L%s,%s M%s,%s L%s,%s" % (f(x - r), f(y - r), f(x + r), f(y + r), f(x + r), f(y - r),
+                                                f(x - r), f(y + r)), stroke=col, stroke_width=wd,
+                stroke_linecap="round")
 
 
-def _grid(d, x0, y0, n, cell):
+def _heart(x, y, s, col):
+    """A heart about 2 s wide, centred at (x, y)."""
+    return path("M0,14 C-14,4 -12,-8 -5,-8 C-2,-8 0,-5 0,-3 C0,-5 2,-8 5,-8 C12,-8 14,4 0,14 Z", col,
+                transform="translate(%s %s) scale(%s)" % (f(x), f(y), f(s / 12)))
+
+
+def _grid(d, x0, y0, cols, rows, cell, rim=None):
+    """A piece of the board; `rim` names the row (from the top) drawn as the board's rim."""
+    d.add(rect(x0, y0, cols * cell, rows * cell, "#0d0818", opacity=0.7))
+    if rim is not None:
+        d.add(rect(x0, y0 + rim * cell, cols * cell, cell, "#f6b48e", opacity=0.12))
     lines = []
-    for i in range(n + 1):
-        lines.append(line(x0 + i * cell, y0, x0 + i * cell, y0 + n * cell, "#ffffff", 1.5, opacity=0.15))
-        lines.append(line(x0, y0 + i * cell, x0 + n * cell, y0 + i * cell, "#ffffff", 1.5, opacity=0.15))
-    d.add(rect(x0, y0, n * cell, n * cell, "#0d0818", opacity=0.6))
+    for i in range(cols + 1):
+        lines.append(line(x0 + i * cell, y0, x0 + i * cell, y0 + rows * cell, "#ffffff", 1.5, opacity=0.18))
+    for j in range(rows + 1):
+        lines.append(line(x0, y0 + j * cell, x0 + cols * cell, y0 + j * cell, "#ffffff", 1.5, opacity=0.18))
     d.add(group(lines))
 
 
-def tut1():
-    """Lesson: five or more planets of one colour combine."""
-    w, h = 540, 540
+def tut0():
+    """Lesson 0, a strip under the trackpad (its hand shows the taps): the planets must be
+    stopped before they reach the far side, where they would be lost."""
+    w, h = 640, 80
     d = Doc(w, h)
     _card(d, w, h)
-    d.add(text(270, 70, "Join 5 of a colour", 40, "#f3d282"))
-    x0, y0, cell = 120, 110, 50
-    _grid(d, x0, y0, 6, cell)
-    group_cells = [(1, 2), (2, 2), (3, 2), (3, 3), (3, 4)]
+    d.add(text(320, 55, "Tap again before the far side!", 40, CREAM))
+    return d
+
+
+def tut1():
+    """Lesson 1: the pair stopped beside the block of its colour makes five or more, which clear."""
+    w, h = 540, 540
+    top = CLEAR_TOP["tut_1"]
+    d = Doc(w, h)
+    _card(d, w, h, top)
+    d.add(text(270, top + 54, "Join 5 of a colour", 42, GOLD))
+    # Four columns of the board and the rim on the right, where the pair circles.
+    x0, y0, cell = 110, top + 80, 54
+    _grid(d, x0, y0, 6, 3, cell)
+    d.add(rect(x0 + 5 * cell, y0, cell, 3 * cell, "#f6b48e", opacity=0.12))
     parts = []
-    for cx, cy in group_cells:
-        parts += _mini_planet(d, x0 + cell * (cx + 0.5), y0 + cell * (cy + 0.5), 19, 0)
-    for (cx, cy, cid) in ((1, 4, 1), (5, 1, 2), (4, 5, 3), (0, 0, 3)):
-        parts += _mini_planet(d, x0 + cell * (cx + 0.5), y0 + cell * (cy + 0.5), 19, cid)
+    for cx, cy in ((1, 0), (2, 0), (1, 1), (2, 1)):
+        parts += _mini_planet(d, x0 + cell * (cx + 0.5), y0 + cell * (cy + 0.5), 20, 0)
+    for cy in (0, 1):
+        parts += _mini_planet(d, x0 + cell * 5.5, y0 + cell * (cy + 0.5), 20, 0, opacity=0.35)
+        parts += _mini_planet(d, x0 + cell * 3.5, y0 + cell * (cy + 0.5), 20, 0)
+    parts += _mini_planet(d, x0 + cell * 0.5, y0 + cell * 2.5, 20, 3)
+    parts += _mini_planet(d, x0 + cell * 4.5, y0 + cell * 2.5, 20, 1)
     d.add(group(parts))
-    d.add(path("M%s,%s H%s V%s" % (f(x0 + cell * 1.5), f(y0 + cell * 2.5), f(x0 + cell * 3.5), f(y0 + cell * 4.5)),
-               stroke="#ffffff", stroke_width=5, stroke_linecap="round", stroke_linejoin="round", opacity=0.6,
-               stroke_dasharray="2 12"))
-    d.add(poly(star_points(x0 + cell * 4.6, y0 + cell * 2.2, 26, 6, 4), "#fff3c4"))
-    d.add(text(270, 470, "They clear and score.", 30, CREAM))
-    d.add(text(270, 510, "Bigger groups score more!", 26, CREAM, opacity=0.75))
+    d.add(_arrow(x0 + cell * 5.15, y0 + cell * 1.0, x0 + cell * 4.05, y0 + cell * 1.0, "#ffffff", 6, 18))
+    d.add(rect(x0 + cell * 0.92, y0 + cell * -0.08, cell * 3.16, cell * 2.16, stroke=GOLD, stroke_width=3,
+               rx=16, opacity=0.9, stroke_dasharray="10 8"))
+    d.add(poly(star_points(x0 + cell * 4.35, y0 + cell * 0.05, 20, 5, 4), "#fff3c4"))
+    d.add(text(270, top + 330, "Stop the pair next to", 36, CREAM))
+    d.add(text(270, top + 374, "its colour: 5 or more", 36, CREAM))
+    d.add(text(270, top + 418, "clear and score!", 36, GOLD))
     return d
 
 
 def tut2():
-    """Lesson: stop the flying planets with a tap, here inside a ring of planets."""
+    """Lesson 2: a ring of planets lies next to the rim, so every launch is blocked at once and
+    the planets stay on the rim, where they are lost."""
     w, h = 540, 540
+    top = CLEAR_TOP["tut_2"]
     d = Doc(w, h)
-    _card(d, w, h)
-    d.add(text(270, 70, "Tap to stop them", 40, "#f3d282"))
-    x0, y0, cell = 120, 110, 50
-    _grid(d, x0, y0, 6, cell)
+    _card(d, w, h, top)
+    d.add(text(270, top + 54, "The ring blocks them", 42, GOLD))
+    # The board's bottom edge: a row of the inside, the ring, then the rim with the pair.
+    x0, y0, cell = 108, top + 84, 58
+    _grid(d, x0, y0, 6, 3, cell, rim=2)
     parts = []
-    ring = [(i, 0) for i in range(6)] + [(5, j) for j in range(1, 6)] + [(i, 5) for i in range(5)] + \
-           [(0, j) for j in range(1, 5)]
-    for k, (cx, cy) in enumerate(ring):
-        parts += _mini_planet(d, x0 + cell * (cx + 0.5), y0 + cell * (cy + 0.5), 15, k % 3)
-    parts += _mini_planet(d, x0 + cell * 2.5, y0 + cell * 2.5, 19, 3)
+    for i in range(6):
+        parts += _mini_planet(d, x0 + cell * (i + 0.5), y0 + cell * 1.5, 18, i % 3)
+    for i in (2, 3):
+        parts += _mini_planet(d, x0 + cell * (i + 0.5), y0 + cell * 2.5, 21, 3, opacity=0.6)
     d.add(group(parts))
-    d.add(_arrow(x0 + cell * 2.5, y0 - 10, x0 + cell * 2.5, y0 + cell * 1.7, "#ffffff", 6))
-    d.add(line(x0 + cell * 1.8, y0 + cell * 3.3, x0 + cell * 3.2, y0 + cell * 3.3, "#ffffff", 5,
-               stroke_linecap="round", opacity=0.7))
-    d.add(_finger(d, 452, 380, 0.6))
-    d.add(text(270, 470, "Touch again while they fly", 30, CREAM))
-    d.add(text(270, 510, "to halt them where they are.", 26, CREAM, opacity=0.75))
+    # The launch that goes nowhere: up from the pair into a bar where the ring begins; the pair
+    # stays on the rim and is lost.
+    for i in (2, 3):
+        cx = x0 + cell * (i + 0.5)
+        d.add(_arrow(cx, y0 + cell * 2.92, cx, y0 + cell * 2.1, "#ffffff", 5, 15))
+        d.add(line(cx - 20, y0 + cell * 2.02, cx + 20, y0 + cell * 2.02, RED, 7, stroke_linecap="round"))
+        d.add(_cross(cx + 19, y0 + cell * 2.72, 7, RED, 4))
+    d.add(_heart(x0 + cell * 6 + 34, y0 + cell * 2.5 + 6, 14, RED))
+    d.add(text(x0 + cell * 6 + 34, y0 + cell * 2.5 - 16, "-1", 26, RED))
+    d.add(text(270, top + 330, "Every launch stops at once", 34, CREAM))
+    d.add(text(270, top + 372, "and the planets left on", 34, CREAM))
+    d.add(text(270, top + 414, "the rim are lost. Tap twice.", 34, GOLD))
     return d
 
 
 def tut3():
-    """Lesson: hold the fast-forward button (shown to the button's right)."""
+    """Lesson 3, to the right of the fast-forward button: one life only; hold the button to speed
+    the flight up, then stop the planets with a tap on the pad in time."""
     w, h = 600, 288
+    top = CLEAR_TOP["tut_3"]
     d = Doc(w, h)
-    _card(d, w, h)
-    d.add(_arrow(150, 144, 30, 144, "#f3d282", 10))
-    d.add(text(370, 120, "Hold to", 44, "#f3d282"))
-    d.add(text(370, 180, "fast-forward", 44, "#f3d282"))
-    d.add(text(370, 232, "the flight", 28, CREAM, opacity=0.8))
+    _card(d, w, h, top)
+    d.add(_arrow(120, top + 117, 26, top + 117, GOLD, 10))
+    d.add(_heart(178, top + 48, 17, RED))
+    d.add(text(210, top + 60, "One life here!", 38, GOLD, anchor="start"))
+    d.add(text(150, top + 112, "Hold this to speed up,", 34, CREAM, anchor="start"))
+    d.add(text(150, top + 156, "then tap the pad to", 34, CREAM, anchor="start"))
+    d.add(text(150, top + 200, "stop them in time.", 34, CREAM, anchor="start"))
     return d
 
 
 def tut4():
-    """Lesson: after halting, swipe to send the planets on; costs a gravity wave."""
+    """Lesson 5: touch and hold to halt the flight, swipe to send the planets on towards the
+    planets they should stop beside (towards empty space they would fly on to the rim); a swipe
+    costs a gravity wave."""
     w, h = 540, 580
+    top = CLEAR_TOP["tut_4"]
     d = Doc(w, h)
-    _card(d, w, h)
-    d.add(text(270, 70, "Swipe to steer", 40, "#f3d282"))
-    x0, y0, cell = 120, 110, 50
-    _grid(d, x0, y0, 6, cell)
+    _card(d, w, h, top)
+    d.add(text(270, top + 54, "Swipe to steer", 42, GOLD))
+    x0, y0, cell = 108, top + 76, 54
+    _grid(d, x0, y0, 6, 2, cell)
     parts = []
-    for cx, cy, cid in ((1, 3, 2), (2, 3, 2)):
-        parts += _mini_planet(d, x0 + cell * (cx + 0.5), y0 + cell * (cy + 0.5), 19, cid)
+    for cx in (0, 1):
+        parts += _mini_planet(d, x0 + cell * (cx + 0.5), y0 + cell * 0.5, 20, 2)
+    for cx in (3, 4):
+        parts += _mini_planet(d, x0 + cell * (cx + 0.5), y0 + cell * 0.5, 20, 2, opacity=0.35)
+    for cx, cy in ((5, 0), (5, 1)):
+        parts += _mini_planet(d, x0 + cell * (cx + 0.5), y0 + cell * (cy + 0.5), 20, 2)
     d.add(group(parts))
-    d.add(_arrow(x0 + cell * 3, y0 + cell * 3.5, x0 + cell * 5.8, y0 + cell * 3.5, "#9ff3ff", 8))
-    d.add(_finger(d, 180, 380, 0.6))
-    d.add(_arrow(240, 410, 380, 410, "#ffffff", 6))
+    d.add(_arrow(x0 + cell * 2.05, y0 + cell * 0.5, x0 + cell * 2.95, y0 + cell * 0.5, "#9ff3ff", 7, 18))
+    d.add(_finger(d, x0 + cell * 1.3, y0 + cell * 1.55, 0.55))
+    d.add(_arrow(x0 + cell * 2.3, y0 + cell * 1.5, x0 + cell * 4.3, y0 + cell * 1.5, "#ffffff", 5, 16))
+    d.add(text(270, top + 246, "Touch and hold: they halt.", 34, CREAM))
+    d.add(text(270, top + 288, "Swipe towards planets:", 34, CREAM))
+    d.add(text(270, top + 330, "they fly on up to them.", 34, CREAM))
     gw = hud.gravitywave()
-    d.add(group(gw.body, transform="translate(150 430) scale(0.9)"))
+    d.add(group(gw.body, transform="translate(96 %s) scale(0.85)" % f(top + 352)))
     d.defs.extend(gw.defs)
-    d.add(text(300, 470, "= one gravity wave", 30, CREAM, anchor="start", transform="translate(-70 0)"))
-    d.add(text(270, 520, "Stop the planets, then swipe", 28, CREAM, opacity=0.8))
-    d.add(text(270, 556, "to send them on. Combos earn waves.", 24, CREAM, opacity=0.7))
+    d.add(text(160, top + 390, "costs a gravity wave", 34, GOLD, anchor="start"))
+    d.add(text(270, top + 440, "Combos earn them back.", 30, CREAM, opacity=0.85))
     return d
 
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # InstallTest.sh CMAKE BUILD_DIR SOURCE_DIR: installs the build into a DESTDIR under a temporary
 # folder, checks the tree a player gets (executable, every asset the game opens and nothing else
-# there, desktop entry, icons, no tests) and runs the installed game headless from a folder outside
-# the source tree, with nothing pointing it at its assets.
+# there, desktop entry, software-centre entry, icons, no tests) and runs the installed game headless
+# from a folder outside the source tree, with nothing pointing it at its assets.
 set -uo pipefail
 cmake_cmd="$1"
 build="$2"
@@ -58,6 +58,20 @@ else
     desktop-file-validate "$entry" || fail "desktop-file-validate rejects the desktop entry"
   else
     echo "note: desktop-file-validate not installed (desktop-file-utils); entry not validated" >&2
+  fi
+fi
+
+metainfo="$root/share/metainfo/com.vendel.lumora.metainfo.xml"
+if [ ! -f "$metainfo" ]; then
+  fail "no share/metainfo/com.vendel.lumora.metainfo.xml (the software centre's entry)"
+else
+  grep -q '<launchable type="desktop-id">lumora.desktop</launchable>' "$metainfo" ||
+    fail "the software centre's entry does not launch lumora.desktop"
+  if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$metainfo" >"$tmp/metainfo.log" 2>&1 ||
+      { cat "$tmp/metainfo.log" >&2; fail "appstreamcli rejects the software centre's entry"; }
+  else
+    echo "note: appstreamcli not installed (appstream); software centre's entry not validated" >&2
   fi
 fi
 

@@ -81,6 +81,59 @@ TEST_F(RoundRunTest, FirstRoundPlaysLessonsZeroToThreeThroughRealTouches) {
     EXPECT_EQ(lesson.width, 540);
 }
 
+// The screenshot `name` of this test, also kept in docs/lessons/ when LUMORA_UPDATE_DOCS is set.
+void keepForDocs(const fs::path& shot, const std::string& name) {
+    if (!std::getenv("LUMORA_UPDATE_DOCS")) return;
+    const fs::path docs = fs::path(LUMORA_TEST_ASSETS_ROOT) / "docs" / "lessons";
+    fs::create_directories(docs);
+    fs::copy_file(shot, docs / name, fs::copy_options::overwrite_existing);
+}
+
+// A newcomer who does what the lesson pictures say passes every lesson at the first try: the
+// three stops of lesson 0, two combinations in lesson 1 within its five stops, the ring's two
+// turns, and lesson 3's one life kept through three sped-up flights (no game over, so no record).
+TEST_F(RoundRunTest, ANewcomerFollowingTheLessonPicturesPassesEachAtTheFirstTry) {
+    const std::vector<std::pair<int, std::string>> shots = {
+        {75, "lesson-0.png"}, {470, "lesson-1.png"}, {1090, "lesson-2.png"}, {1596, "lesson-3.png"}};
+    std::vector<std::string> args = {"--frames", "2150",     "--seed",
+                                     "5",        "--script", script("newcomer_lessons.txt")};
+    for (const auto& [frame, name] : shots) {
+        args.push_back("--screenshot-at");
+        args.push_back(std::to_string(frame) + ":" + file(name));
+    }
+    ASSERT_EQ(run(args), 0) << errors();
+    EXPECT_EQ(errors().find("ignored"), std::string::npos) << errors();
+    auto* settings = store();
+    EXPECT_EQ(settings->getIntegerForKey("tutorial_step"), 4);
+    EXPECT_EQ(settings->getIntegerForKey("high_score"), 0) << "the round was lost";
+    for (const auto& [frame, name] : shots) {
+        Picture shot;
+        ASSERT_TRUE(loadPicture(dir / name, shot)) << name;
+        keepForDocs(dir / name, name);
+    }
+}
+
+// The gravity-wave lesson the same way: halted where a swipe sends the planets towards others,
+// and swiped; it ends after three turns without a lost round.
+TEST_F(RoundRunTest, ANewcomerFollowingTheGravityWavePicturePassesIt) {
+    eng::UserDefault* settings = store();
+    settings->setIntegerForKey("tutorial_step", 4);
+    settings->setIntegerForKey("high_score", 150);
+    settings->flush();
+    eng::UserDefault::destroyInstance();
+    ASSERT_EQ(run({"--frames", "700", "--seed", "5", "--script", script("newcomer_waves.txt"),
+                   "--screenshot-at", "212:" + file("lesson-5.png")}),
+              0)
+        << errors();
+    EXPECT_EQ(errors().find("ignored"), std::string::npos) << errors();
+    settings = store();
+    EXPECT_EQ(settings->getIntegerForKey("tutorial_step"), 6);
+    EXPECT_EQ(settings->getIntegerForKey("high_score"), 150) << "no round was lost";
+    Picture shot;
+    ASSERT_TRUE(loadPicture(dir / "lesson-5.png", shot));
+    keepForDocs(dir / "lesson-5.png", "lesson-5.png");
+}
+
 TEST_F(RoundRunTest, LostRoundShowsGameOverAndTheShareLeavesThePicture) {
     lessonsDone();
     ASSERT_EQ(run({"--frames", "1300", "--seed", "5", "--script", script("lost_round.txt"), "--screenshot-at",

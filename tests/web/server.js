@@ -1,4 +1,5 @@
-// A static file server for the built site, on a free port of localhost.
+// A static file server for the built site, on a free port of localhost (or on `port`, to serve a
+// new build at the same address).
 const http = require("node:http");
 const fs = require("node:fs");
 const path = require("node:path");
@@ -9,9 +10,11 @@ const types = {
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
   ".txt": "text/plain",
+  ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
 
-function serve(root) {
+function serve(root, port = 0) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, "http://localhost");
     const file = path.join(root, path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, ""));
@@ -25,11 +28,13 @@ function serve(root) {
         res.writeHead(404).end();
         return;
       }
-      res.writeHead(200, { "Content-Type": types[path.extname(target)] || "application/octet-stream" });
+      // Always revalidated, as a site should serve its page and service worker: a browser's HTTP
+      // cache then never stands in for the server.
+      res.writeHead(200, { "Content-Type": types[path.extname(target)] || "application/octet-stream", "Cache-Control": "no-cache" });
       res.end(body);
     });
   });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+  return new Promise((resolve) => server.listen(port, "127.0.0.1", () => resolve(server)));
 }
 
 module.exports = { serve };

@@ -579,3 +579,126 @@ test("the share picture goes to the share sheet where there is one, else it is d
   assert.ok(page.logs.some((l) => /share: no picture/.test(l)), page.logs.join("\n"));
   await page.context().close();
 });
+
+// --- the installable, offline page ------------------------------------------------------------
+// A copy of the site on a server of its own, so that the test can take it away and serve a new
+// build at the same address (a service worker belongs to its origin, port included).
+const { stamp } = require("../../web/stamp.js");
+
+async function stopServer(s) {
+  await new Promise((resolve) => {
+    s.close(resolve);
+    s.closeAllConnections();
+  });
+}
+
+// Waits until a service worker controls the page and has kept its build; returns the cache names.
+const workerReady = (page) =>
+  page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller)
+      await new Promise((r) => navigator.serviceWorker.addEventListener("controllerchange", r, { once: true }));
+    return (await caches.keys()).filter((k) => k.startsWith("lumora-"));
+  });
+
+// The page's caches of builds, once they are `want` (or as they are after 30 s). Polled here:
+// waitForFunction takes a promise for a true value.
+async function keptBuilds(page, want) {
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    const got = await page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith("lumora-")));
+    if (JSON.stringify(got) === JSON.stringify(want) || Date.now() > deadline) return got;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+// A launch from the middle of a side, then a halt: the turn ends where the items stopped.
+async function playOneTurn(page) {
+  await events(page, "startGame", "stoppedPlanets");
+  await pressGame(page, places.play.x, places.play.y);
+  await nextFrames(page, 40);
+  assert.deepEqual(await events(page, "startGame"), [1]);
+  await awayFromCorners(page);
+  await pressGame(page, places.trackpad.x, places.trackpad.y);
+  await inState(page, State.flight);
+  await nextFrames(page, 20);
+  await pressGame(page, places.trackpad.x, places.trackpad.y);
+  await nextFrames(page, 40);
+  assert.deepEqual(await events(page, "stoppedPlanets"), [1]);
+}
+
+test("the page installs as an app, starts and plays offline, and the next load after a new build runs that build", { timeout: 120000 }, async () => {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), "lumora-site-"));
+  fs.cpSync(path.resolve(site), root, { recursive: true });
+  const first = stamp(root); // the build as it is (stamping it again changes nothing)
+  let own = await serve(root);
+  const port = own.address().port;
+  const origin = `http://127.0.0.1:${port}/`;
+  const context = await browser.newContext(phone);
+  try {
+    const page = await newPhonePage(context);
+    await page.goto(origin + "?seed=5&fixedstep");
+    await page.waitForFunction(() => Module.lumoraFrames >= 10, null, { timeout: 30000 });
+    assert.deepEqual(await workerReady(page), ["lumora-" + first.version]);
+
+    // The manifest a browser installs from, and its icons at the sizes it states.
+    const app = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]');
+      const manifest = await (await fetch(link.href)).json();
+      const icons = [];
+      for (const icon of manifest.icons) {
+        const img = new Image();
+        img.src = new URL(icon.src, link.href).href;
+        await img.decode();
+        icons.push({ purpose: icon.purpose, sizes: icon.sizes, drawn: img.naturalWidth + "x" + img.naturalHeight });
+      }
+      return { ...manifest, icons };
+    });
+    assert.equal(app.name, "Lumora");
+    assert.equal(app.short_name, "Lumora");
+    assert.deepEqual([app.display, app.orientation, app.start_url], ["standalone", "portrait", "./"]);
+    assert.match(app.theme_color, /^#[0-9a-f]{6}$/);
+    assert.match(app.background_color, /^#[0-9a-f]{6}$/);
+    for (const icon of app.icons) assert.equal(icon.drawn, icon.sizes, JSON.stringify(icon));
+    for (const [purpose, size] of [["any", "192x192"], ["any", "512x512"], ["maskable", "512x512"]])
+      assert.ok(app.icons.some((i) => i.purpose === purpose && i.sizes === size), `no ${purpose} icon of ${size}`);
+
+    await page.evaluate(() => lumora.setSetting("tutorial_step", "6")); // the lessons are done
+    await page.waitForFunction(() => lumora.storageIdle());
+
+    // No network: the server is gone and the browser is offline. A reload starts the kept build,
+    // and a round plays.
+    await stopServer(own);
+    await context.setOffline(true);
+    await openGame(page, { reload: true, frames: 30 });
+    assert.equal(await page.evaluate(() => window.lumoraSecondBuild), undefined);
+    await playOneTurn(page);
+    await page.screenshot({ path: path.join(out, "offline.png") });
+    if (process.env.LUMORA_UPDATE_DOCS)
+      await page.screenshot({ path: path.join(__dirname, "../../docs/web-offline.png"), scale: "css" });
+
+    // A new build at the same address (one file changed): the next load runs it, the new worker
+    // keeps it whole and drops the old build's cache, and offline it is the new build that starts.
+    fs.appendFileSync(path.join(root, "lumora.js"), "\nwindow.lumoraSecondBuild = true;\n");
+    const second = stamp(root);
+    assert.notEqual(second.version, first.version);
+    own = await serve(root, port);
+    await context.setOffline(false);
+    await openGame(page, { reload: true, frames: 30 });
+    assert.equal(await page.evaluate(() => window.lumoraSecondBuild), true);
+    assert.deepEqual(await keptBuilds(page, ["lumora-" + second.version]), ["lumora-" + second.version]);
+    await stopServer(own);
+    await context.setOffline(true);
+    await openGame(page, { reload: true, frames: 30 });
+    assert.equal(await page.evaluate(() => window.lumoraSecondBuild), true);
+    // Every game file of this load was the second build's: the page asked for them by hash.
+    const asked = await page.evaluate(() => performance.getEntriesByType("resource").map((e) => e.name));
+    for (const f of ["lumora.js", "lumora.wasm", "lumora.data"])
+      assert.ok(asked.some((u) => u.endsWith(`/${f}?v=${second.files[f]}`)), `${f} by its new hash: ${asked.join(" ")}`);
+    assert.deepEqual(page.logs.filter((l) => /error|could not|cannot|unavailable/i.test(l)), []);
+  } finally {
+    await context.close();
+    own.listening && (await stopServer(own));
+    fs.rmSync(root, { recursive: true, force: true });
+  }
+});

@@ -100,6 +100,10 @@ bool SdlPlatform::start(const RunOptions& options) {
             ENG_ERROR("cannot start SDL: %s", SDL_GetError());
             return false;
         }
+        // The library loaded is the one of the context the view asks for, GLES 2: left to its
+        // default, SDL looks for desktop GL's libGL first, which a system with GLES alone lacks.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         if (SDL_GL_LoadLibrary(nullptr) != 0) ENG_WARN("no OpenGL ES library yet: %s", SDL_GetError());
         videoStarted = true;
     }

@@ -1,4 +1,4 @@
-// The menu overlays on a real GL context, on two portrait phones and a landscape window: every
+// The menu overlays on a real GL context, on four portrait phones and a landscape window: every
 // element inside the window and no two texts on top of each other, at most 12 draw calls a frame,
 // the objects list drawing nothing outside its clip, and a picture of each for the docs.
 #include "tests/support/GLTestContext.h"
@@ -32,7 +32,11 @@ struct Window {
     const char* name;
     int w, h;
 };
-const Window kWindows[] = {{"portrait", 540, 960}, {"tall", 720, 1600}, {"landscape", 1024, 768}};
+const Window kWindows[] = {{"portrait", 540, 960},
+                           {"phone", 390, 844},
+                           {"narrow", 450, 1000},
+                           {"tall", 720, 1600},
+                           {"landscape", 1024, 768}};
 
 class OverlayScreenshot : public GLTestWithFolder {
 protected:
@@ -165,7 +169,11 @@ protected:
         std::vector<uint8_t> png;
         ASSERT_TRUE(eng::image::encodePNG(topDown.data(), w, h, 4, png));
         std::vector<std::string> dirs = {std::string(LUMORA_TEST_BINARY_DIR) + "/docs/"};
-        if (std::getenv("LUMORA_UPDATE_DOCS") && name.find("-tall") == std::string::npos)
+        // The other phones only for the screens whose layout they strain most.
+        const bool forDocs = name.find("-portrait") != std::string::npos ||
+                             name.find("-landscape") != std::string::npos || name == "events-phone.png" ||
+                             name == "objects-narrow.png";
+        if (std::getenv("LUMORA_UPDATE_DOCS") && forDocs)
             dirs.push_back(std::string(LUMORA_TEST_ASSETS_ROOT) + "/docs/");
         for (const std::string& d : dirs) {
             eng::FileUtils::getInstance()->createDirectory(d);
@@ -206,9 +214,10 @@ TEST_F(OverlayScreenshot, SettingsPanel) {
 TEST_F(OverlayScreenshot, EventsScreenWithRateRowAndActiveEvents) {
     for (const Window& window : kWindows) {
         SCOPED_TRACE(window.name);
-        settings()->setIntegerForKey("event_current_id", 3);
+        // Galaxy formation and Planet formation: the longest names beside their details.
+        settings()->setIntegerForKey("event_current_id", 4);
         settings()->setIntegerForKey("event_point_blance", 2600);
-        settings()->setStringForKey("event_active_events", "2,2,1,1,");
+        settings()->setStringForKey("event_active_events", "5,2,3,1,");
         auto* screen = showOn<EventCollectorOverlay>(window, [] { return EventCollectorOverlay::create(); });
         ASSERT_NE(screen, nullptr);
         ASSERT_NE(screen->getRateRow(), nullptr);

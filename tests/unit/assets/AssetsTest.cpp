@@ -106,6 +106,24 @@ TEST_F(Assets, PicturesWithFixedLayouts) {
     EXPECT_FALSE(anyInk(hand, 155, 0, hand->getPixelsWide() - 155, hand->getPixelsHigh()));
 }
 
+// The large unlockable pictures are shown on the card's dark sky without a frame: their glows
+// fade out before the picture's edge, never cut square by it.
+TEST_F(Assets, LargeUnlockablePicturesFadeOutBeforeTheirEdges) {
+    for (const char* name : {"canis", "sombrero", "hoags", "supernova", "proxima", "crab_nebula"}) {
+        const std::string path = std::string("assets/unlockables/") + name + "_large.png";
+        SCOPED_TRACE(path);
+        Texture2D* t = TextureCache::getInstance()->addImage(path);
+        ASSERT_NE(t, nullptr);
+        const int w = t->getPixelsWide(), h = t->getPixelsHigh();
+        int edge = 0;
+        for (int i = 0; i < w; ++i)
+            edge = std::max({edge, (int)alphaAt(t, i, 0), (int)alphaAt(t, i, h - 1)});
+        for (int i = 0; i < h; ++i)
+            edge = std::max({edge, (int)alphaAt(t, 0, i), (int)alphaAt(t, w - 1, i)});
+        EXPECT_LE(edge, 4) << "alpha at the edge";
+    }
+}
+
 TEST_F(Assets, SheetsHoldEveryFrameInsideTheirTexture) {
     for (const auto& sheet : sheets()) {
         SCOPED_TRACE(sheet.plist);

@@ -258,7 +258,7 @@ TEST_F(PlacementTest, ScoreLabelRisesFadesAndLeaves) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), "15");
     EXPECT_EQ(label->getLocalZOrder(), 200);
-    EXPECT_EQ(label->getColor(), eng::Color3B(1, 2, 3));
+    EXPECT_EQ(label->getColor(), eng::Color3B(128, 128, 129)); // half-way to white
     step(60);
     EXPECT_NEAR(label->getPositionY(), 100 + 0.1f * 960 / 2, 1.f);
     step(62);

@@ -79,7 +79,8 @@ TEST_F(ReactionsTest, FivePlanetsVanishOneAfterAnotherUnderTheirLabel) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), "15");
     EXPECT_EQ(label->getPosition(), board->getPointForGridPosCentered(Vec2(3, 4)));
-    EXPECT_EQ(label->getColor(), GameItem::getColorForID(1));
+    // The group's colour, half-way to white.
+    EXPECT_EQ(label->getColor(), eng::Color3B(203, 194, 246));
     // Each fades 0.1 s after the one before it and is gone 0.1 s after its fade started.
     std::vector<int> goneAt(members.size(), -1);
     for (int frame = 1; frame <= 60; ++frame) {
