@@ -275,8 +275,9 @@ std::optional<Replay> decode(const uint8_t* data, size_t size, std::string& erro
     r.events.reserve(static_cast<size_t>(events));
     for (uint64_t i = 0; i < events && !in.failed(); ++i) {
         Event e;
-        frame += static_cast<int64_t>(in.varint());
-        if (frame >= static_cast<int64_t>(frames)) return refuse("damaged (an event after the last frame)");
+        const uint64_t delta = in.varint();
+        if (delta >= frames - static_cast<uint64_t>(frame)) return refuse("damaged (an event after the last frame)");
+        frame += static_cast<int64_t>(delta);
         e.frame = static_cast<int>(frame);
         const uint8_t k = in.byte();
         if (k > static_cast<uint8_t>(Event::Kind::KeyUp)) return refuse("damaged (unknown event)");
@@ -303,7 +304,7 @@ std::optional<Replay> decode(const uint8_t* data, size_t size, std::string& erro
         const uint64_t dt = in.varint();
         const uint64_t df = in.varint();
         const uint64_t hash = in.fixed(8);
-        if (dt == 0 || dt > kMaxFrames) return refuse("damaged (turns out of order)");
+        if (dt == 0 || dt > kMaxFrames - static_cast<uint64_t>(turn)) return refuse("damaged (turns out of order)");
         turn += static_cast<int64_t>(dt);
         frame += static_cast<int64_t>(df > kMaxFrames ? kMaxFrames : df);
         if (frame >= static_cast<int64_t>(frames)) return refuse("damaged (a turn after the last frame)");
