@@ -21,6 +21,8 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/Label.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/render/Sprite.h"
 #include "scene/ShareImage.h"
@@ -69,6 +71,53 @@ void antiAlias(eng::Sprite* sprite) {
 
 eng::ActionInterval* slideTo(const eng::Vec2& position) {
     return eng::EaseInOut::create(eng::MoveTo::create(kSlideTime, position), kSlideRate);
+}
+
+// The picture of the title menu that slides in its place, found again by a slide that cuts in.
+constexpr int kMenuPictureTag = 0x51d;
+
+float highestGlobalZ(eng::Node* node) {
+    float z = node->getGlobalZOrder();
+    for (eng::Node* child : node->getChildren())
+        if (child->isVisible()) z = std::max(z, highestGlobalZ(child));
+    return z;
+}
+
+// A picture of `node` (a child of the scene's layer, which sits at the origin) as it is now, drawn
+// at the origin, to slide in its place: drawn live beside the game layer, the title menu cost both
+// screens' draw calls in every frame of a slide (20-22). nullptr without GL.
+eng::Sprite* slidingPictureOf(eng::Node* node) {
+    if (!eng::RenderTexture::isAvailable()) return nullptr;
+    eng::Renderer* renderer = eng::Renderer::getInstance();
+    const int pixelsWide = renderer->getViewportPixelsWide(), pixelsHigh = renderer->getViewportPixelsHigh();
+    const eng::Size points = renderer->getViewportPoints();
+    if (pixelsWide <= 0 || pixelsHigh <= 0 || points.width <= 0 || points.height <= 0) return nullptr;
+    eng::RenderTexture* target = eng::RenderTexture::create(pixelsWide, pixelsHigh);
+    if (!target) return nullptr;
+    target->setPointsShown(points);
+    const eng::Vec2 position = node->getPosition();
+    const bool visible = node->isVisible();
+    node->setPosition(0, 0);
+    node->setVisible(true);
+    target->beginWithClear(0, 0, 0, 0);
+    target->visitNode(node);
+    target->end();
+    node->setPosition(position);
+    node->setVisible(visible);
+    if (!target->holdsDrawing()) return nullptr;
+    eng::Sprite* picture = eng::Sprite::createWithTexture(target->getTexture());
+    // GL targets hold their rows from the bottom up.
+    picture->setFlippedY(true);
+    picture->setBlendFunc(eng::BlendFunc::ALPHA_PREMULTIPLIED);
+    picture->setAnchorPoint(eng::Vec2(0, 0));
+    picture->setScale(points.width / static_cast<float>(pixelsWide),
+                      points.height / static_cast<float>(pixelsHigh));
+    picture->setGlobalZOrder(highestGlobalZ(node));
+    picture->setPosition(position);
+    picture->setTag(kMenuPictureTag);
+    // It is the menu on the screen meanwhile.
+    picture->setScreenName(node->getScreenName());
+    return picture;
 }
 
 } // namespace
@@ -223,6 +272,7 @@ void GameScene::buildDisplay() {
     addChild(background, 0);
 
     _gameLayer = eng::Node::create();
+    _gameLayer->setScreenName("game");
     _gameLayer->setPosition(W, 0);
     _gameLayer->setVisible(false);
     addChild(_gameLayer, 0);
@@ -274,6 +324,7 @@ void GameScene::buildDisplay() {
     _gameLayer->addChild(_pauseButton, 0);
 
     _gameOverPanel = eng::Sprite::create("assets/sprites/go_bg_title.png");
+    _gameOverPanel->setScreenName("game_over");
     _gameOverPanel->setPosition(bx, by);
     _gameOverPanel->setScale(scaleForWidth(_gameOverPanel, 0.85f * side));
     _gameOverPanel->setVisible(false);
@@ -555,11 +606,19 @@ void GameScene::floatLabel(eng::Label* label, const eng::Vec2& position, float r
 void GameScene::translateFromMenuToGame() {
     _gameLayer->stopAllActions();
     _titleMenu->stopAllActions();
+    removeChildByTag(kMenuPictureTag);
     // Whichever side is off-screen is hidden, so that it costs no draw calls.
     _gameLayer->setVisible(true);
     _gameLayer->runAction(slideTo(eng::Vec2(0, 0)));
-    _titleMenu->runAction(
-        eng::Sequence::create({slideTo(eng::Vec2(-_winSize.width, 0)), eng::Hide::create()}));
+    const eng::Vec2 away(-_winSize.width, 0);
+    if (eng::Sprite* picture = slidingPictureOf(_titleMenu)) {
+        _titleMenu->setVisible(false);
+        _titleMenu->setPosition(away);
+        addChild(picture, _titleMenu->getLocalZOrder());
+        picture->runAction(eng::Sequence::create({slideTo(away), eng::RemoveSelf::create()}));
+    } else {
+        _titleMenu->runAction(eng::Sequence::create({slideTo(away), eng::Hide::create()}));
+    }
     _isInGame = true;
     _gameField->setUserInteractionEnabled(true);
     if (_restartOnStart) {
@@ -572,11 +631,22 @@ void GameScene::translateFromMenuToGame() {
 void GameScene::translateFromGameToMenu() {
     _gameLayer->stopAllActions();
     _titleMenu->stopAllActions();
-    _titleMenu->setVisible(true);
+    removeChildByTag(kMenuPictureTag);
     _gameLayer->runAction(
         eng::Sequence::create({slideTo(eng::Vec2(_winSize.width, 0)), eng::Hide::create()}));
-    _titleMenu->runAction(slideTo(eng::Vec2(0, 0)));
     _titleMenu->willBecomeVisible();
+    if (eng::Sprite* picture = slidingPictureOf(_titleMenu)) {
+        _titleMenu->setVisible(false);
+        _titleMenu->setPosition(0, 0);
+        addChild(picture, _titleMenu->getLocalZOrder());
+        TitleMenuView* menu = _titleMenu;
+        picture->runAction(eng::Sequence::create({slideTo(eng::Vec2(0, 0)),
+                                                  eng::CallFunc::create([menu] { menu->setVisible(true); }),
+                                                  eng::RemoveSelf::create()}));
+    } else {
+        _titleMenu->setVisible(true);
+        _titleMenu->runAction(slideTo(eng::Vec2(0, 0)));
+    }
     _isInGame = false;
     _gameField->setUserInteractionEnabled(false);
 }

@@ -91,6 +91,7 @@ void TitleMenuView::setMenuPicture(eng::Sprite* sprite, const std::string& path)
 
 bool TitleMenuView::init() {
     if (!Node::init()) return false;
+    setScreenName("title");
     eng::Director* director = eng::Director::getInstance();
     const eng::Size size = director->getVisibleSize();
     const float W = size.width, H = size.height;
