@@ -75,6 +75,7 @@ eng::Label* StatisticsOverlay::text(const std::string& s, float size, const eng:
 
 // The base (backdrop, close icon, touch listener) is built by OverlayView's constructor.
 bool StatisticsOverlay::initWith(const RoundStatistics& s) {
+    setScreenName("statistics");
     const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     if (!(visible.width > 0 && visible.height > 0)) {
         ENG_ERROR("statistics: no visible area to lay them out in");

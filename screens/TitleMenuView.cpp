@@ -169,7 +169,8 @@ bool TitleMenuView::init() {
     // The statistics sit on a light plate at the foot of the screen, under the play button.
     _statsIcon = menuSprite("assets/sprites/icon_stats.png");
     scaleToWidth(_statsIcon, 0.05f * H);
-    _statsIcon->setPosition(0.5f * W, 0.1f * H);
+    // Beside the play icon, clear of the daily entry and the key hint beneath it.
+    _statsIcon->setPosition(0.5f * W + 0.16f * H, 0.225f * H);
     _statsIcon->setOpacity(220);
     addChild(_statsIcon);
 
@@ -177,7 +178,7 @@ bool TitleMenuView::init() {
     // with the texts.
     _dailyIcon = menuSprite("assets/sprites/icon_play.png");
     scaleToWidth(_dailyIcon, 0.04f * H);
-    _dailyIcon->setPosition(0.5f * W, 0.125f * H);
+    _dailyIcon->setPosition(0.5f * W, 0.16f * H);
     _dailyIcon->setColor(eng::Color3B(240, 200, 150));
     addChild(_dailyIcon);
 
@@ -213,7 +214,7 @@ bool TitleMenuView::init() {
 
     _dailyLabel = LabelHeader::create("DAILY", 0.02f * H, false);
     _dailyLabel->setColor(eng::Color3B(218, 217, 202));
-    _dailyLabel->setPosition(texts->convertToNodeSpace(eng::Vec2(0.5f * W, 0.08f * H)));
+    _dailyLabel->setPosition(texts->convertToNodeSpace(eng::Vec2(0.5f * W, 0.122f * H)));
     texts->addChild(_dailyLabel);
 
     _stars = StarsUI::create();
@@ -242,7 +243,7 @@ bool TitleMenuView::init() {
                                 "Hold F: faster  \u00b7  P: pause  \u00b7  R: replay  \u00b7  Esc: back",
                                 0.017f * H, false);
         _keyHint->setAlignment(eng::TextHAlignment::CENTER);
-        _keyHint->setPosition(0.5f * W, 0.085f * H);
+        _keyHint->setPosition(0.5f * W, 0.06f * H);
         _keyHint->setColor(ThemeColor("main"));
         _keyHint->setOpacity(150);
         addChild(_keyHint);

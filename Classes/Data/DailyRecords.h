@@ -1,6 +1,6 @@
 #pragma once
 // What the statistics read of the daily rounds: the result of a day and the streaks of days with a
-// result. The daily round's own records answer it; until a source is set, no day has a result.
+// result. The round records answer it unless a test sets another source.
 #include <optional>
 #include <string>
 
@@ -15,6 +15,6 @@ public:
 
     // The source the statistics read; never null.
     static const DailyRecords& get();
-    // Sets the source (not owned); nullptr goes back to the one that knows of no result.
+    // Sets the source (not owned); nullptr goes back to the round records.
     static void set(const DailyRecords* source);
 };

@@ -1,14 +1,20 @@
 #include "Classes/Data/RoundStatistics.h"
 
+#include "Classes/Data/RoundRecords.h"
+
 #include <algorithm>
 
 namespace {
 
-class NoDailyRecords : public DailyRecords {
+// The daily results and streaks as the round records keep them.
+class StoredDailyRecords : public DailyRecords {
 public:
-    std::optional<int> dailyResult(const std::string&) const override { return std::nullopt; }
-    int currentStreak(const std::string&) const override { return 0; }
-    int bestStreak() const override { return 0; }
+    std::optional<int> dailyResult(const std::string& day) const override {
+        const int result = RoundRecords::dailyResult(day);
+        return result < 0 ? std::nullopt : std::optional<int>(result);
+    }
+    int currentStreak(const std::string& today) const override { return RoundRecords::currentStreak(today); }
+    int bestStreak() const override { return RoundRecords::bestStreak(); }
 };
 
 const DailyRecords*& dailySource() {
@@ -29,8 +35,8 @@ int niceBinWidth(int highest, int bins) {
 } // namespace
 
 const DailyRecords& DailyRecords::get() {
-    static const NoDailyRecords none;
-    return dailySource() ? *dailySource() : none;
+    static const StoredDailyRecords stored;
+    return dailySource() ? *dailySource() : stored;
 }
 
 void DailyRecords::set(const DailyRecords* source) {

@@ -40,7 +40,9 @@ int drawCallsAt(const std::string& path, int frame) {
     while (std::getline(in, line)) {
         int f = 0, calls = 0;
         double ms = 0;
-        if (std::sscanf(line.c_str(), "%d,%lf,%d", &f, &ms, &calls) == 3 && f == frame) return calls;
+        double wall = 0;
+        // frame, cpu_ms, wall_ms, draw_calls, ...
+        if (std::sscanf(line.c_str(), "%d,%lf,%lf,%d", &f, &ms, &wall, &calls) == 4 && f == frame) return calls;
     }
     return -1;
 }
@@ -60,7 +62,7 @@ struct Places {
     std::pair<float, float> icon(int column) const { return {(0.2f + 0.2f * column) * W, 0.925f * H}; }
     std::pair<float, float> play() const { return {0.5f * W, 0.225f * H}; }
     // The statistics icon at the foot of the menu.
-    std::pair<float, float> statistics() const { return {0.5f * W, 0.1f * H}; }
+    std::pair<float, float> statistics() const { return {0.5f * W + 0.16f * H, 0.225f * H}; }
     // The cream part of the play button, left of its dark triangle.
     std::pair<float, float> playCream() const { return {0.5f * W - 0.025f * H, 0.225f * H}; }
     // The first unlockable picture, left in the top row on the small board.

@@ -27,7 +27,7 @@ const places = {
   playCream: { x: 0.5 * W - 0.025 * H, y: 0.225 * H },   // its cream part, left of the triangle
   trackpad: { x: 0.5 * W + 0.0625 * H, y: 0.273 * H },   // the swipe area under the board
   pausedPlay: { x: 0.5 * W - 0.024 * H, y: 0.278 * H },  // the paused round's play button, its cream part
-  statistics: { x: 0.5 * W, y: 0.1 * H },                // the statistics icon at the foot of the menu
+  statistics: { x: 0.5 * W + 0.16 * H, y: 0.225 * H },  // the statistics icon beside the play icon
 };
 
 let server, browser, base;
@@ -485,7 +485,7 @@ test("two loads with one seed give one board, another seed another", limit, asyn
 // The daily entry through real touches: the page's ?date= gives the day; two loads of one day with
 // other seeds start the same round (the eight planets and the first pattern), another day another.
 test("the daily entry starts the day's round, the same for any seed, another on another day", limit, async () => {
-  const dailyEntry = { x: 0.5 * W, y: 0.125 * H };
+  const dailyEntry = { x: 0.5 * W, y: 0.16 * H };
   const boardOf = async (seed, date) => {
     const context = await browser.newContext(phone);
     const page = await newPhonePage(context);
