@@ -7,8 +7,9 @@ packages=(build-essential cmake pkg-config git
   libegl-mesa0 libgl1-mesa-dri fontconfig fonts-dejavu-core xdg-utils)
 if [ "${1:-}" = "--tests" ]; then
   # desktop-file-utils and appstream: the install test validates the desktop entry
-  # (desktop-file-validate) and the software centre's entry (appstreamcli).
-  packages+=(clang libclang-rt-14-dev desktop-file-utils appstream)
+  # (desktop-file-validate) and the software centre's entry (appstreamcli); clang-format the format
+  # check.
+  packages+=(clang libclang-rt-14-dev clang-format desktop-file-utils appstream)
 fi
 # --web: the browser build (emscripten, and dpkg-dev for tinyxml2's source package); --web-tests
 # also the browser the tests drive and Node.js for Playwright.

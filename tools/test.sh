@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs every test: once plain (and its Debian package in a clean root,
+# Checks the layers and the format first, then builds and runs every test: once plain (and its Debian package in a clean root,
 # tests/e2e/PackageTest.sh), once under AddressSanitizer + UndefinedBehaviorSanitizer
 # (LeakSanitizer on) followed by the fault test over damaged assets, then each libFuzzer target briefly
 # (corpus replay and a short run), then the browser build and its tests in headless Chromium
@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/layercheck.sh
 bash tools/deps.sh --tests
+bash tools/format-check.sh
 jobs=$(nproc)
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
