@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks the layers and the format first, then builds and runs every test: once plain (and its Debian package in a clean root,
-# tests/e2e/PackageTest.sh), once under AddressSanitizer + UndefinedBehaviorSanitizer
+# Checks the layers and the format first, then builds and runs every test: once plain (and its
+# Debian package in a clean root, tests/e2e/PackageTest.sh), once under AddressSanitizer + UndefinedBehaviorSanitizer
 # (LeakSanitizer on) followed by the fault test over damaged assets, then each libFuzzer target briefly
 # (corpus replay and a short run), then the browser build and its tests in headless Chromium
 # (tools/web-test.sh).
