@@ -100,6 +100,11 @@ for f in gravitywave life_0 life_1 life_2 life_3 life_4 pauseIcon icon_back icon
          icon_replay icon_replay_white notbg icon_time; do
   cp "$out/sprites/$f.png" "$stage/frames/hud/"
 done
+# The trackpad's touch hints and the first lesson's picture draw over the trackpad, so on its sheet
+# they add no draw call to play or to the first lesson.
+for f in touchEffect trackPadEffect tut_0; do
+  cp "$out/menuUI/$f.png" "$stage/frames/hud/"
+done
 python3 "$src/pack_sheet.py" "$stage/frames/hud" "$out/sprites/hud.png" "$out/sprites/hud.plist"
 
 # The title menu's icons, title and unlockable pictures, also shipped one by one; the frames are

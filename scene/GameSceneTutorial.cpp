@@ -85,7 +85,7 @@ void GameScene::showTutorialStep(int step) {
 
     switch (step) {
     case 0: {
-        eng::Sprite* picture = eng::Sprite::create("assets/menuUI/tut_0.png");
+        eng::Sprite* picture = createHudSprite("assets/menuUI/tut_0.png");
         picture->setAnchorPoint(eng::Vec2(0.5f, 1.f));
         picture->setPosition(eng::Vec2(0.5f * tw, -0.05f * th));
         picture->setScale(0.25f * th / picture->getContentSize().height);
