@@ -128,16 +128,25 @@ namespace {
 
 // The HUD sheet's frame named like the file. Only the HUD sheet's: another sheet may hold a
 // different picture under the same name (the tile sheet's items).
-eng::SpriteFrame* hudFrame(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(
-        slash == std::string::npos ? path : path.substr(slash + 1));
+eng::SpriteFrame* hudSheetFrame(const std::string& name) {
+    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     if (!frame || !frame->getTexture()) return nullptr;
     const std::string& sheet = frame->getTexture()->getPath();
     static const std::string kHudSheet = "hud.png";
     const bool onHudSheet = sheet.size() >= kHudSheet.size() &&
                             sheet.compare(sheet.size() - kHudSheet.size(), kHudSheet.size(), kHudSheet) == 0;
     return onHudSheet ? frame : nullptr;
+}
+
+// A picture's frame on the HUD sheet: named by its file name, or, for the unlockables and objects
+// the banners show (whose file names other sheets use too), by its folder and file name.
+eng::SpriteFrame* hudFrame(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (eng::SpriteFrame* frame = hudSheetFrame(slash == std::string::npos ? path : path.substr(slash + 1)))
+        return frame;
+    if (slash == std::string::npos || slash == 0) return nullptr;
+    const size_t folder = path.find_last_of('/', slash - 1);
+    return hudSheetFrame(path.substr(folder == std::string::npos ? 0 : folder + 1));
 }
 
 } // namespace
