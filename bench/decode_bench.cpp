@@ -207,8 +207,8 @@ void decodeAll(benchmark::State& state, Decoder decode) {
     }
     const double n = (double)all.size();
     state.counters["pictures"] = n;
-    state.counters["per_picture"] = benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate |
-                                                              benchmark::Counter::kInvert);
+    state.counters["per_picture"] =
+        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak_max_MB"] = (double)peakMax / (1 << 20);
     state.counters["peak_mean_MB"] = (double)peakSum / n / (1 << 20);
 }
@@ -259,8 +259,8 @@ int main(int argc, char** argv) {
         {"stb_image", decodeStb}, {"libspng", decodeSpng}, {"libpng", decodeLibpng}};
     for (const Picture& p : pictures())
         for (const auto& [name, decode] : decoders)
-            benchmark::RegisterBenchmark(("decodeEach/" + std::string(name) + "/" + p.name).c_str(), decodeOne,
-                                         decode, &p)
+            benchmark::RegisterBenchmark(("decodeEach/" + std::string(name) + "/" + p.name).c_str(),
+                                         decodeOne, decode, &p)
                 ->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
