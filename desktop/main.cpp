@@ -8,6 +8,7 @@
 #include "desktop/services/DesktopServices.h"
 #include "scene/AppDelegate.h"
 #include "bot/BotPlayer.h"
+#include "screens/TitleMenuView.h"
 
 #include <cstdio>
 #include <ctime>
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumora: --backend is sdl or null, not \"%.32s\"\n", options.backend.c_str());
         return 2;
     }
+    // A desktop player has a keyboard; the title menu names its keys. Runs of a fixed size (tests,
+    // headless) keep the menu as it always was.
+    TitleMenuView::showsKeyHint = !options.headless && !options.hasSize;
     DesktopApp app;
     if (botOptions.rounds > 0) {
         // The player's rounds replay: frames of exactly 1/60 s, and headless as fast as they go.
