@@ -6,13 +6,18 @@
 #include "engine/app/null/NullBackend.h"
 #include "engine/app/sdl/SdlBackend.h"
 #include "desktop/services/DesktopServices.h"
+#include "desktop/services/LocalGameService.h"
 #include "scene/AppDelegate.h"
 #include "bot/BotPlayer.h"
 #include "screens/TitleMenuView.h"
+#include "desktop/PlayerHistory.h"
+#include "Classes/Data/DailyRound.h"
+#include "engine/base/UserText.h"
 
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -20,7 +25,10 @@ class DesktopApp : public AppDelegate {
 public:
     bool applicationDidFinishLaunching() override {
         // The game-service login happens during the launch, so the services must be there first.
-        registerDesktopServices(eng::FileUtils::getInstance()->getWritablePath());
+        desktop::ServicesOptions services;
+        // The leaderboard page lists the player's history, as the statistics screen reads it.
+        services.rounds = [] { return desktop::latestHistoryRounds(desktop::LocalGameService::kKeptRounds); };
+        desktop::registerDesktopServices(eng::FileUtils::getInstance()->getWritablePath(), services);
         return AppDelegate::applicationDidFinishLaunching();
     }
     // With --bot, the automatic player is the run's input source.
@@ -29,16 +37,43 @@ public:
     std::unique_ptr<bot::BotPlayer> bot;
 };
 
+void registerDailyOptions() {
+    eng::RunOptions::addGameOption(
+        {"--daily", "", "start the day's round, as a tap on its entry would"});
+    eng::RunOptions::addGameOption({"--date", "YYYY-MM-DD", "the day of the daily round (default: today, UTC)"});
+}
+
+// A bad or missing date is an error like any bad option.
+bool readDailyOptions(const eng::RunOptions& run, std::string& error) {
+    if (run.hasGameValue("--date")) {
+        const std::string day = run.getGameValue("--date");
+        if (day.empty() || !daily::setToday(day)) {
+            error = "--date needs a day written YYYY-MM-DD, not " + eng::quoteToken(day);
+            return false;
+        }
+    }
+    daily::requestStartOnLaunch(run.hasGameValue("--daily"));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     AppDelegate::registerWithEngine();
     bot::BotPlayer::registerRunOptions();
+    desktop::registerHistoryExportOption();
+    registerDailyOptions();
     eng::RunOptions options = eng::parseRunOptions(argc, argv);
     bot::BotPlayer::Options botOptions;
     if (options.isValid() &&
-        !bot::BotPlayer::readRunOptions(options, (long)std::time(nullptr), botOptions, options.error))
+        (!bot::BotPlayer::readRunOptions(options, (long)std::time(nullptr), botOptions, options.error) ||
+         !readDailyOptions(options, options.error)))
         options.showHelp = false;
+    const std::string historyFile = desktop::historyExportFile(options);
+    if (options.isValid() && options.hasGameValue("--export-history") && historyFile.empty()) {
+        options.error = "--export-history needs a file name";
+        options.showHelp = false;
+    }
     if (!options.isValid()) {
         std::fprintf(stderr, "lumora: %s\n%s", options.error.c_str(),
                      eng::RunOptions::usage("lumora").c_str());
@@ -48,6 +83,9 @@ int main(int argc, char** argv) {
         std::fputs(eng::RunOptions::usage("lumora").c_str(), stdout);
         return 0;
     }
+    // Alone, the export is the whole run; after the automatic player's rounds it comes last.
+    if (!historyFile.empty() && botOptions.rounds == 0)
+        return desktop::exportHistory(options, historyFile) ? 0 : 1;
     int (*run)(eng::Application&, const eng::RunOptions&) = nullptr;
     if (options.backend.empty() || options.backend == "sdl")
         run = eng::runWithSdl;
@@ -70,5 +108,6 @@ int main(int argc, char** argv) {
     }
     const int status = run(app, options);
     if (app.bot && status == 0 && !app.bot->isReportWritten()) return 1;
+    if (status == 0 && !historyFile.empty() && !desktop::exportHistory(options, historyFile)) return 1;
     return status;
 }
