@@ -3,6 +3,7 @@
 // frame, inside that picture), and no side-by-side texts closer than about a space.
 #include "tests/unit/scene/RoundTestSupport.h"
 
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/core/HeadlessView.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/ParticleSystem.h"
@@ -344,7 +345,13 @@ TEST_F(LayoutBoxesTest, LessonCardsLeaveTheRimInSightAndStayInTheWindow) {
             int cards = 0;
             for (eng::Node* node : fieldsOf(scene)._tutorialNodes) {
                 auto* card = dynamic_cast<eng::Sprite*>(node);
-                if (!card || card->getTexture()->getPath().find("tut_") == std::string::npos) continue;
+                // The first lesson's card is a frame of the HUD sheet, the others files of their own.
+                const bool lessonCard =
+                    card && (card->getTexture()->getPath().find("tut_") != std::string::npos ||
+                             (card->getSpriteFrame() &&
+                              card->getSpriteFrame() ==
+                                  eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("tut_0.png")));
+                if (!lessonCard) continue;
                 ++cards;
                 const eng::Rect solid = worldRect(card, solidPart(card));
                 EXPECT_LE(solid.getMaxY(), boardBottom) << "card " << describe(solid);

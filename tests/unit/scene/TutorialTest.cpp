@@ -2,6 +2,7 @@
 // way to the next.
 #include "tests/unit/scene/RoundTestSupport.h"
 
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 
@@ -16,7 +17,10 @@ int picturesNamed(eng::Node* parent, const std::string& name) {
         auto* sprite = dynamic_cast<eng::Sprite*>(child);
         if (!sprite || !sprite->getTexture()) continue;
         const std::string& path = sprite->getTexture()->getPath();
-        n += path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0;
+        // A picture on a sheet is known by its frame's name.
+        eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+        n += (path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0) ||
+             (frame && sprite->getSpriteFrame() == frame);
     }
     return n;
 }
