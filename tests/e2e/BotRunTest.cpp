@@ -165,9 +165,11 @@ TEST_F(BotRunTest, EveryFrameOfASeededBotGameStaysWithinItsDrawCalls) {
         EXPECT_GT(frames[screen], 0) << screen;
         EXPECT_GT(most[screen], 0) << screen;
     }
-    // The object the second round's hand brought was found, and its notice shown over play.
+    // What put notices and banners on screen: an object found, the specials announced, two items
+    // unlocked at a game over.
     eng::UserDefault::setStorePath(file("draws-data") + "/settings.sqlite");
-    EXPECT_TRUE(eng::UserDefault::getInstance()->getBoolForKey("first_hand_collected", false));
+    for (const char* key : {"object_unlocked_2", "supernova_unlocked", "unlocked_item_0", "unlocked_item_1"})
+        EXPECT_TRUE(eng::UserDefault::getInstance()->getBoolForKey(key, false)) << key;
 }
 
 // The numbers of one field in each object of an exported history, in order.
