@@ -7,10 +7,14 @@
 #include "engine/app/sdl/SdlBackend.h"
 #include "desktop/services/DesktopServices.h"
 #include "scene/AppDelegate.h"
+#include "scene/ReplayPlayer.h"
+#include "scene/RoundRecorder.h"
 #include "bot/BotPlayer.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -20,19 +24,37 @@ public:
     bool applicationDidFinishLaunching() override {
         // The game-service login happens during the launch, so the services must be there first.
         registerDesktopServices(eng::FileUtils::getInstance()->getWritablePath());
+        // A watched replay's scratch data folder starts as the recorded round's settings were.
+        if (replayer) RoundRecorder::applySettings(replayer->getRecorded());
+        if (!archive.empty()) RoundRecorder::getInstance()->setArchiveFolder(archive);
         return AppDelegate::applicationDidFinishLaunching();
     }
-    // With --bot, the automatic player is the run's input source.
-    eng::InputSource* getInputSource() override { return bot.get(); }
+    // With --bot, the automatic player is the run's input source; with --replay, the replay.
+    eng::InputSource* getInputSource() override {
+        if (replayer) return replayer.get();
+        return bot.get();
+    }
 
     std::unique_ptr<bot::BotPlayer> bot;
+    std::unique_ptr<ReplayPlayer> replayer;
+    std::string archive;
 };
+
+// A fresh folder for a watched replay's data, so that watching touches none of the player's.
+std::string makeScratchFolder() {
+    std::error_code ec;
+    std::string base = std::filesystem::temp_directory_path(ec).string();
+    if (ec || base.empty()) base = "/tmp";
+    std::string pattern = base + "/lumora-replay-XXXXXX";
+    return mkdtemp(pattern.data()) ? pattern : "";
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     AppDelegate::registerWithEngine();
     bot::BotPlayer::registerRunOptions();
+    ReplayPlayer::registerRunOptions();
     eng::RunOptions options = eng::parseRunOptions(argc, argv);
     bot::BotPlayer::Options botOptions;
     if (options.isValid() &&
@@ -57,6 +79,30 @@ int main(int argc, char** argv) {
         return 2;
     }
     DesktopApp app;
+    app.archive = options.getGameValue("--keep-replays");
+    std::string scratch;
+    if (options.hasGameValue("--replay")) {
+        if (botOptions.rounds > 0) {
+            std::fprintf(stderr, "lumora: --replay and --bot cannot be used together\n");
+            return 2;
+        }
+        const std::string file = ReplayPlayer::fileOption(options);
+        std::string error;
+        std::optional<replay::Replay> recorded = ReplayPlayer::readFile(file, error);
+        if (!recorded) {
+            std::fprintf(stderr, "lumora: --replay %s: %s\n", file.c_str(), error.c_str());
+            return ReplayPlayer::kBadFile;
+        }
+        scratch = makeScratchFolder();
+        if (scratch.empty()) {
+            std::fprintf(stderr, "lumora: --replay: no scratch data folder could be made\n");
+            return 1;
+        }
+        options.dataDir = scratch;
+        // Headless it goes as fast as it can; the frames step the recorded times either way.
+        if (options.headless || options.backend == "null") options.unpaced = true;
+        app.replayer = std::make_unique<ReplayPlayer>(std::move(*recorded));
+    }
     if (botOptions.rounds > 0) {
         // The player's rounds replay: frames of exactly 1/60 s, and headless as fast as they go.
         options.fixedStep = true;
@@ -65,6 +111,11 @@ int main(int argc, char** argv) {
         if (!app.bot->isReportWritten()) return 1;
     }
     const int status = run(app, options);
+    if (!scratch.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(scratch, ec);
+    }
     if (app.bot && status == 0 && !app.bot->isReportWritten()) return 1;
+    if (app.replayer && status == 0) return app.replayer->getExitCode();
     return status;
 }

@@ -1,6 +1,7 @@
 // The scene object and the game flow: construction, new rounds, menu and game moves, pause,
 // background, back key and the overlay delegates.
 #include "scene/GameScene.h"
+#include "scene/RoundRecorder.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Create.h"
 
@@ -370,6 +371,8 @@ void GameScene::showRatingPromptIfDue() {
 }
 
 void GameScene::restart(bool byPlayer) {
+    // Before the round draws anything from the random sequence.
+    if (byPlayer) RoundRecorder::getInstance()->roundStarts(_restartingFromMenu, _titleMenu->getDemoTimingState());
     const float H = _winSize.height;
     _scoreLabel->setPosition(0.5f * _winSize.width, _pauseButton->getPositionY() -
                                                         0.125f * _pauseButton->getBoundingBox().size.height);
@@ -483,10 +486,31 @@ void GameScene::translateFromMenuToGame() {
     _isInGame = true;
     _gameField->setUserInteractionEnabled(true);
     if (_restartOnStart) {
+        _restartingFromMenu = true;
         restart(true);
+        _restartingFromMenu = false;
         _restartOnStart = false;
     }
     refreshHud();
+}
+
+void GameScene::startRecordedRound(bool fromMenu) {
+    if (fromMenu) {
+        _restartOnStart = true;
+        translateFromMenuToGame();
+        return;
+    }
+    // Started from the game over or the pause screen: the board is in place already.
+    _gameLayer->stopAllActions();
+    _titleMenu->stopAllActions();
+    _gameLayer->setVisible(true);
+    _gameLayer->setPosition(eng::Vec2(0, 0));
+    _titleMenu->setPosition(eng::Vec2(-_winSize.width, 0));
+    _titleMenu->setVisible(false);
+    _isInGame = true;
+    _restartOnStart = false;
+    setPause(false);
+    restart(true);
 }
 
 void GameScene::translateFromGameToMenu() {

@@ -61,6 +61,9 @@ public:
     RoundState getRoundState() const;
     void restoreRound(const RoundState& round);
     void translateFromMenuToGame();
+    // A watched replay's round begins as its recording did: from the title menu, or on the board
+    // (the replay button of the game over or the pause screen).
+    void startRecordedRound(bool fromMenu);
     void translateFromGameToMenu();
     void leavesApp();
     // The per-frame step: elapsed time and the long press.
@@ -214,6 +217,8 @@ private:
     eng::Sprite* _shareButton = nullptr;
     float _elapsedTime = 0;
     float _touchTime = 0;
+    // The round being started comes from the title menu (the board slides in).
+    bool _restartingFromMenu = false;
     // Window size the layout was computed for.
     eng::Size _winSize;
     eng::EventListenerCustom* _lessonStopListener = nullptr;

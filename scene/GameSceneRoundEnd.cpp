@@ -13,6 +13,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "scene/GameScene.h"
+#include "scene/RoundRecorder.h"
 #include "scene/ShareImage.h"
 #include "managers/SoundManager.h"
 #include "ui/StarsUI.h"
@@ -48,6 +49,7 @@ eng::EventDispatcher* dispatcher() {
 } // namespace
 
 void GameScene::roundEnded() {
+    RoundRecorder::getInstance()->turnEnded(*_gameField);
     // Tutorial bookkeeping: lessons 2 and 5 also count turn ends.
     if (_tutorialStep == 2) {
         if (--_tutorialCounter < 1) {
@@ -143,6 +145,7 @@ void GameScene::makeGameOver() {
     auto* service = vnd::GameCenter::getInstance();
     const RoundRecord record =
         RoundRecords::recordRound({s, _gameField->getCurrentPhase(), service->isLoggedIn()});
+    RoundRecorder::getInstance()->roundOver(s, record.newRecord);
 
     int notice = 0;
     if (keys::kTutorialStep.get() == 4 && s >= 150)

@@ -8,6 +8,8 @@ add_library(lumora_scene STATIC
   scene/GameSceneRoundEnd.cpp
   scene/GameSceneTutorial.cpp
   scene/SavedGame.cpp
+  scene/RoundRecorder.cpp
+  scene/ReplayPlayer.cpp
   scene/ShareImage.cpp
 )
 target_include_directories(lumora_scene PUBLIC ${CMAKE_SOURCE_DIR})
