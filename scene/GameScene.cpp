@@ -372,7 +372,9 @@ void GameScene::showRatingPromptIfDue() {
 
 void GameScene::restart(bool byPlayer) {
     // Before the round draws anything from the random sequence.
-    if (byPlayer) RoundRecorder::getInstance()->roundStarts(_restartingFromMenu, _titleMenu->getDemoTimingState());
+    if (byPlayer)
+        RoundRecorder::getInstance()->roundStarts(_restartingFromMenu, _titleMenu->getDemoTimingState(),
+                                                  _gameField->elapsedTime);
     const float H = _winSize.height;
     _scoreLabel->setPosition(0.5f * _winSize.width, _pauseButton->getPositionY() -
                                                         0.125f * _pauseButton->getBoundingBox().size.height);

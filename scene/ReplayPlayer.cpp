@@ -2,11 +2,14 @@
 
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
+#include "Classes/Game/GameField.h"
 #include "scene/GameScene.h"
 #include "scene/RoundRecorder.h"
 #include "screens/TitleMenuView.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -77,6 +80,12 @@ bool ReplayPlayer::start(int frame) {
     const auto menu = _recorded.startValue(RoundRecorder::kMenuEntry);
     if (menu && !scene->getTitleMenu()->setDemoTimingState(*menu))
         std::printf("replay: the title menu differs from the recording's; the replay may not match\n");
+    RoundRecorder::applyMemoryState(_recorded);
+    if (const auto clock = _recorded.startValue(RoundRecorder::kClockEntry)) {
+        char* end = nullptr;
+        const double t = std::strtod(clock->c_str(), &end);
+        if (end != clock->c_str() && std::isfinite(t)) scene->getGameField()->elapsedTime = t;
+    }
     const auto from = _recorded.startValue(RoundRecorder::kStartEntry);
     scene->startRecordedRound(!from || *from == "menu");
     return true;
@@ -87,9 +96,9 @@ void ReplayPlayer::eventsForFrame(int frame, std::vector<eng::ScriptEvent>& even
     if (_startFrame < 0 && !start(frame)) return;
     const int roundFrame = frame - _startFrame;
     if (roundFrame >= (int)_recorded.frameMicros.size()) {
-        std::printf("replay: the round did not end where its recording did (frame %d): the replay no "
-                    "longer matches this version of the game\n",
-                    roundFrame);
+        std::printf("replay: the round did not end where its recording did (frame %d, %d of %zu turns "
+                    "checked): the replay no longer matches this version of the game\n",
+                    roundFrame, _turnsChecked, _recorded.turns.size());
         stop(kMismatch);
         return;
     }
@@ -123,6 +132,14 @@ bool ReplayPlayer::frameTime(int frame, double& dt) {
     if (i < 0 || i >= (long)_recorded.frameMicros.size()) return false;
     dt = _recorded.frameSeconds((size_t)i);
     return true;
+}
+
+void ReplayPlayer::delivered(const eng::ScriptEvent& event, bool fits) {
+    if (fits) return;
+    // Said once: a recorded touch that does not fit is the first sign of a replay going astray.
+    if (_unfitting++ == 0)
+        std::printf("replay: frame %d: a recorded event (finger %d) does not fit the replayed round\n",
+                    event.frame - _startFrame, event.touchId);
 }
 
 void ReplayPlayer::turnEnded(const replay::TurnCheck& check) {

@@ -40,6 +40,7 @@ public:
 
     void eventsForFrame(int frame, std::vector<eng::ScriptEvent>& events) override;
     bool frameTime(int frame, double& dt) override;
+    void delivered(const eng::ScriptEvent& event, bool fits) override;
     bool isFinished() const override { return _finished; }
 
     // kMatched once the round ended with the recorded score and every turn matched; kMismatch
@@ -58,6 +59,7 @@ private:
     int _startFrame = -1; // the app frame that is the round's frame 0; -1 before the start
     size_t _nextEvent = 0;
     int _turnsChecked = 0;
+    int _unfitting = 0; // recorded events that did not fit the replayed state
     std::optional<int> _replayedScore;
     bool _finished = false;
     int _exitCode = kMismatch;

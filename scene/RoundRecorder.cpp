@@ -1,5 +1,6 @@
 #include "scene/RoundRecorder.h"
 
+#include "Classes/Data/EventCollector.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Game/GameField.h"
 #include "engine/base/Log.h"
@@ -38,6 +39,25 @@ std::vector<IntSetting> intSettings() {
 
 std::vector<StringSetting> stringSettings() {
     return {keys::kEventActiveEvents};
+}
+
+std::string idList(const std::vector<int>& ids) {
+    std::string out;
+    for (int id : ids) out += std::to_string(id) + ",";
+    return out;
+}
+
+std::vector<int> parseIdList(const std::string& text) {
+    std::vector<int> ids;
+    const char* p = text.c_str();
+    while (*p) {
+        char* end = nullptr;
+        const long id = std::strtol(p, &end, 10);
+        if (end == p || *end != ',') break;
+        if (id >= 0 && id < 1000) ids.push_back((int)id);
+        p = end + 1;
+    }
+    return ids;
 }
 
 std::string writablePath(const char* name) {
@@ -109,7 +129,7 @@ void RoundRecorder::frameStepping(int frame, double dt) {
 
 // ---- the scene ---------------------------------------------------------------------------------
 
-void RoundRecorder::roundStarts(bool fromMenu, const std::string& menuState) {
+void RoundRecorder::roundStarts(bool fromMenu, const std::string& menuState, double boardClock) {
     if (_hasStartState) {
         eng::RandomSeed::setState(_startState);
         _hasStartState = false;
@@ -121,6 +141,12 @@ void RoundRecorder::roundStarts(bool fromMenu, const std::string& menuState) {
     _round.start = settingsSnapshot();
     _round.start.emplace_back(kStartEntry, fromMenu ? "menu" : "board");
     _round.start.emplace_back(kMenuEntry, menuState);
+    EventCollector* events = EventCollector::getInstance();
+    _round.start.emplace_back(kEndingEventsEntry, idList(events->_endingEvents));
+    _round.start.emplace_back(kStartedEventsEntry, idList(events->_startedEvents));
+    char clock[48];
+    std::snprintf(clock, sizeof clock, "%a", boardClock);
+    _round.start.emplace_back(kClockEntry, clock);
     // A round that starts before a lesson is done is a lesson; the daily and practice rounds say
     // so themselves once they exist (with their day).
     _round.kind = keys::kTutorialStep.get() < 4 ? replay::RoundKind::Lesson : replay::RoundKind::Normal;
@@ -191,7 +217,15 @@ void RoundRecorder::applySettings(const replay::Replay& r) {
     for (const StringSetting& s : stringSettings())
         if (auto v = r.startValue(s.key); v && v->rfind("s:", 0) == 0) s.set(v->substr(2));
     keys::kHasUnfinishedGame.set(false);
+    // The rating prompt belongs to a launch, not to a round: the replay's own launch shows none.
+    keys::kAppRatedMessageShown.set(true);
     eng::UserDefault::getInstance()->flush();
+}
+
+void RoundRecorder::applyMemoryState(const replay::Replay& r) {
+    EventCollector* events = EventCollector::getInstance();
+    if (auto v = r.startValue(kEndingEventsEntry)) events->_endingEvents = parseIdList(*v);
+    if (auto v = r.startValue(kStartedEventsEntry)) events->_startedEvents = parseIdList(*v);
 }
 
 bool RoundRecorder::writeReplay(const replay::Replay& r, const std::string& path) {

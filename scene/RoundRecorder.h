@@ -34,6 +34,16 @@ public:
     // The start entry with the title menu's demo board timing (TitleMenuView::getDemoTimingState):
     // the menu keeps drawing from the random sequence while a round is played behind it.
     static constexpr const char* kMenuEntry = "menu_demo";
+    // The start entry with the board's clock (GameField::elapsedTime, exactly): it runs on from
+    // round to round, and the launch block and the fast-forward's pace are reckoned from it.
+    static constexpr const char* kClockEntry = "board_clock";
+    // The start entries with the cosmic events' bookkeeping that lives only in memory (the events
+    // that end at this start, the events started and not yet announced), as "id," lists.
+    static constexpr const char* kEndingEventsEntry = "events_ending";
+    static constexpr const char* kStartedEventsEntry = "events_started";
+    // Puts the replay's in-memory start state in place (after the game's start-up loaded the
+    // rest from the settings).
+    static void applyMemoryState(const replay::Replay& r);
 
     // --- the app core --------------------------------------------------------------------------
     void frameBegins(int frame) override;
@@ -42,8 +52,8 @@ public:
 
     // --- the scene -----------------------------------------------------------------------------
     // A new round begins (restart(true)), before it draws anything from the random sequence.
-    // `menuState` is the title menu's demo timing as the round begins.
-    void roundStarts(bool fromMenu, const std::string& menuState);
+    // `menuState` is the title menu's demo timing as the round begins, `boardClock` the board's.
+    void roundStarts(bool fromMenu, const std::string& menuState, double boardClock);
     // The end of a turn: the board as the turn left it.
     void turnEnded(const GameField& board);
     // The round is over and its records are kept: keeps its replay (unless watching one).
