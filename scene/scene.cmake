@@ -64,3 +64,12 @@ if(LUMORA_BENCH AND benchmark_FOUND)
   target_compile_definitions(bench_scene PRIVATE LUMORA_BENCH_ASSETS_ROOT="${CMAKE_SOURCE_DIR}")
   target_link_libraries(bench_scene PRIVATE lumora_scene lumora_test_gl benchmark::benchmark)
 endif()
+
+# Recorded rounds played again through the real executable (defined with the desktop build).
+lumora_add_test(e2e_replay_tests
+  SOURCES tests/e2e/ReplayRunTest.cpp
+  LIBS lumora_data)
+if(TARGET e2e_replay_tests)
+  target_compile_definitions(e2e_replay_tests PRIVATE LUMORA_EXECUTABLE="$<TARGET_FILE:lumora>")
+  add_dependencies(e2e_replay_tests lumora)
+endif()
