@@ -1,8 +1,8 @@
 // The busiest in-game frame: the real game scene (HUD, board, phase banner) replaying a scripted
 // busy round, stepped and drawn frame by frame, against a hand-written GLES2 loop that draws the
-// quads of one such frame with the same textures and blend functions. Both are timed on the CPU
-// without the GPU wait (glFinish runs outside the timing), and the per-frame times are reported
-// as median and 99th percentile.
+// quads of one such frame with the same textures and blend functions. Both are timed by the main
+// thread's CPU time (and by wall time) without the GPU wait (glFinish runs outside the timing), in
+// alternating blocks of frames, and the per-frame times are reported as median and 99th percentile.
 //
 // The round: every inner cell taken (planets coloured so that no group forms, with a supernova, a
 // black hole and a gamma-ray burst among them), both rim laps full of orbiting items leaving
@@ -21,12 +21,12 @@
 #include "tests/support/GLTestContext.h"
 
 #include <GLES2/gl2.h>
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 using lumora_test::GLTestContext;
@@ -125,31 +125,16 @@ struct BusyRound {
 };
 
 BusyRound* s_round = nullptr;
-std::vector<double> s_engineMs, s_loopMs;
 eng::FrameCapture s_capture;
-unsigned s_maxDrawCalls = 0;
 
-BusyRound* busyRound() {
-    if (!s_round) {
-        GLTestContext* gl = GLTestContext::get();
-        if (!gl) return nullptr;
-        gl->setSize(540, 960);
-        s_round = new BusyRound();
-        if (!s_round->start()) return nullptr;
-        // One lap of the script before timing: the caches and pools are warm, markers and bursts are
-        // on the board.
-        eng::Renderer* renderer = eng::Renderer::getInstance();
-        for (int i = 0; i < kCycle; ++i) {
-            s_round->step();
-            renderer->renderScene(eng::Director::getInstance()->getRunningScene());
-            glFinish();
-        }
-    }
-    return s_round;
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return (double)ts.tv_sec * 1e3 + (double)ts.tv_nsec / 1e6;
 }
 
-double msSince(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+double wallMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -158,141 +143,182 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, (size_t)(p * (double)(v.size() - 1) + 0.5))];
 }
 
-void busyRoundFrame(benchmark::State& state) {
-    BusyRound* round = busyRound();
-    if (!round) {
-        state.SkipWithError("no GLES 2 context or no game scene");
-        return;
+// Per-frame figures of one side: thread CPU (the whole frame and, for the game, its logic step
+// alone) and wall time.
+struct Samples {
+    std::vector<double> cpu, logicCpu, wall;
+    unsigned maxDrawCalls = 0, quads = 0;
+};
+
+// The launched game, warmed up by one lap of the script (caches and pools warm, markers and
+// bursts on the board), with one busy frame of the second lap captured for the hand-written loop.
+BusyRound* busyRound() {
+    if (!s_round) {
+        GLTestContext* gl = GLTestContext::get();
+        if (!gl) return nullptr;
+        gl->setSize(540, 960);
+        s_round = new BusyRound();
+        if (!s_round->start()) return nullptr;
+        eng::Renderer* renderer = eng::Renderer::getInstance();
+        for (int i = 0; i <= kCycle + 45; ++i) {
+            if (i == kCycle + 45) renderer->captureNextFrame(&s_capture);
+            s_round->step();
+            renderer->renderScene(eng::Director::getInstance()->getRunningScene());
+            glFinish();
+        }
     }
+    return s_round;
+}
+
+void gameFrames(int frames, Samples& out) {
     eng::Renderer* renderer = eng::Renderer::getInstance();
     eng::Scene* running = eng::Director::getInstance()->getRunningScene();
-    for (auto _ : state) {
-        const bool capture = s_capture.draws.empty() && round->frame % kCycle == 45;
-        if (capture) renderer->captureNextFrame(&s_capture);
-        const auto t0 = std::chrono::steady_clock::now();
-        round->step();
+    for (int i = 0; i < frames; ++i) {
+        const double c0 = threadCpuMs(), w0 = wallMs();
+        s_round->step();
+        const double c1 = threadCpuMs();
         renderer->renderScene(running);
-        const double ms = msSince(t0);
-        state.SetIterationTime(ms / 1000);
-        s_engineMs.push_back(ms);
-        s_maxDrawCalls = std::max(s_maxDrawCalls, renderer->getFrameStats().drawCalls);
+        const double c2 = threadCpuMs(), w2 = wallMs();
+        out.cpu.push_back(c2 - c0);
+        out.logicCpu.push_back(c1 - c0);
+        out.wall.push_back(w2 - w0);
+        out.maxDrawCalls = std::max(out.maxDrawCalls, renderer->getFrameStats().drawCalls);
+        out.quads = std::max(out.quads, renderer->getFrameStats().quads);
         glFinish();
     }
-    state.counters["max_draw_calls"] = s_maxDrawCalls;
-    state.counters["quads"] = renderer->getFrameStats().quads;
 }
 
 // The baseline: one program, the captured frame's world positions projected anew each frame
 // (as a game loop computes its quads), uploaded, and drawn with the captured frame's draw calls.
-void handWrittenFrame(benchmark::State& state) {
-    if (!busyRound() || s_capture.draws.empty()) {
-        state.SkipWithError("no captured frame (run busyRoundFrame first)");
-        return;
+class HandWrittenLoop {
+public:
+    HandWrittenLoop() {
+        const char* vs = "attribute vec4 p; attribute vec4 c; attribute vec2 t; varying vec4 vc; varying vec2 vt;"
+                         "void main() { gl_Position = p; vc = c; vt = t; }";
+        const char* fs = "precision lowp float; varying vec4 vc; varying vec2 vt; uniform sampler2D s;"
+                         "void main() { gl_FragColor = vc * texture2D(s, vt); }";
+        auto compile = [](GLenum type, const char* src) {
+            GLuint sh = glCreateShader(type);
+            glShaderSource(sh, 1, &src, nullptr);
+            glCompileShader(sh);
+            return sh;
+        };
+        _prog = glCreateProgram();
+        _vs = compile(GL_VERTEX_SHADER, vs);
+        _fs = compile(GL_FRAGMENT_SHADER, fs);
+        glAttachShader(_prog, _vs);
+        glAttachShader(_prog, _fs);
+        glBindAttribLocation(_prog, 0, "p");
+        glBindAttribLocation(_prog, 1, "c");
+        glBindAttribLocation(_prog, 2, "t");
+        glLinkProgram(_prog);
+        // World points of the captured vertices (the capture holds them projected).
+        for (const eng::V2F_C4B_T2F& cv : s_capture.vertices)
+            _world.push_back({(cv.vertices.x + 1) * 270.f,
+                              (cv.vertices.y + 1) * 480.f,
+                              {cv.colors.r, cv.colors.g, cv.colors.b, cv.colors.a},
+                              cv.u,
+                              cv.v});
+        _verts.resize(_world.size());
+        glGenBuffers(1, &_vbo);
+        glGenBuffers(1, &_ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(s_capture.indices.size() * 2),
+                     s_capture.indices.data(), GL_STATIC_DRAW);
     }
-    const char* vs = "attribute vec4 p; attribute vec4 c; attribute vec2 t; varying vec4 vc; varying vec2 vt;"
-                     "void main() { gl_Position = p; vc = c; vt = t; }";
-    const char* fs = "precision lowp float; varying vec4 vc; varying vec2 vt; uniform sampler2D s;"
-                     "void main() { gl_FragColor = vc * texture2D(s, vt); }";
-    auto compile = [](GLenum type, const char* src) {
-        GLuint sh = glCreateShader(type);
-        glShaderSource(sh, 1, &src, nullptr);
-        glCompileShader(sh);
-        return sh;
-    };
-    GLuint prog = glCreateProgram();
-    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
-    glAttachShader(prog, v);
-    glAttachShader(prog, f);
-    glBindAttribLocation(prog, 0, "p");
-    glBindAttribLocation(prog, 1, "c");
-    glBindAttribLocation(prog, 2, "t");
-    glLinkProgram(prog);
+    ~HandWrittenLoop() {
+        glDeleteBuffers(1, &_vbo);
+        glDeleteBuffers(1, &_ibo);
+        glDeleteProgram(_prog);
+        glDeleteShader(_vs);
+        glDeleteShader(_fs);
+    }
 
+    void frames(int frames, Samples& out) {
+        for (int f = 0; f < frames; ++f) {
+            const double c0 = threadCpuMs(), w0 = wallMs();
+            glViewport(0, 0, 540, 960);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            for (size_t i = 0; i < _world.size(); ++i) {
+                _verts[i] = _world[i];
+                _verts[i].x = _world[i].x * (2.f / 540) - 1;
+                _verts[i].y = _world[i].y * (2.f / 960) - 1;
+            }
+            glUseProgram(_prog);
+            glEnable(GL_BLEND);
+            glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+            glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(_verts.size() * sizeof(Vertex)), _verts.data(),
+                         GL_STREAM_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+            glEnableVertexAttribArray(0);
+            glEnableVertexAttribArray(1);
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, x));
+            glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), (void*)offsetof(Vertex, c));
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, u));
+            for (const eng::FrameCapture::Draw& d : s_capture.draws) {
+                glBindTexture(GL_TEXTURE_2D, d.texture);
+                glBlendFunc(d.blend.src, d.blend.dst);
+                glDrawElements(GL_TRIANGLES, (GLsizei)d.indexCount, GL_UNSIGNED_SHORT,
+                               (const void*)(uintptr_t)(d.firstIndex * sizeof(uint16_t)));
+            }
+            const double c1 = threadCpuMs(), w1 = wallMs();
+            out.cpu.push_back(c1 - c0);
+            out.wall.push_back(w1 - w0);
+            glFinish();
+        }
+        out.maxDrawCalls = (unsigned)s_capture.draws.size();
+        out.quads = (unsigned)(s_capture.indices.size() / 6);
+        // The engine's renderer keeps its own idea of the bound state.
+        eng::Renderer::getInstance()->captureNextFrame(nullptr);
+    }
+
+private:
     struct Vertex {
         float x, y;
         uint8_t c[4];
         float u, v;
     };
-    // World points of the captured vertices (the capture holds them projected).
-    std::vector<Vertex> world;
-    for (const eng::V2F_C4B_T2F& cv : s_capture.vertices)
-        world.push_back({(cv.vertices.x + 1) * 270.f,
-                         (cv.vertices.y + 1) * 480.f,
-                         {cv.colors.r, cv.colors.g, cv.colors.b, cv.colors.a},
-                         cv.u,
-                         cv.v});
-    std::vector<Vertex> verts(world.size());
-    GLuint vbo = 0, ibo = 0;
-    glGenBuffers(1, &vbo);
-    glGenBuffers(1, &ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(s_capture.indices.size() * 2),
-                 s_capture.indices.data(), GL_STATIC_DRAW);
-
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        glViewport(0, 0, 540, 960);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        for (size_t i = 0; i < world.size(); ++i) {
-            verts[i] = world[i];
-            verts[i].x = world[i].x * (2.f / 540) - 1;
-            verts[i].y = world[i].y * (2.f / 960) - 1;
-        }
-        glUseProgram(prog);
-        glEnable(GL_BLEND);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(verts.size() * sizeof(Vertex)), verts.data(),
-                     GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, x));
-        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), (void*)offsetof(Vertex, c));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, u));
-        for (const eng::FrameCapture::Draw& d : s_capture.draws) {
-            glBindTexture(GL_TEXTURE_2D, d.texture);
-            glBlendFunc(d.blend.src, d.blend.dst);
-            glDrawElements(GL_TRIANGLES, (GLsizei)d.indexCount, GL_UNSIGNED_SHORT,
-                           (const void*)(uintptr_t)(d.firstIndex * sizeof(uint16_t)));
-        }
-        const double ms = msSince(t0);
-        state.SetIterationTime(ms / 1000);
-        s_loopMs.push_back(ms);
-        glFinish();
-    }
-    state.counters["draw_calls"] = (double)s_capture.draws.size();
-    state.counters["quads"] = (double)(s_capture.indices.size() / 6);
-    glDeleteBuffers(1, &vbo);
-    glDeleteBuffers(1, &ibo);
-    glDeleteProgram(prog);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    // The engine's renderer keeps its own idea of the bound state.
-    eng::Renderer::getInstance()->captureNextFrame(nullptr);
-}
+    std::vector<Vertex> _world, _verts;
+    GLuint _prog = 0, _vs = 0, _fs = 0, _vbo = 0, _ibo = 0;
+};
 
 } // namespace
 
-BENCHMARK(busyRoundFrame)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMillisecond);
-BENCHMARK(handWrittenFrame)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMillisecond);
-
+// Both sides run in alternating blocks of frames, so that the machine's load of the moment falls
+// on both alike; the ratio of their medians is the figure.
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (s_engineMs.empty() || s_loopMs.empty()) return 0;
-    const double e50 = percentile(s_engineMs, 0.5), e99 = percentile(s_engineMs, 0.99);
-    const double l50 = percentile(s_loopMs, 0.5), l99 = percentile(s_loopMs, 0.99);
-    std::printf("\nbusy round, CPU per frame without the GPU wait (%zu and %zu frames):\n", s_engineMs.size(),
-                s_loopMs.size());
-    std::printf("  game + engine + renderer: median %.3f ms, p99 %.3f ms, at most %u draw calls\n", e50, e99,
-                s_maxDrawCalls);
-    std::printf("  hand-written GLES2 loop:  median %.3f ms, p99 %.3f ms, %zu draw calls, %zu quads\n", l50,
-                l99, s_capture.draws.size(), s_capture.indices.size() / 6);
-    std::printf("  ratio: median %.2f x, p99 %.2f x\n", l50 > 0 ? e50 / l50 : 0.0, l99 > 0 ? e99 / l99 : 0.0);
+    const int frames = argc > 1 ? std::max(100, std::atoi(argv[1])) : 3000;
+    constexpr int kBlock = 100;
+    if (!busyRound() || s_capture.draws.empty()) {
+        std::fprintf(stderr, "bench_scene: no GLES 2 context, no game scene or no captured frame\n");
+        return 1;
+    }
+    Samples game, loop;
+    {
+        HandWrittenLoop hand;
+        for (int done = 0; done < frames; done += kBlock) {
+            gameFrames(kBlock, game);
+            hand.frames(kBlock, loop);
+        }
+    }
+    auto line = [](const char* what, const std::vector<double>& v) {
+        std::printf("  %-28s median %.3f ms, p99 %.3f ms\n", what, percentile(v, 0.5), percentile(v, 0.99));
+    };
+    std::printf("busy round, per frame without the GPU wait (%zu frames each, alternating blocks of %d):\n",
+                game.cpu.size(), kBlock);
+    line("game, thread CPU:", game.cpu);
+    line("  of it the logic step:", game.logicCpu);
+    line("game, wall:", game.wall);
+    line("hand-written loop, thread CPU:", loop.cpu);
+    line("hand-written loop, wall:", loop.wall);
+    std::printf("  draw calls: game at most %u (%u quads), loop %u (%u quads)\n", game.maxDrawCalls, game.quads,
+                loop.maxDrawCalls, loop.quads);
+    const double gc = percentile(game.cpu, 0.5), lc = percentile(loop.cpu, 0.5);
+    const double gw = percentile(game.wall, 0.5), lw = percentile(loop.wall, 0.5);
+    std::printf("ratio (median, thread CPU): %.2f x\n", lc > 0 ? gc / lc : 0.0);
+    std::printf("ratio (median, wall):       %.2f x\n", lw > 0 ? gw / lw : 0.0);
     eng::Director::getInstance()->setOpenGLView(nullptr);
     lumora_test::resetProcessState();
     delete s_round;

@@ -66,6 +66,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     for (const char* picture : {"assets/sprites/bg.png", "assets/sprites/title_menu.png", "assets/sprites/tiles.png",
                                 "assets/sprites/gamefield.png", "assets/sprites/go_bg_title.png"})
         eng::TextureCache::getInstance()->addImage(picture);
+    // Everything else the start-up asks for (the round's sheets, the overlays' backdrop, the
+    // pictures of moves) decodes after the first frame, not beside it.
+    eng::TextureCache::getInstance()->deferDecodingToNextFrame();
 
     eng::Director* director = eng::Director::getInstance();
     if (!director->getOpenGLView()) {

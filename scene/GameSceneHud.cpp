@@ -66,7 +66,6 @@ void GameScene::refreshHud() {
     scoreChanged();
     const int lives = _gameField->getLifes();
     setHudPicture(_livesSprite, livesPicture(lives));
-    _shownLives = lives;
     const int waves = _gameField->getNumberGravityWaves();
     for (int i = 0; i < (int)_gravityWaveIcons.size(); ++i) {
         eng::Sprite* icon = _gravityWaveIcons[(size_t)i];

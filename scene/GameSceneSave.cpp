@@ -122,6 +122,10 @@ void GameScene::restoreRound(const RoundState& round) {
     // shown before the bonus points were restored: the HUD is shown from the restored round, and
     // the phase banner of the round set up behind the title menu gives way to the restored phase's.
     refreshHud();
+    // The restored lives are the ones shown from now on, so that the round's next change of lives
+    // spins and floats in its own direction. A round set up while the scene is built keeps the
+    // none shown, and its first lives arrive as a gain.
+    _shownLives = _gameField->getLifes();
     while (eng::Node* banner = _gameLayer->getChildByTag(kPhaseBannerTag))
         banner->removeFromParent();
     displayPhaseLabel(2.5f);

@@ -14,15 +14,6 @@ constexpr uint64_t kMaxStartEntries = 64;
 // Ten hours of play at 60 frames a second: past that a count is damage, not a round.
 constexpr uint64_t kMaxFrames = 60ull * 60 * 60 * 10;
 
-uint64_t fnv1a(const uint8_t* data, size_t size) {
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < size; ++i) {
-        h ^= data[i];
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 class Writer {
 public:
     void byte(uint8_t b) { out.push_back(b); }
@@ -127,6 +118,15 @@ bool validDay(const std::string& d) {
 
 } // namespace
 
+uint64_t checksum(const uint8_t* data, size_t size) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < size; ++i) {
+        h ^= data[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 double Replay::frameSeconds(size_t i) const {
     if (i >= frameMicros.size()) return 1.0 / 60.0;
     return frameMicros[i] == 0 ? 1.0 / 60.0 : static_cast<double>(frameMicros[i]) / 1e6;
@@ -216,7 +216,7 @@ std::vector<uint8_t> encode(const Replay& r, std::string* error) {
         previousTurn = t.turn;
         previousFrame = t.frame;
     }
-    w.fixed(fnv1a(w.out.data(), w.out.size()), 8);
+    w.fixed(checksum(w.out.data(), w.out.size()), 8);
     return w.out;
 }
 
@@ -237,7 +237,7 @@ std::optional<Replay> decode(const uint8_t* data, size_t size, std::string& erro
     const size_t body = size - 8;
     uint64_t stored = 0;
     for (int i = 0; i < 8; ++i) stored |= static_cast<uint64_t>(data[body + i]) << (8 * i);
-    if (stored != fnv1a(data, body)) return refuse("damaged (its checksum does not match)");
+    if (stored != checksum(data, body)) return refuse("damaged (its checksum does not match)");
 
     Reader in(data, body);
     for (size_t i = 0; i < sizeof kMagic; ++i) in.byte();
@@ -275,8 +275,9 @@ std::optional<Replay> decode(const uint8_t* data, size_t size, std::string& erro
     r.events.reserve(static_cast<size_t>(events));
     for (uint64_t i = 0; i < events && !in.failed(); ++i) {
         Event e;
-        frame += static_cast<int64_t>(in.varint());
-        if (frame >= static_cast<int64_t>(frames)) return refuse("damaged (an event after the last frame)");
+        const uint64_t delta = in.varint();
+        if (delta >= frames - static_cast<uint64_t>(frame)) return refuse("damaged (an event after the last frame)");
+        frame += static_cast<int64_t>(delta);
         e.frame = static_cast<int>(frame);
         const uint8_t k = in.byte();
         if (k > static_cast<uint8_t>(Event::Kind::KeyUp)) return refuse("damaged (unknown event)");
@@ -303,7 +304,7 @@ std::optional<Replay> decode(const uint8_t* data, size_t size, std::string& erro
         const uint64_t dt = in.varint();
         const uint64_t df = in.varint();
         const uint64_t hash = in.fixed(8);
-        if (dt == 0 || dt > kMaxFrames) return refuse("damaged (turns out of order)");
+        if (dt == 0 || dt > kMaxFrames - static_cast<uint64_t>(turn)) return refuse("damaged (turns out of order)");
         turn += static_cast<int64_t>(dt);
         frame += static_cast<int64_t>(df > kMaxFrames ? kMaxFrames : df);
         if (frame >= static_cast<int64_t>(frames)) return refuse("damaged (a turn after the last frame)");

@@ -55,6 +55,9 @@ struct Replay {
 // rules: events out of frame order or past the last frame, turns out of order.
 std::vector<uint8_t> encode(const Replay& r, std::string* error = nullptr);
 
+// The checksum a replay file ends with (FNV-1a, 64 bits), of `size` bytes.
+uint64_t checksum(const uint8_t* data, size_t size);
+
 // Reads a replay file's bytes. On a damaged file, one from a newer version or anything else that is
 // not a replay, returns nullopt and a one-line reason in `error`; never reads past `size`.
 std::optional<Replay> decode(const uint8_t* data, size_t size, std::string& error);

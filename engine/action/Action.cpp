@@ -281,6 +281,40 @@ void RemoveSelf::update(float) {
     if (_target) _target->removeFromParentAndCleanup(_cleanup);
 }
 
+// --- Vanish -------------------------------------------------------------------------------------
+Vanish* Vanish::create(float duration, uint8_t opacity, float scale) {
+    return createInitializedWith<Vanish>([&](Vanish& a) {
+        a._to = opacity;
+        a._endX = a._endY = scale;
+        return a.initWithDuration(duration);
+    });
+}
+
+void Vanish::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _started = false;
+}
+
+void Vanish::update(float t) {
+    if (!_target) return;
+    if (!_started) {
+        _from = _target->getOpacity();
+        _startX = _target->getScaleX();
+        _startY = _target->getScaleY();
+        _deltaX = _endX - _startX;
+        _deltaY = _endY - _startY;
+        _started = true;
+    }
+    if (t >= 1.f) {
+        _target->setOpacity(_to);
+        _target->setScale(_endX, _endY);
+        _target->removeFromParentAndCleanup(true);
+        return;
+    }
+    _target->setOpacity(lerpByte(_from, _to, t));
+    _target->setScale(_startX + _deltaX * t, _startY + _deltaY * t);
+}
+
 Show* Show::create() {
     return createInitializedWith<Show>([](Show&) { return true; });
 }
@@ -309,27 +343,32 @@ void Place::update(float) {
 // Composites are driven by absolute time: update(t) finishes every child whose end lies at or
 // before t × duration (so leftover time flows into the next child, and instant children run in
 // the same frame as their neighbours) and positions the child that contains that time.
-Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
-}
-
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+template <class It> Sequence* Sequence::createFrom(It first, It last) {
     return createInitializedWith<Sequence>([&](Sequence& a) {
+        a._steps.reserve((size_t)(last - first));
         double t = 0;
-        for (FiniteTimeAction* child : actions) {
+        for (It it = first; it != last; ++it) {
+            FiniteTimeAction* child = *it;
             if (!child) continue;
             child->retain();
-            a._actions.push_back(child);
-            a._starts.push_back(t);
+            const double start = t;
             t += std::max(0.f, child->getDuration());
-            a._ends.push_back(t);
+            a._steps.push_back(Step{child, start, t});
         }
         return a.initWithDuration((float)t);
     });
 }
 
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return createFrom(actions.begin(), actions.end());
+}
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    return createFrom(actions.begin(), actions.end());
+}
+
 Sequence::~Sequence() {
-    for (auto* child : _actions) child->release();
+    for (const Step& s : _steps) s.action->release();
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -340,14 +379,15 @@ void Sequence::startWithTarget(Node* target) {
 
 void Sequence::update(float t) {
     double time = (double)t * _duration;
-    if (t >= 1.f) time = _ends.empty() ? 0 : _ends.back();
-    while (_current < _actions.size()) {
-        FiniteTimeAction* child = _actions[_current];
+    if (t >= 1.f) time = _steps.empty() ? 0 : _steps.back().end;
+    while (_current < _steps.size()) {
+        const Step& step = _steps[_current];
+        FiniteTimeAction* child = step.action;
         if (!_currentStarted) {
             child->startWithTarget(_target);
             _currentStarted = true;
         }
-        if (time >= _ends[_current] || t >= 1.f) {
+        if (time >= step.end || t >= 1.f) {
             child->update(1.f);
             child->stop();
             ++_current;
@@ -355,64 +395,70 @@ void Sequence::update(float t) {
             if (!_target) return;  // a child removed the target's last owner's interest
             continue;
         }
-        double d = _ends[_current] - _starts[_current];
-        child->update(d > 0 ? (float)((time - _starts[_current]) / d) : 1.f);
+        double d = step.end - step.start;
+        child->update(d > 0 ? (float)((time - step.start) / d) : 1.f);
         break;
     }
 }
 
 void Sequence::stop() {
-    if (_current < _actions.size() && _currentStarted) _actions[_current]->stop();
+    if (_current < _steps.size() && _currentStarted) _steps[_current].action->stop();
     _currentStarted = false;
     ActionInterval::stop();
 }
 
 // --- Spawn --------------------------------------------------------------------------------------
-Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
-}
-
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+template <class It> Spawn* Spawn::createFrom(It first, It last) {
     return createInitializedWith<Spawn>([&](Spawn& a) {
+        a._parts.reserve((size_t)(last - first));
         float d = 0;
-        for (FiniteTimeAction* child : actions) {
+        for (It it = first; it != last; ++it) {
+            FiniteTimeAction* child = *it;
             if (!child) continue;
             child->retain();
-            a._actions.push_back(child);
+            a._parts.push_back(Part{child, true}); // nothing to stop until it starts
             d = std::max(d, child->getDuration());
         }
         return a.initWithDuration(d);
     });
 }
 
+Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return createFrom(actions.begin(), actions.end());
+}
+
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    return createFrom(actions.begin(), actions.end());
+}
+
 Spawn::~Spawn() {
-    for (auto* child : _actions) child->release();
+    for (const Part& p : _parts) p.action->release();
 }
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _done.assign(_actions.size(), false);
-    for (auto* child : _actions) child->startWithTarget(target);
+    for (Part& p : _parts) p.done = false;
+    for (Part& p : _parts) p.action->startWithTarget(target);
 }
 
 void Spawn::update(float t) {
     double time = (double)t * _duration;
-    for (size_t i = 0; i < _actions.size(); ++i) {
-        if (_done[i]) continue;
-        FiniteTimeAction* child = _actions[i];
+    for (Part& p : _parts) {
+        if (p.done) continue;
+        FiniteTimeAction* child = p.action;
         float d = child->getDuration();
         float local = (d > 0 && t < 1.f) ? (float)std::min(1.0, time / d) : 1.f;
         child->update(local);
         if (local >= 1.f) {
             child->stop();
-            _done[i] = true;
+            p.done = true;
         }
     }
 }
 
 void Spawn::stop() {
-    for (size_t i = 0; i < _actions.size(); ++i)
-        if (i < _done.size() && !_done[i]) _actions[i]->stop();
+    for (const Part& p : _parts)
+        if (!p.done) p.action->stop();
     ActionInterval::stop();
 }
 

@@ -203,6 +203,21 @@ private:
     bool _cleanup = true;
 };
 
+// Fades to an opacity and scales to a factor together, then removes its target (with cleanup):
+// what Sequence{Spawn{FadeTo, ScaleTo}, RemoveSelf} does, frame for frame, in one action, for
+// the short-lived nodes that only vanish (trails), of which a busy board runs hundreds.
+class Vanish : public ActionInterval {
+public:
+    static Vanish* create(float duration, uint8_t opacity, float scale);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+private:
+    uint8_t _to = 0, _from = 255;
+    float _endX = 0, _endY = 0, _startX = 1, _startY = 1, _deltaX = 0, _deltaY = 0;
+    bool _started = false; // the start values are read at the first update, as a sequence does
+};
+
 class Show : public ActionInstant {
 public:
     static Show* create();
@@ -236,8 +251,14 @@ public:
     void stop() override;
 
 private:
-    std::vector<FiniteTimeAction*> _actions;  // retained
-    std::vector<double> _starts, _ends;
+    template <class It> static Sequence* createFrom(It first, It last);
+    // One child with its place in the sequence, kept together: a running sequence reads them all
+    // every frame.
+    struct Step {
+        FiniteTimeAction* action; // retained
+        double start, end;
+    };
+    std::vector<Step> _steps;
     size_t _current = 0;
     bool _currentStarted = false;
 };
@@ -253,8 +274,12 @@ public:
     void stop() override;
 
 private:
-    std::vector<FiniteTimeAction*> _actions;  // retained
-    std::vector<bool> _done;
+    template <class It> static Spawn* createFrom(It first, It last);
+    struct Part {
+        FiniteTimeAction* action; // retained
+        bool done;
+    };
+    std::vector<Part> _parts;
 };
 
 // Runs an action `times` times in a row.

@@ -7,7 +7,10 @@
 
 namespace eng {
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+    for (Record* r : _freeRecords) delete r;
+}
 
 ActionManager::Record* ActionManager::find(const Node* target) const {
     auto it = _byTarget.find(target);
@@ -19,7 +22,13 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     Record* record = find(target);
     if (!record) {
         target->retain();
-        record = new Record{target, {}, paused, 0};
+        if (!_freeRecords.empty()) {
+            record = _freeRecords.back();
+            _freeRecords.pop_back();
+            *record = Record{target, std::move(record->actions), paused, 0};
+        } else {
+            record = new Record{target, {}, paused, 0};
+        }
         _records.push_back(record);
         _byTarget[target] = record;
     }
@@ -134,12 +143,17 @@ void ActionManager::update(float dt) {
 
 void ActionManager::compact(bool purgeRecords) {
     if (_updating) return;
+    // The lists are swapped out (their capacity kept for the next frame) so that what the
+    // releases below bring back here finds empty ones.
     std::vector<Record*> dirty;
     dirty.swap(_dirtyRecords);
     for (Record* r : dirty)
         r->actions.erase(std::remove(r->actions.begin(), r->actions.end(), nullptr), r->actions.end());
+    dirty.clear();
+    if (_dirtyRecords.empty()) _dirtyRecords.swap(dirty);
     // Releasing may destroy a target whose destructor comes back here: unhook everything first.
     std::vector<Node*> deadTargets;
+    deadTargets.swap(_deadTargets);
     if (purgeRecords) {
         size_t kept = 0;
         for (size_t i = 0; i < _records.size(); ++i) {
@@ -149,7 +163,8 @@ void ActionManager::compact(bool purgeRecords) {
             } else {
                 _byTarget.erase(r->target);
                 deadTargets.push_back(r->target);
-                delete r;
+                r->actions.clear();
+                _freeRecords.push_back(r);
             }
         }
         _records.resize(kept);
@@ -158,6 +173,10 @@ void ActionManager::compact(bool purgeRecords) {
     retired.swap(_retired);
     for (Action* a : retired) a->release();
     for (Node* n : deadTargets) n->release();
+    retired.clear();
+    deadTargets.clear();
+    if (_retired.empty()) _retired.swap(retired);
+    if (_deadTargets.empty()) _deadTargets.swap(deadTargets);
 }
 
 } // namespace eng

@@ -46,6 +46,9 @@ private:
     std::unordered_map<const Node*, Record*> _byTarget;
     std::vector<Action*> _retired;
     std::vector<Record*> _dirtyRecords;
+    // Records and lists kept for their memory: targets come and go every frame (trails, bursts).
+    std::vector<Record*> _freeRecords;
+    std::vector<Node*> _deadTargets;
     bool _updating = false;
 };
 

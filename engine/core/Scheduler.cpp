@@ -155,9 +155,13 @@ void Scheduler::update(float dt) {
         if (t.removed) forget(t.target);
     _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](const UpdateEntry& e) { return e.removed; }),
                    _updates.end());
-    std::stable_sort(_updates.begin(), _updates.end(), [](const UpdateEntry& a, const UpdateEntry& b) {
+    // Mostly nothing was added: the sort (which moves every callback and takes a buffer) runs
+    // only when the order is no longer right.
+    const auto before = [](const UpdateEntry& a, const UpdateEntry& b) {
         return a.priority < b.priority || (a.priority == b.priority && a.order < b.order);
-    });
+    };
+    if (!std::is_sorted(_updates.begin(), _updates.end(), before))
+        std::stable_sort(_updates.begin(), _updates.end(), before);
     _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](const Timer& t) { return t.removed; }),
                   _timers.end());
 }

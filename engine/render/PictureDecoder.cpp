@@ -37,9 +37,23 @@ public:
     void submit(const std::shared_ptr<Job>& job) {
         if (!kThreads) return;
         std::lock_guard<std::mutex> lock(_mutex);
+        if (_holding) {
+            _held.push_back(job);
+            return;
+        }
         startWorkers();
         _queue.push_back(job);
         _work.notify_one();
+    }
+
+    void hold(bool on) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _holding = on;
+        if (on || _held.empty()) return;
+        startWorkers();
+        for (auto& job : _held) _queue.push_back(std::move(job));
+        _held.clear();
+        _work.notify_all();
     }
 
     void submit(std::function<void()> task) {
@@ -60,6 +74,7 @@ public:
             std::lock_guard<std::mutex> lock(_mutex);
             _stopping = true;
             _queue.clear(); // still Queued: take() decodes them itself
+            _held.clear();
             tasks.swap(_tasks);
             workers.swap(_workers);
         }
@@ -118,6 +133,8 @@ private:
     void unqueue(const std::shared_ptr<Job>& job) {
         auto it = std::find(_queue.begin(), _queue.end(), job);
         if (it != _queue.end()) _queue.erase(it);
+        auto held = std::find(_held.begin(), _held.end(), job);
+        if (held != _held.end()) _held.erase(held);
     }
 
     void run() {
@@ -154,10 +171,12 @@ private:
     std::mutex _mutex;
     std::condition_variable _work, _done;
     std::deque<std::shared_ptr<Job>> _queue;
+    std::deque<std::shared_ptr<Job>> _held; // submitted while holding: for the workers later
     std::deque<std::function<void()>> _tasks;
     std::vector<std::thread> _workers;
     bool _stopping = false;
     bool _taskRunning = false;
+    bool _holding = false;
 };
 
 // Lives to the end of the process, like the texture cache whose pictures it decodes: textures may
@@ -190,6 +209,10 @@ void PictureDecoder::cancel(const std::shared_ptr<Job>& job) {
 
 void PictureDecoder::runInBackground(std::function<void()> work) {
     if (work) pool().submit(std::move(work));
+}
+
+void PictureDecoder::holdBackground(bool hold) {
+    pool().hold(hold);
 }
 
 void PictureDecoder::stopWorkers() {

@@ -29,6 +29,9 @@ public:
     // Runs other picture work (encoding a PNG, writing it) on a worker; at once without threads.
     // The work must touch nothing but what it owns.
     static void runInBackground(std::function<void()> work);
+    // While held, pictures submitted for the background wait instead of going to the workers
+    // (one taken meanwhile is decoded by its take()); letting go hands them over in order.
+    static void holdBackground(bool hold);
     // Ends the workers once the work in hand is done (queued pictures are then decoded when taken,
     // queued work runs here); the next picture starts them again. The run's end calls it, so that
     // no worker is busy while the process exits.

@@ -70,6 +70,7 @@ struct Renderer::Impl {
     std::vector<uint32_t> order;
     std::vector<V2F_C4B_T2F> staging;
     std::vector<uint16_t> indices;
+    std::vector<uint16_t> uploadedIndices; // what the index buffer holds
     std::vector<Batch> batches;
     GLuint vbo = 0, ibo = 0;
     GLProgram* standard = nullptr; // retained
@@ -112,8 +113,14 @@ struct Renderer::Impl {
         glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(staging.size() * sizeof(V2F_C4B_T2F)), staging.data(),
                      GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(indices.size() * sizeof(uint16_t)), indices.data(),
-                     GL_STREAM_DRAW);
+        // Quads always index their vertices in the same pattern, so frame after frame the indices
+        // are mostly what the buffer already holds: they go up only when they differ.
+        if (indices.size() > uploadedIndices.size() ||
+            std::memcmp(indices.data(), uploadedIndices.data(), indices.size() * sizeof(uint16_t)) != 0) {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(indices.size() * sizeof(uint16_t)),
+                         indices.data(), GL_STREAM_DRAW);
+            uploadedIndices = indices;
+        }
         // Pictures whose decoding is done go up first, while the workers finish the others that
         // this frame draws (the first frames, mostly).
         bool uploaded = false;
@@ -257,29 +264,35 @@ struct Renderer::Impl {
                 size_t take = std::min(remaining, (kMaxVertices - staging.size()) / unit * unit);
                 const uint32_t base = (uint32_t)staging.size();
                 const uint32_t firstIndex = (uint32_t)indices.size();
+                // Written through plain pointers into storage grown once per command: this runs
+                // for every vertex of every frame.
+                staging.resize(base + take);
+                V2F_C4B_T2F* out = staging.data() + base;
                 for (size_t i = 0; i < take; ++i) {
-                    V2F_C4B_T2F v = src[i];
-                    v.vertices.x = v.vertices.x * sx - 1.f;
-                    v.vertices.y = flipY ? 1.f - v.vertices.y * sy : v.vertices.y * sy - 1.f;
-                    staging.push_back(v);
+                    out[i] = src[i];
+                    out[i].vertices.x = src[i].vertices.x * sx - 1.f;
+                    out[i].vertices.y = flipY ? 1.f - src[i].vertices.y * sy : src[i].vertices.y * sy - 1.f;
                 }
                 if (c.kind == Kind::Quads) {
-                    for (uint32_t i = 0; i < take; i += 4) {
+                    indices.resize(firstIndex + take / 4 * 6);
+                    uint16_t* idx = indices.data() + firstIndex;
+                    for (uint32_t i = 0; i < take; i += 4, idx += 6) {
                         const uint16_t b = (uint16_t)(base + i);
                         // tl, bl, tr and br, tr, bl
-                        uint16_t quad[6] = {b,
-                                            (uint16_t)(b + 1),
-                                            (uint16_t)(b + 2),
-                                            (uint16_t)(b + 3),
-                                            (uint16_t)(b + 2),
-                                            (uint16_t)(b + 1)};
-                        indices.insert(indices.end(), quad, quad + 6);
+                        idx[0] = b;
+                        idx[1] = (uint16_t)(b + 1);
+                        idx[2] = (uint16_t)(b + 2);
+                        idx[3] = (uint16_t)(b + 3);
+                        idx[4] = (uint16_t)(b + 2);
+                        idx[5] = (uint16_t)(b + 1);
                     }
                     current.quads += (unsigned)(take / 4);
                     current.triangles += (unsigned)(take / 2);
                 } else {
+                    indices.resize(firstIndex + take);
+                    uint16_t* idx = indices.data() + firstIndex;
                     for (uint32_t i = 0; i < take; ++i)
-                        indices.push_back((uint16_t)(base + i));
+                        idx[i] = (uint16_t)(base + i);
                     current.triangles += (unsigned)(take / 3);
                 }
                 const uint32_t added = (uint32_t)indices.size() - firstIndex;

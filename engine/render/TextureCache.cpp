@@ -1,4 +1,5 @@
 #include "engine/render/TextureCache.h"
+#include "engine/render/PictureDecoder.h"
 #include "engine/base/Singletons.h"
 
 #include "engine/store/FileUtils.h"
@@ -97,7 +98,18 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
+void TextureCache::deferDecodingToNextFrame() {
+    _deferring = true;
+    PictureDecoder::holdBackground(true);
+}
+
 bool TextureCache::uploadAhead(size_t maxBytes) {
+    if (_deferring) {
+        // The frame is drawn: the pictures that waited for it go to the workers now.
+        _deferring = false;
+        PictureDecoder::holdBackground(false);
+        return false;
+    }
     for (auto& [key, tex] : _textures) {
         // The driver fills a texture's whole storage when it is made (5 ms or more for a screen-
         // sized picture here): such a picture goes up when it is first drawn, as before.
@@ -114,6 +126,11 @@ void TextureCache::removeAllTextures() {
         tex->release();
     _textures.clear();
     _failed.clear();
+    // After the textures, whose pictures nobody will take now leave the waiting line with them.
+    if (_deferring) {
+        _deferring = false;
+        PictureDecoder::holdBackground(false);
+    }
 }
 
 } // namespace eng

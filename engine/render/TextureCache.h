@@ -24,8 +24,12 @@ public:
     // so that its first draw costs nothing; the renderer calls it after each frame. False when
     // nothing was waiting.
     bool uploadAhead(size_t maxBytes);
+    // Pictures asked for from now until the end of the next drawn frame are decoded after it (or
+    // when that frame draws one): what the first screen shows goes first, the rest waits.
+    void deferDecodingToNextFrame();
 
 private:
+    bool _deferring = false;
     std::map<std::string, Texture2D*> _textures; // retained
     std::map<std::string, bool> _failed;
 };

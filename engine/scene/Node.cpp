@@ -296,10 +296,29 @@ void Node::reorderChild(Node* child, int localZOrder) {
 
 void Node::sortAllChildren() {
     if (!_reorderDirty) return;
-    std::stable_sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
+    // Every child has its own order of arrival, so no two compare equal: any sort gives the one
+    // order. Children that kept their place since the last sort are still in order among
+    // themselves; only those added or reordered since (a later arrival) need sorting, and they
+    // are merged back in. A board moves a hundred of its items every frame among hundreds.
+    const auto less = [](const Node* a, const Node* b) {
         return a->_localZOrder < b->_localZOrder ||
                (a->_localZOrder == b->_localZOrder && a->_orderOfArrival < b->_orderOfArrival);
-    });
+    };
+    static std::vector<Node*> moved, merged;
+    moved.clear();
+    size_t kept = 0;
+    for (Node* c : _children) {
+        if (c->_orderOfArrival >= _sortedArrival)
+            moved.push_back(c);
+        else
+            _children[kept++] = c;
+    }
+    std::sort(moved.begin(), moved.end(), less);
+    merged.resize(_children.size());
+    std::merge(_children.begin(), _children.begin() + (std::ptrdiff_t)kept, moved.begin(), moved.end(),
+               merged.begin(), less);
+    std::copy(merged.begin(), merged.end(), _children.begin());
+    _sortedArrival = s_globalOrderOfArrival;
     _reorderDirty = false;
 }
 

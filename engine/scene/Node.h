@@ -194,6 +194,7 @@ protected:
     Node* _parent = nullptr;
     std::vector<Node*> _children;  // retained
     bool _reorderDirty = false;
+    uint64_t _sortedArrival = 0; // every child arrived before this was in order at the last sort
     bool _running = false;
     bool _paused = false;
     mutable AffineTransform _transform;

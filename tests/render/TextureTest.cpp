@@ -258,3 +258,33 @@ TEST(PictureWorkers, BackgroundWorkRunsOneAtATimeInOrder) {
         EXPECT_EQ(order[static_cast<size_t>(i)], i);
     EXPECT_EQ(mostAtOnce.load(), 1);
 }
+
+// Pictures submitted while the workers are held wait (nothing decodes them), one taken meanwhile
+// is decoded by its take, and letting go hands the others to the workers.
+TEST(PictureWorkers, HeldPicturesWaitUntilTakenOrLetGo) {
+    const auto px = solidPixels(64, 32, RED);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(image::encodePNG(px.data(), 64, 32, 4, png));
+    PictureDecoder::holdBackground(true);
+    auto taken = PictureDecoder::submit(png, true);
+    auto waiting = PictureDecoder::submit(png, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(PictureDecoder::isDone(taken));
+    EXPECT_FALSE(PictureDecoder::isDone(waiting));
+    image::Pixels out;
+    ASSERT_TRUE(PictureDecoder::take(taken, out));
+    EXPECT_EQ(out.width, 64);
+    EXPECT_EQ(out.height, 32);
+    EXPECT_FALSE(PictureDecoder::isDone(waiting));
+    PictureDecoder::holdBackground(false);
+    bool done = false;
+    for (int waited = 0; waited < 10000 && !done; ++waited) {
+        done = PictureDecoder::isDone(waiting);
+        if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(done);
+    image::Pixels later;
+    EXPECT_TRUE(PictureDecoder::take(waiting, later));
+    EXPECT_EQ(later.width, 64);
+    PictureDecoder::stopWorkers();
+}

@@ -4,6 +4,7 @@
 #include "engine/core/HeadlessView.h"
 #include "engine/app/Platform.h"
 #include "engine/base/Log.h"
+#include "engine/render/PictureDecoder.h"
 
 #include <cstdlib>
 
@@ -40,6 +41,9 @@ int runWithNullBackend(Application& app, const RunOptions& options) {
         ENG_ERROR("the null back end draws nothing: screenshots need the sdl back end");
         return 2;
     }
+    // Nothing is ever uploaded here: pictures are only read for their size, and their pixels
+    // are decoded only if something takes them.
+    PictureDecoder::holdBackground(true);
     NullPlatform platform;
     AppCore core(app, platform, options);
     if (!core.start()) return core.finish();

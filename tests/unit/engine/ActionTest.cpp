@@ -164,3 +164,41 @@ TEST_F(ActionTest, CallbackStoppingItsOwnSequenceIsSafe) {
     EXPECT_EQ(after, 0);
     EXPECT_EQ(node->getPositionX(), 0);
 }
+
+// Vanish stands in for Sequence{Spawn{FadeTo, ScaleTo}, RemoveSelf}: the same opacity, scale and
+// removal on every frame, for frame times that land on the end and that pass it.
+TEST_F(ActionTest, VanishMatchesTheSequenceItReplacesFrameForFrame) {
+    const struct {
+        float duration, dt;
+        uint8_t opacity;
+        float scale;
+    } cases[] = {{0.5f, 1.f / 60, 0, 0}, {0.5f, 0.1f, 0, 0}, {0.3f, 0.07f, 40, 0.5f}, {0.f, 1.f / 60, 0, 0}};
+    for (const auto& c : cases) {
+        Node* a = Node::create();
+        Node* b = Node::create();
+        for (Node* n : {a, b}) {
+            n->retain();
+            n->setOpacity(137);
+            n->setScale(0.8f);
+            scene->addChild(n);
+        }
+        a->runAction(Sequence::create({Spawn::create({FadeTo::create(c.duration, c.opacity),
+                                                      ScaleTo::create(c.duration, c.scale)}),
+                                       RemoveSelf::create()}));
+        b->runAction(Vanish::create(c.duration, c.opacity, c.scale));
+        // Set after the start, before the first step: both read their start values at that step.
+        a->setOpacity(200);
+        b->setOpacity(200);
+        for (int frame = 0; frame < 60; ++frame) {
+            Director::getInstance()->stepLogic(c.dt);
+            ASSERT_EQ(a->getOpacity(), b->getOpacity()) << c.duration << " " << frame;
+            ASSERT_EQ(a->getScaleX(), b->getScaleX()) << c.duration << " " << frame;
+            ASSERT_EQ(a->getScaleY(), b->getScaleY()) << c.duration << " " << frame;
+            ASSERT_EQ(a->getParent() == nullptr, b->getParent() == nullptr) << c.duration << " " << frame;
+            ASSERT_EQ(a->getNumberOfRunningActions(), b->getNumberOfRunningActions());
+        }
+        EXPECT_EQ(b->getParent(), nullptr);
+        a->release();
+        b->release();
+    }
+}

@@ -3,6 +3,8 @@
 #include "engine/action/Action.h"
 #include "engine/scene/Node.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -187,4 +189,57 @@ TEST_F(NodeTest, RemovalWithCleanupStopsActionsAndSteps) {
     frames(2);
     EXPECT_EQ(steps, 2);
     node->release();
+}
+
+// The children's order after many frames of additions, reorders (also to the same z) and
+// removals is the order a full sort by (local z, arrival) gives: the sort merges only what moved.
+TEST_F(NodeTest, DrawOrderStaysTheFullSortsOrderThroughAddsReordersAndRemovals) {
+    std::vector<std::string> log;
+    auto* root = Recorder::create(&log, "root");
+    root->retain();
+    // The nodes in the order of their latest add or reorder, with their z.
+    std::vector<std::pair<int, Node*>> reference;
+    srand48(7);
+    int next = 0;
+    auto reorderReference = [&](Node* n, int z) {
+        for (size_t i = 0; i < reference.size(); ++i)
+            if (reference[i].second == n) {
+                reference.erase(reference.begin() + (long)i);
+                break;
+            }
+        reference.push_back({z, n});
+    };
+    for (int frame = 0; frame < 60; ++frame) {
+        const int adds = (int)(lrand48() % 8), reorders = (int)(lrand48() % 6), removals = (int)(lrand48() % 5);
+        for (int k = 0; k < adds; ++k) {
+            const int z = (int)(lrand48() % 7) - 3;
+            Node* n = Recorder::create(&log, std::to_string(next++));
+            root->addChild(n, z);
+            reference.push_back({z, n});
+        }
+        for (int k = 0; k < reorders && !reference.empty(); ++k) {
+            Node* n = reference[(size_t)lrand48() % reference.size()].second;
+            const int z = lrand48() % 3 == 0 ? n->getLocalZOrder() : (int)(lrand48() % 7) - 3;
+            n->setLocalZOrder(z);
+            reorderReference(n, z);
+        }
+        for (int k = 0; k < removals && !reference.empty(); ++k) {
+            const size_t i = (size_t)lrand48() % reference.size();
+            root->removeChild(reference[i].second, true);
+            reference.erase(reference.begin() + (long)i);
+        }
+        log.clear();
+        root->visit(nullptr, AffineTransform::IDENTITY, 0);
+        // The reference holds the nodes in arrival order: a stable sort by z alone is the order.
+        std::vector<std::pair<int, Node*>> sorted = reference;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::string> expected;
+        size_t i = 0;
+        for (; i < sorted.size() && sorted[i].first < 0; ++i) expected.push_back(sorted[i].second->getName());
+        expected.push_back("root");
+        for (; i < sorted.size(); ++i) expected.push_back(sorted[i].second->getName());
+        ASSERT_EQ(log, expected) << "frame " << frame;
+    }
+    root->release();
 }

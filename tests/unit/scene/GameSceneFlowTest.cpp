@@ -76,6 +76,16 @@ TEST_F(GameSceneFlowTest, StartGameSlidesTheGameInAndTheRoundSurvivesAVisitToThe
     EXPECT_TRUE(scene->_isPaused);
 }
 
+TEST_F(GameSceneFlowTest, TheFirstRoundsLivesArriveAsAGainAndSpin) {
+    // The built scene has shown no lives yet (the round prepared behind the menu is set up before
+    // the scene runs), so the first round's lives are a gain: the indicator spins once.
+    ASSERT_NE(startRound(), nullptr);
+    stepSeconds(0.2f);
+    EXPECT_FLOAT_EQ(scene->_livesSprite->getRotation(), 360.f);
+    EXPECT_EQ(scene->_shownLives, board->getLifes());
+    EXPECT_EQ(floatingLabels("+1"), 0) << "set up at score 0, silently";
+}
+
 TEST_F(GameSceneFlowTest, TheTitleMenusPlayIconStartsTheGame) {
     ASSERT_NE(launch(), nullptr);
     settings()->setIntegerForKey("tutorial_step", 6);
