@@ -405,3 +405,28 @@ TEST_F(AppCoreTest, TheRunsSeedReachesTheGamesStartUpSeedingAndNothingElse) {
 }
 
 } // namespace
+
+namespace {
+
+// Reading the generator's state leaves the sequence as it was; putting a state back gives the same
+// draws again from there, and leaves the seed last applied as it was.
+TEST(RandomSeedStateTest, ReadingChangesNothingAndPuttingBackRepeatsTheDraws) {
+    eng::RandomSeed::apply(99);
+    for (int i = 0; i < 5; ++i) lrand48();
+    srand48(99);
+    for (int i = 0; i < 5; ++i) lrand48();
+    const long expected[3] = {lrand48(), lrand48(), lrand48()};
+    eng::RandomSeed::apply(99);
+    for (int i = 0; i < 5; ++i) lrand48();
+    uint16_t state[3];
+    eng::RandomSeed::getState(state);
+    const long drawn[3] = {lrand48(), lrand48(), lrand48()};
+    EXPECT_EQ(std::vector<long>(drawn, drawn + 3), std::vector<long>(expected, expected + 3));
+    for (int i = 0; i < 7; ++i) lrand48();
+    eng::RandomSeed::setState(state);
+    const long again[3] = {lrand48(), lrand48(), lrand48()};
+    EXPECT_EQ(std::vector<long>(again, again + 3), std::vector<long>(expected, expected + 3));
+    EXPECT_EQ(eng::RandomSeed::getApplied(), 99);
+}
+
+} // namespace
