@@ -116,6 +116,10 @@ int main(int argc, char** argv) {
         std::filesystem::remove_all(scratch, ec);
     }
     if (app.bot && status == 0 && !app.bot->isReportWritten()) return 1;
-    if (app.replayer && status == 0) return app.replayer->getExitCode();
+    if (app.replayer && status == 0) {
+        // Closed or interrupted before its end: nothing was found to differ, but nothing matched.
+        if (!app.replayer->isFinished()) std::printf("replay: stopped before the round's end\n");
+        return app.replayer->getExitCode();
+    }
     return status;
 }
