@@ -180,4 +180,6 @@ void GameScene::shareImageReady() {
     const std::string text = "I scored " + std::to_string(s) + " Points in Lumora. No one can beat me! ";
     vnd::Share::shareDefault(text, vnd::Links::getWebPageURL(), ShareImage::getInstance()->getFilePath(),
                              nullptr);
+    // The round itself goes beside its picture, for the player to hand on with it.
+    RoundRecorder::getInstance()->exportLastRound();
 }

@@ -8,6 +8,7 @@
 #include "engine/base/Singletons.h"
 #include "engine/store/FileUtils.h"
 #include "engine/store/UserDefault.h"
+#include "vnd/Share.h"
 
 #include <cmath>
 #include <cstdio>
@@ -152,6 +153,7 @@ void RoundRecorder::roundStarts(bool fromMenu, const std::string& menuState, dou
     _round.kind = keys::kTutorialStep.get() < 4 ? replay::RoundKind::Lesson : replay::RoundKind::Normal;
     _round.day.clear();
     _round.finalScore = 0;
+    _lastKept = false;
     eng::RandomSeed::getState(_round.randomState);
     // A round started while the current frame's events are delivered steps first in this frame.
     _firstFrame = _stepped ? _appFrame + 1 : _appFrame;
@@ -175,8 +177,8 @@ void RoundRecorder::roundOver(int score, bool newRecord) {
     if (_keeping) {
         // After the round's records are committed: a kill between the two leaves the records and
         // the previous replays, each whole.
-        if (!writeReplay(_round, writablePath(kLastReplayFile)))
-            ENG_WARN("the last round's replay could not be kept");
+        _lastKept = writeReplay(_round, writablePath(kLastReplayFile));
+        if (!_lastKept) ENG_WARN("the last round's replay could not be kept");
         if (newRecord && _round.kind == replay::RoundKind::Normal &&
             !writeReplay(_round, writablePath(kBestReplayFile)))
             ENG_WARN("the best round's replay could not be kept");
@@ -192,6 +194,12 @@ void RoundRecorder::roundOver(int score, bool newRecord) {
 
 void RoundRecorder::abandon() {
     _recording = false;
+    _lastKept = false;
+}
+
+bool RoundRecorder::exportLastRound() {
+    if (!_lastKept || _recording) return false;
+    return vnd::Share::exportFile(writablePath(kLastReplayFile), replay::exportName(_round));
 }
 
 void RoundRecorder::setStartState(const uint16_t state[3]) {

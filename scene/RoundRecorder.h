@@ -58,6 +58,10 @@ public:
     void turnEnded(const GameField& board);
     // The round is over and its records are kept: keeps its replay (unless watching one).
     void roundOver(int score, bool newRecord);
+    // Hands the replay of the round just over (the one kept as the last round's) to the platform to
+    // keep where the player finds it, named after the round; nothing when the round on screen was
+    // not recorded. False when nothing was handed over.
+    bool exportLastRound();
     // The round in play is not one that started here (a restored round): nothing of it is kept.
     void abandon();
     bool isRecording() const { return _recording; }
@@ -94,6 +98,7 @@ private:
     int _firstFrame = 0;   // the app frame that is the round's frame 0
     bool _recording = false;
     bool _keeping = true;
+    bool _lastKept = false; // the round just over is the one in the last round's file
     std::string _archiveFolder;
     int _archived = 0;
     bool _hasStartState = false;
