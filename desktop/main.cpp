@@ -10,6 +10,7 @@
 #include "scene/ReplayPlayer.h"
 #include "scene/RoundRecorder.h"
 #include "bot/BotPlayer.h"
+#include "screens/TitleMenuView.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumora: --backend is sdl or null, not \"%.32s\"\n", options.backend.c_str());
         return 2;
     }
+    // A desktop player has a keyboard; the title menu names its keys. Runs of a fixed size (tests,
+    // headless) keep the menu as it always was.
+    TitleMenuView::showsKeyHint = !options.headless && !options.hasSize;
     DesktopApp app;
     app.archive = options.getGameValue("--keep-replays");
     std::string scratch;

@@ -6,6 +6,7 @@ add_library(lumora_engine_app STATIC
   engine/app/InputScript.cpp
   engine/app/RunOptions.cpp
   engine/app/TouchTracker.cpp
+  engine/app/WindowLayout.cpp
 )
 target_include_directories(lumora_engine_app PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(lumora_engine_app PUBLIC lumora_engine_core lumora_engine_store lumora_engine_gfx
@@ -38,6 +39,7 @@ lumora_add_test(engine_app_tests
     tests/unit/platform/InputScriptTest.cpp
     tests/unit/platform/RunOptionsTest.cpp
     tests/unit/platform/TouchTrackerTest.cpp
+    tests/unit/platform/WindowLayoutTest.cpp
   LIBS lumora_engine_null)
 
 lumora_add_fuzzer(platform_script_fuzz

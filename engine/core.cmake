@@ -3,6 +3,7 @@ add_library(lumora_engine_core STATIC
   engine/base/Ref.cpp
   engine/base/Math.cpp
   engine/base/Log.cpp
+  engine/base/ReducedMotion.cpp
   engine/base/UserText.cpp
   engine/base/RandomSeed.cpp
   engine/base/AppName.cpp
@@ -10,6 +11,7 @@ add_library(lumora_engine_core STATIC
   engine/scene/Scene.cpp
   engine/scene/Layer.cpp
   engine/action/Action.cpp
+  engine/action/Bounce.cpp
   engine/action/Easing.cpp
   engine/action/ActionManager.cpp
   engine/event/Touch.cpp

@@ -12,6 +12,7 @@
 #include "engine/store/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/ReducedMotion.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -22,6 +23,14 @@
 #include "scene/RoundRecorder.h"
 #include "ui/LabelHeader.h"
 #include "ui/OverlayManagerView.h"
+#include "vnd/Config.h"
+
+namespace {
+
+// The background picture's lower sky, where the bars meet it.
+constexpr eng::Color3B kWindowBars(22, 17, 43);
+
+} // namespace
 
 void AppDelegate::registerWithEngine() {
     eng::setApplicationName("lumora");
@@ -86,6 +95,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     frames->addSpriteFramesWithFile("assets/sprites/tiles.plist");
     frames->addSpriteFramesWithFile("assets/sprites/hud.plist");
 
+    // The player's wish for calmer effects, before anything moves.
+    eng::ReducedMotion::set(eng::ReducedMotion::Source::Player, keys::kReduceMotion.get());
     if (keys::kSoundDeactivated.get()) eng::AudioEngine::getInstance()->setEffectsVolume(0.f);
 
     OverlayManagerView::isGlobalZ = false;
@@ -95,6 +106,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // GameManager seeds the random sequence and loads theme and configuration, which the later
     // ones may rely on.
     initSingleton("GameManager", [] { GameManager::getInstance()->init(); });
+    // The view keeps its design name; the player sees the game's own title on the window, and the
+    // night sky's deep colour in the bars of a window that is not the game's shape.
+    if (eng::GLView* view = director->getOpenGLView()) {
+        view->setTitle(vnd::Config::getInstance()->getAppTitle());
+        view->setBarColor(kWindowBars);
+    }
     initSingleton("Phases", [] { Phases::getInstance()->init(); });
     initSingleton("Ranks", [] { Ranks::getInstance()->init(); });
     initSingleton("Unlockables", [] { Unlockables::getInstance()->init(); });

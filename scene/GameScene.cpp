@@ -570,10 +570,15 @@ void GameScene::leavesApp() {
     if (!_isGameOver && !_isPaused) setPause(true);
 }
 
-void GameScene::onKeyPressed(eng::EventKeyboard::KeyCode, eng::Event*) {}
+void GameScene::onKeyPressed(eng::EventKeyboard::KeyCode key, eng::Event*) {
+    keyPressed(key);
+}
 
 void GameScene::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {
-    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) {
+        keyReleased(key);
+        return;
+    }
     OverlayManager* overlays = OverlayManager::getInstance();
     if (overlays->getNumberOfStackedOverlays() > 0) {
         overlays->popBack();

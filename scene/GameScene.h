@@ -105,8 +105,16 @@ public:
     void setGravityWavesEnabled(bool enabled);
     // The touch hint on the trackpad.
     void makeTouchEffect();
+    // Keys: Space or Enter is the trackpad (held, a long press; on the title menu the play icon),
+    // the arrows swipe a halted flight, F held fast-forwards, P pauses and resumes, R is the replay
+    // button of the pause and game-over screens, Escape is the back key.
     void onKeyPressed(eng::EventKeyboard::KeyCode key, eng::Event* event);
     void onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event);
+    // A touch in the swipe area (or Space) as it begins: launches circling items, halts flying ones.
+    void pressTrackpad();
+    // A swipe of a halted flight in direction `d` (normalised): one wave spent along the axis it
+    // follows, or the failure when none is left.
+    void swipeHaltedFlight(const eng::Vec2& d);
 
     // Hit areas in the game layer's space, computed from the current boxes.
     eng::Rect getSwipeArea() const;
@@ -203,6 +211,12 @@ private:
     void showGravityWaveEffect(float rotation);
     void showFailureFlash();
     void routeTouchEnd(eng::Touch* touch);
+    // The keys other than the back key, pressed and released.
+    void keyPressed(eng::EventKeyboard::KeyCode key);
+    void keyReleased(eng::EventKeyboard::KeyCode key);
+    // The pause button's and the play button's actions.
+    void pauseByPlayer();
+    void resumeByPlayer();
     // The lessons listen to "stoppedPlanets" and "planetCombination" through these handles and take
     // off only their own listeners at a lesson change: other parts of the game listen to the same
     // events.

@@ -6,6 +6,8 @@
 #include "Classes/Game/ExplosionParticle.h"
 #include "Classes/Game/GameField.h"
 #include "Classes/Game/Phases.h"
+#include "engine/action/Bounce.h"
+#include "engine/base/ReducedMotion.h"
 #include "engine/action/Action.h"
 #include "engine/store/UserDefault.h"
 #include "engine/render/Label.h"
@@ -34,8 +36,13 @@ void setKeyAndFlush(const BoolSetting& key) {
 // A scale-to sequence over the given (factor, seconds) pairs of a resting scale.
 eng::Action* bounce(float rest, std::initializer_list<std::pair<float, float>> steps) {
     std::vector<eng::FiniteTimeAction*> actions;
-    for (const auto& [factor, seconds] : steps)
+    float total = 0;
+    for (const auto& [factor, seconds] : steps) {
         actions.push_back(eng::ScaleTo::create(seconds, factor * rest));
+        total += seconds;
+    }
+    // With motion reduced, an even change to the resting scale in the same time.
+    if (eng::ReducedMotion::isOn()) return eng::ScaleTo::create(total, rest);
     return eng::Sequence::create(actions);
 }
 
@@ -88,12 +95,14 @@ void GameScene::lifeChanged() {
             {eng::Spawn::create({eng::MoveBy::create(3.f, eng::Vec2(0, rise)), eng::FadeTo::create(3.f, 0)}),
              eng::RemoveSelf::create()}));
     };
+    // The indicator's spin; none with motion reduced.
+    const float spin = eng::ReducedMotion::isOn() ? 0.f : 360.f;
     if (n > _shownLives) {
-        _livesSprite->runAction(eng::RotateBy::create(0.5f, 360.f));
+        _livesSprite->runAction(eng::RotateBy::create(0.5f, spin));
         if (!silent) floating("+1", 100.f);
     } else if (n < _shownLives) {
         if (!silent) floating("-1", -100.f);
-        _livesSprite->runAction(eng::RotateBy::create(0.5f, -360.f));
+        _livesSprite->runAction(eng::RotateBy::create(0.5f, -spin));
     }
     _shownLives = n;
 }
@@ -147,8 +156,10 @@ void GameScene::displayPhaseLabel(float d) {
         eng::Label::createWithTTF("Phase " + std::to_string(index + 1), "assets/fonts/GOGOIA.otf", 0.05f * H);
     label->setColor(_scoreLabel->getColor());
     label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    // With motion reduced the banner only fades in and out, at its own size.
+    const bool calm = eng::ReducedMotion::isOn();
     label->setOpacity(0);
-    label->setScale(0);
+    label->setScale(calm ? 1.f : 0.f);
     label->setPosition(_scoreLabel->getPosition());
     label->setTag(kPhaseBannerTag);
     _gameLayer->addChild(label, 101);
@@ -160,13 +171,13 @@ void GameScene::displayPhaseLabel(float d) {
 
     label->runAction(eng::Sequence::create({
         eng::DelayTime::create(0.1f * d),
-        eng::Spawn::create({eng::FadeTo::create(0.2f * d, 255),
-                            eng::Sequence::create(
-                                {eng::ScaleTo::create(0.1f, 1.1f), eng::ScaleTo::create(0.05f, 0.95f),
-                                 eng::ScaleTo::create(0.025f, 1.025f), eng::ScaleTo::create(0.01f, 1.f)})}),
+        eng::Spawn::create(
+            {eng::FadeTo::create(0.2f * d, 255),
+             eng::bounceScale({{0.1f, 1.1f}, {0.05f, 0.95f}, {0.025f, 1.025f}, {0.01f, 1.f}})}),
         eng::DelayTime::create(0.5f * d),
-        eng::Spawn::create({eng::Sequence::create(
-                                {eng::ScaleTo::create(0.05f * d, 1.1f), eng::ScaleTo::create(0.05f * d, 0)}),
+        eng::Spawn::create({calm ? static_cast<eng::FiniteTimeAction*>(eng::DelayTime::create(0.1f * d))
+                                 : eng::Sequence::create({eng::ScaleTo::create(0.05f * d, 1.1f),
+                                                          eng::ScaleTo::create(0.05f * d, 0)}),
                             eng::FadeTo::create(0.1f * d, 0)}),
         eng::RemoveSelf::create(),
     }));
@@ -271,13 +282,12 @@ void GameScene::spawnNotification(const std::string& image, const std::string& t
     banner->runAction(eng::Sequence::create({
         eng::DelayTime::create(delay),
         eng::CallFunc::create([] { playNotificationSound(); }),
-        eng::MoveTo::create(0.4f, eng::Vec2(0.5f * W, y - 30)),
-        eng::MoveTo::create(0.2f, eng::Vec2(0.5f * W, y + 15)),
-        eng::MoveTo::create(0.1f, eng::Vec2(0.5f * W, y - 5)),
-        eng::MoveTo::create(0.05f, eng::Vec2(0.5f * W, y)),
+        eng::bounceMove({{0.4f, eng::Vec2(0.5f * W, y - 30)},
+                         {0.2f, eng::Vec2(0.5f * W, y + 15)},
+                         {0.1f, eng::Vec2(0.5f * W, y - 5)},
+                         {0.05f, eng::Vec2(0.5f * W, y)}}),
         eng::DelayTime::create(4.f),
-        eng::MoveTo::create(0.25f, eng::Vec2(0.5f * W, y - 20)),
-        eng::MoveTo::create(0.5f, eng::Vec2(0.5f * W, 1.95f * H)),
+        eng::bounceMove({{0.25f, eng::Vec2(0.5f * W, y - 20)}, {0.5f, eng::Vec2(0.5f * W, 1.95f * H)}}),
         eng::RemoveSelf::create(),
     }));
 }

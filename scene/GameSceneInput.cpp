@@ -2,7 +2,9 @@
 // fast-forward button, the HUD buttons, and the visual feedback of a swipe.
 #include "Classes/Game/GameField.h"
 #include "Classes/Data/SettingsKeys.h"
+#include "engine/action/Bounce.h"
 #include "engine/audio/Pitch.h"
+#include "engine/base/ReducedMotion.h"
 #include "engine/action/Action.h"
 #include "engine/core/Director.h"
 #include "engine/store/UserDefault.h"
@@ -24,6 +26,11 @@ const char* const kReplaySound = "assets/soundranger/scifi_general53.wav";
 // A base pitch raised by 0..5 semitones at random.
 float variedPitch(float base) {
     return eng::pitchForSemitones((int)(lrand48() % 6), base);
+}
+
+// Flashes become gentle fades of the same length when the player asked for less motion.
+bool calm() {
+    return eng::ReducedMotion::isOn();
 }
 
 void playSound(const char* path, float pitch, float gain) {
@@ -83,9 +90,11 @@ void GameScene::touchBeganGame(eng::Touch* touch) {
         _forwardButton->setScale(0.7f * _forwardScale);
         return;
     }
-    if (!getSwipeArea().containsPoint(p) || !(_gameField->elapsedTime > _gameField->launchBlockedUntil))
-        return;
+    if (getSwipeArea().containsPoint(p)) pressTrackpad();
+}
 
+void GameScene::pressTrackpad() {
+    if (!(_gameField->elapsedTime > _gameField->launchBlockedUntil)) return;
     if (_gameField->gameState == GameState::Orbit) {
         playSound("assets/soundranger/modern_nav_mini_whoosh_07.wav", variedPitch(0.8f), 0.3f);
         _gameField->gameState = GameState::LaunchRequested;
@@ -106,28 +115,7 @@ bool GameScene::touchEndedGame(eng::Touch* touch) {
     const bool halted = _gameField->gameState == GameState::HaltRequested;
     if (!_gravityWavesDisabled && halted && (swipeArea.containsPoint(s) || swipeArea.containsPoint(e)) &&
         e.distance(s) > SWIPE_DISTANCE) {
-        if (_gameField->getNumberGravityWaves() < 1) {
-            playSound("assets/soundranger/scifi_general48.wav", variedPitch(0.5f), 0.3f);
-            showFailureFlash();
-            _gameField->gameState = GameState::TurnEndRequested;
-            return false;
-        }
-        struct Axis {
-            eng::Vec2 direction;
-            float rotation;
-        };
-        static const Axis axes[] = {{{0, 1}, 0.f}, {{0, -1}, 180.f}, {{1, 0}, 90.f}, {{-1, 0}, -90.f}};
-        const eng::Vec2 d = (e - s).getNormalized();
-        float rotation = 0;
-        for (const Axis& axis : axes) {
-            if (d.dot(axis.direction) > AXIS_DOT) {
-                _gameField->redirectFlyingItems(axis.direction);
-                _gameField->setNumberOfGravityWaves(_gameField->getNumberGravityWaves() - 1);
-                rotation = axis.rotation;
-                break;
-            }
-        }
-        showGravityWaveEffect(rotation);
+        swipeHaltedFlight((e - s).getNormalized());
         return false;
     }
 
@@ -140,6 +128,30 @@ bool GameScene::touchEndedGame(eng::Touch* touch) {
     return false;
 }
 
+void GameScene::swipeHaltedFlight(const eng::Vec2& d) {
+    if (_gameField->getNumberGravityWaves() < 1) {
+        playSound("assets/soundranger/scifi_general48.wav", variedPitch(0.5f), 0.3f);
+        showFailureFlash();
+        _gameField->gameState = GameState::TurnEndRequested;
+        return;
+    }
+    struct Axis {
+        eng::Vec2 direction;
+        float rotation;
+    };
+    static const Axis axes[] = {{{0, 1}, 0.f}, {{0, -1}, 180.f}, {{1, 0}, 90.f}, {{-1, 0}, -90.f}};
+    float rotation = 0;
+    for (const Axis& axis : axes) {
+        if (d.dot(axis.direction) > AXIS_DOT) {
+            _gameField->redirectFlyingItems(axis.direction);
+            _gameField->setNumberOfGravityWaves(_gameField->getNumberGravityWaves() - 1);
+            rotation = axis.rotation;
+            break;
+        }
+    }
+    showGravityWaveEffect(rotation);
+}
+
 bool GameScene::releaseFastForward() {
     if (!_gameField->speedBoost) return false;
     _gameField->speedBoost = false;
@@ -150,9 +162,8 @@ bool GameScene::releaseFastForward() {
     if (board->stepDuration > 0) board->stepTimer *= board->baseStepDuration / board->stepDuration;
     board->stepDuration = board->baseStepDuration;
     _forwardButton->stopAllActions();
-    _forwardButton->runAction(eng::Sequence::create({eng::ScaleTo::create(0.2f, 1.1f * _forwardScale),
-                                                     eng::ScaleTo::create(0.1f, 0.95f * _forwardScale),
-                                                     eng::ScaleTo::create(0.05f, _forwardScale)}));
+    _forwardButton->runAction(eng::bounceScale(
+        {{0.2f, 1.1f * _forwardScale}, {0.1f, 0.95f * _forwardScale}, {0.05f, _forwardScale}}));
     return true;
 }
 
@@ -165,9 +176,7 @@ void GameScene::routeTouchEnd(eng::Touch* touch) {
     // or ended meanwhile; otherwise the round, once resumed, runs boosted.
     if (!running && releaseFastForward()) return;
     if (running && isInPauseCircle(e)) {
-        save();
-        setPause(true);
-        playSound(kPop, 0.5f, 0.3f);
+        pauseByPlayer();
         return;
     }
     if (_scoreLabel->getBoundingBox().containsPoint(e)) {
@@ -194,15 +203,25 @@ void GameScene::routeTouchEnd(eng::Touch* touch) {
             restart(true);
             playSound(kReplaySound, 1.f, 0.3f);
         } else if (_playButton->getBoundingBox().containsPoint(e)) {
-            setPause(false);
-            playSound(kPop, 0.5f, 0.3f);
-            keys::kHasUnfinishedGame.set(false);
-            eng::UserDefault::getInstance()->flush();
+            resumeByPlayer();
         } else if (_pauseButton->getBoundingBox().containsPoint(e)) {
             translateFromGameToMenu();
             playSound(kPop, 0.5f, 0.3f);
         }
     }
+}
+
+void GameScene::pauseByPlayer() {
+    save();
+    setPause(true);
+    playSound(kPop, 0.5f, 0.3f);
+}
+
+void GameScene::resumeByPlayer() {
+    setPause(false);
+    playSound(kPop, 0.5f, 0.3f);
+    keys::kHasUnfinishedGame.set(false);
+    eng::UserDefault::getInstance()->flush();
 }
 
 void GameScene::showGravityWaveEffect(float rotation) {
@@ -212,8 +231,9 @@ void GameScene::showGravityWaveEffect(float rotation) {
     effect->setRotation(rotation);
     effect->setOpacity(0);
     _gameField->addChild(effect);
-    effect->runAction(eng::Sequence::create(
-        {eng::FadeTo::create(0.1f, 255), eng::FadeTo::create(1.f, 0), eng::RemoveSelf::create()}));
+    effect->runAction(
+        eng::Sequence::create({eng::FadeTo::create(calm() ? 0.4f : 0.1f, calm() ? 140 : 255),
+                               eng::FadeTo::create(calm() ? 0.7f : 1.f, 0), eng::RemoveSelf::create()}));
 }
 
 void GameScene::showFailureFlash() {
@@ -222,8 +242,9 @@ void GameScene::showFailureFlash() {
     if (w > 0) flash->setScale(0.86f * _gameField->getContentSize().width / w);
     flash->setOpacity(0);
     _gameField->addChild(flash);
-    flash->runAction(eng::Sequence::create(
-        {eng::FadeTo::create(0.05f, 255), eng::FadeTo::create(0.7f, 0), eng::RemoveSelf::create()}));
+    flash->runAction(
+        eng::Sequence::create({eng::FadeTo::create(calm() ? 0.3f : 0.05f, calm() ? 140 : 255),
+                               eng::FadeTo::create(calm() ? 0.45f : 0.7f, 0), eng::RemoveSelf::create()}));
 }
 
 void GameScene::makeTouchEffect() {
@@ -232,8 +253,10 @@ void GameScene::makeTouchEffect() {
 
     auto* touchHint = eng::Sprite::create("assets/menuUI/touchEffect.png");
     touchHint->setPosition(centre);
-    touchHint->setScale(0);
-    touchHint->setOpacity(255);
+    const float hintScale =
+        touchHint->getContentSize().height > 0 ? pad.height / touchHint->getContentSize().height : 1.f;
+    touchHint->setScale(calm() ? hintScale : 0.f);
+    touchHint->setOpacity(calm() ? 150 : 255);
     _trackpad->addChild(touchHint);
     const float h = touchHint->getContentSize().height;
     touchHint->runAction(
@@ -245,11 +268,11 @@ void GameScene::makeTouchEffect() {
     padGlow->setPosition(centre);
     const float w = padGlow->getContentSize().width;
     if (w > 0) padGlow->setScale(pad.width / w);
-    padGlow->setOpacity(255);
+    padGlow->setOpacity(calm() ? 150 : 255);
     _trackpad->addChild(padGlow);
     padGlow->runAction(eng::Sequence::create({eng::FadeOut::create(1.f), eng::RemoveSelf::create()}));
 
     _trackpad->stopAllActions();
-    _trackpad->setOpacity(255);
+    _trackpad->setOpacity(calm() ? 170 : 255);
     _trackpad->runAction(eng::FadeTo::create(1.f, 100));
 }

@@ -5,6 +5,7 @@
 #include "engine/audio/Pitch.h"
 #include "Classes/Game/GameItem.h"
 #include "Classes/Game/Phases.h"
+#include "engine/action/Bounce.h"
 #include "engine/action/Action.h"
 #include "engine/core/Director.h"
 #include "engine/store/UserDefault.h"
@@ -43,8 +44,7 @@ void popIn(eng::Sprite* sprite, float k) {
     sprite->setOpacity(0);
     sprite->runAction(eng::Spawn::create(
         {eng::FadeIn::create(0.4f),
-         eng::Sequence::create({eng::ScaleTo::create(0.2f, 1.1f * k), eng::ScaleTo::create(0.1f, 0.95f * k),
-                                eng::ScaleTo::create(0.05f, 1.025f * k), eng::ScaleTo::create(0.025f, k)})}));
+         eng::bounceScale({{0.2f, 1.1f * k}, {0.1f, 0.95f * k}, {0.05f, 1.025f * k}, {0.025f, k}})}));
 }
 
 eng::Sprite* makeHand(eng::Node* parent, float scale, const eng::Vec2& position) {

@@ -3,6 +3,7 @@ add_library(lumora_scene STATIC
   scene/AppDelegate.cpp
   scene/GameScene.cpp
   scene/GameSceneInput.cpp
+  scene/GameSceneKeys.cpp
   scene/GameSceneHud.cpp
   scene/GameSceneSave.cpp
   scene/GameSceneRoundEnd.cpp
@@ -25,6 +26,7 @@ lumora_add_test(scene_tests
     tests/unit/scene/AppDelegateTest.cpp
     tests/unit/scene/SavedGameTextTest.cpp
     tests/unit/scene/GameSceneInputTest.cpp
+    tests/unit/scene/GameSceneKeysTest.cpp
     tests/unit/scene/GameSceneFlowTest.cpp
     tests/unit/scene/GameSceneHudTest.cpp
     tests/unit/scene/RoundEndTest.cpp

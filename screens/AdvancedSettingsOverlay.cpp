@@ -6,6 +6,7 @@
 #include "engine/store/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/ReducedMotion.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/BlendFunc.h"
 #include "engine/render/Label.h"
@@ -104,7 +105,18 @@ bool AdvancedSettingsOverlay::init() {
 
     _gameServiceSwitch = makeSwitch(_gameServiceLabel->getPositionY(), !keys::kGamecenterDeactivated.get());
 
-    _resetButton = makeButton("Reset Tutorial", _gameServiceSwitch->getPositionY() - 2 * margin);
+    // Calmer effects for players whom flashes and bounces trouble; the browser's own wish for less
+    // motion turns them calm too, whatever the switch says.
+    _reduceMotionLabel = LabelHeader::create("Reduce\nMotion", 0.03f * H, false);
+    _reduceMotionLabel->setColor(ThemeColor("main"));
+    _reduceMotionLabel->setAnchorPoint(eng::Vec2(0, 1));
+    _reduceMotionLabel->setPosition(_panelOriginX + margin,
+                                    _gameServiceLabel->getPositionY() -
+                                        1.3f * _gameServiceLabel->getBoundingBox().size.height);
+    addChild(_reduceMotionLabel, 1);
+    _reduceMotionSwitch = makeSwitch(_reduceMotionLabel->getPositionY(), keys::kReduceMotion.get());
+
+    _resetButton = makeButton("Reset Tutorial", _reduceMotionSwitch->getPositionY() - 2 * margin);
     return true;
 }
 
@@ -123,6 +135,10 @@ void AdvancedSettingsOverlay::didChangeState(UISwitch* control) {
             vnd::GameCenter::getInstance()->login();
         else
             vnd::GameCenter::getInstance()->logout();
+    } else if (control == _reduceMotionSwitch) {
+        keys::kReduceMotion.set(control->isOn());
+        settings->flush();
+        eng::ReducedMotion::set(eng::ReducedMotion::Source::Player, control->isOn());
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The settings panel behind the title menu's settings icon: a "More" header, the privacy-policy
-// button, the sound and game-service switches and "Reset Tutorial". Every change is stored at once;
-// the two buttons also close the panel.
+// button, the sound, game-service and reduce-motion switches and "Reset Tutorial". Every change is
+// stored at once; the two buttons also close the panel.
 #include "ui/OverlayView.h"
 #include "ui/OverlayViewDelegate.h"
 #include "ui/UIButtonDelegate.h"
@@ -38,6 +38,8 @@ public:
     UISwitch* getSoundSwitch() const { return _soundSwitch; }
     eng::Label* getGameServiceLabel() const { return _gameServiceLabel; }
     UISwitch* getGameServiceSwitch() const { return _gameServiceSwitch; }
+    eng::Label* getReduceMotionLabel() const { return _reduceMotionLabel; }
+    UISwitch* getReduceMotionSwitch() const { return _reduceMotionSwitch; }
     eng::Label* getHeaderLabel() const { return _headerLabel; }
     UIButton* getPrivacyButton() const { return _privacyButton; }
     UIButton* getResetButton() const { return _resetButton; }
@@ -53,6 +55,8 @@ private:
     UISwitch* _soundSwitch = nullptr;
     eng::Label* _gameServiceLabel = nullptr;
     UISwitch* _gameServiceSwitch = nullptr;
+    eng::Label* _reduceMotionLabel = nullptr;
+    UISwitch* _reduceMotionSwitch = nullptr;
     eng::Label* _headerLabel = nullptr;
     UIButton* _privacyButton = nullptr;
     UIButton* _resetButton = nullptr;

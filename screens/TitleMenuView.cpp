@@ -28,6 +28,7 @@
 #include "ui/OverlayManager.h"
 #include "ui/StarsUI.h"
 #include "vnd/GameCenter.h"
+#include "vnd/ThemeColor.h"
 
 #include <cmath>
 #include <cstdio>
@@ -64,6 +65,8 @@ void push(OverlayView* overlay, int tag) {
 }
 
 } // namespace
+
+bool TitleMenuView::showsKeyHint = false;
 
 TitleMenuView* TitleMenuView::create() {
     return eng::createInitialized<TitleMenuView>();
@@ -213,6 +216,19 @@ bool TitleMenuView::init() {
     }
     _itemScale = _unlockableSprites.front()->getScale();
 
+    if (showsKeyHint) {
+        // Quiet, under the play icon: the keys for a player at a keyboard.
+        _keyHint =
+            LabelHeader::create("Space: launch, stop, end the turn  \u00b7  Arrows: swipe\n"
+                                "Hold F: faster  \u00b7  P: pause  \u00b7  R: replay  \u00b7  Esc: back",
+                                0.017f * H, false);
+        _keyHint->setAlignment(eng::TextHAlignment::CENTER);
+        _keyHint->setPosition(0.5f * W, 0.085f * H);
+        _keyHint->setColor(ThemeColor("main"));
+        _keyHint->setOpacity(150);
+        addChild(_keyHint);
+    }
+
     willBecomeVisible();
     scheduleUpdate();
     _rankLabel->setVisible(false);
@@ -339,6 +355,11 @@ void TitleMenuView::unlockablesChanged() {
         showUnlockable(i);
 }
 
+void TitleMenuView::play() {
+    eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("startGame");
+    tapSound(0.8f);
+}
+
 void TitleMenuView::openUnlockableDialogOfItem(int item) {
     push(UnlockableInfoOverlay::createForItem(item), 30);
 }
@@ -360,8 +381,7 @@ void TitleMenuView::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng:
         return icon->getPosition().distance(p) < icon->getBoundingBox().size.width;
     };
     if (hits(_playIcon)) {
-        eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("startGame");
-        tapSound(0.8f);
+        play();
     } else if (hits(_settingsIcon)) {
         push(AdvancedSettingsOverlay::create(), 22);
         tapSound(0.5f);

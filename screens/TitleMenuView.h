@@ -29,6 +29,10 @@ public:
     // one call between each pair of the specials' effects.
     static constexpr float kTopZ = 1.f;
 
+    // Whether menus built from now on show the keyboard's keys at the bottom: on a desktop, where
+    // there is a keyboard (the entry point knows).
+    static bool showsKeyHint;
+
     // nullptr when init fails.
     static TitleMenuView* create();
     bool init() override;
@@ -45,6 +49,8 @@ public:
     void unlockablesChanged();
     // Pushes the detail card of unlockable `item` (0 … 5).
     void openUnlockableDialogOfItem(int item);
+    // What the play icon does: the game starts.
+    void play();
 
     void update(float dt) override;
 
@@ -58,6 +64,7 @@ public:
     eng::Sprite* getObjectsIcon() const { return _objectsIcon; }
     eng::Sprite* getLeaderboardIcon() const { return _leaderboardIcon; }
     eng::Sprite* getTitle() const { return _title; }
+    eng::Label* getKeyHint() const { return _keyHint; }
     eng::Label* getHighScoreLabel() const { return _highScoreLabel; }
     eng::Label* getRankLabel() const { return _rankLabel; }
     eng::Label* getPhaseLabel() const { return _phaseLabel; }
@@ -84,6 +91,7 @@ private:
     eng::Sprite* _leaderboardIcon = nullptr;
     eng::Sprite* _objectsIcon = nullptr;
     eng::Sprite* _playIcon = nullptr;
+    eng::Label* _keyHint = nullptr;
     eng::Sprite* _title = nullptr;
     eng::Label* _highScoreLabel = nullptr;
     eng::Label* _rankLabel = nullptr;

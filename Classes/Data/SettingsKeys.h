@@ -31,6 +31,8 @@ namespace keys {
 // The player's switches.
 inline const BoolSetting kSoundDeactivated{"_soundDeactivated", false};
 inline const BoolSetting kGamecenterDeactivated{"_gamecenterDeactivated", false};
+// Calmer effects: flashes fade, bounces move plainly, bursts are small (the settings panel).
+inline const BoolSetting kReduceMotion{"reduce_motion", false};
 // The first start of this installation has been handled.
 inline const BoolSetting kFirstStartDone{"asft_1_0", false};
 

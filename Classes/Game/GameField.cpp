@@ -2,6 +2,7 @@
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Game/BoardPictures.h"
 #include "Classes/Game/ExplosionParticle.h"
+#include "engine/action/Bounce.h"
 #include "engine/action/Action.h"
 #include "engine/core/Director.h"
 #include "engine/audio/AudioEngine.h"
@@ -231,9 +232,8 @@ GameItem* GameField::addStaticGameItem(int type, int colorID, const eng::Vec2& c
     if (animated) {
         item->setScale(0);
         const float delay = static_cast<float>(lrand48() % 50) / 100.f;
-        item->runAction(
-            eng::Sequence::create({eng::DelayTime::create(delay), eng::ScaleTo::create(0.2f, 1.1f),
-                                   eng::ScaleTo::create(0.1f, 0.95f), eng::ScaleTo::create(0.05f, 1.0f)}));
+        item->runAction(eng::Sequence::create(
+            {eng::DelayTime::create(delay), eng::bounceScale({{0.2f, 1.1f}, {0.1f, 0.95f}, {0.05f, 1.0f}})}));
     }
     item->setLocalZOrder(100 - static_cast<int>(cell.y));
     occupyGridPos(item);
@@ -372,8 +372,7 @@ void GameField::spawnDeadIndicator(const eng::Vec2& cell) {
     indicator->setScale(0);
     const float s = scaleForWidth(indicator, cs) * 0.5f;
     indicator->runAction(
-        eng::Sequence::create({eng::ScaleTo::create(0.1f, 1.1f * s), eng::ScaleTo::create(0.05f, 0.95f * s),
-                               eng::ScaleTo::create(0.025f, 1.025f * s), eng::ScaleTo::create(0.01f, s)}));
+        eng::bounceScale({{0.1f, 1.1f * s}, {0.05f, 0.95f * s}, {0.025f, 1.025f * s}, {0.01f, s}}));
     contentNode->addChild(indicator);
     deadIndicators.push_back(indicator);
 

@@ -7,6 +7,7 @@
 #include "Classes/Game/ExplosionParticle.h"
 #include "Classes/Game/GameField.h"
 #include "Classes/Game/GameFieldHelper.h"
+#include "engine/base/ReducedMotion.h"
 #include "engine/action/Action.h"
 #include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
@@ -55,7 +56,8 @@ void GameField::flyingTokenStopped(GameItem* item) {
             decoupleGameItemFromGameField(neighbour);
             neighbour->runAction(eng::Sequence::create(
                 {eng::DelayTime::create(0.7f),
-                 eng::Spawn::create({eng::MoveTo::create(0.2f, centre), eng::RotateBy::create(0.2f, 600),
+                 eng::Spawn::create({eng::MoveTo::create(0.2f, centre),
+                                     eng::RotateBy::create(0.2f, eng::ReducedMotion::isOn() ? 0.f : 600.f),
                                      eng::ScaleTo::create(0.2f, 0)}),
                  eng::RemoveSelf::create()}));
         }

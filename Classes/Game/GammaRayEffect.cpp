@@ -1,4 +1,5 @@
 #include "Classes/Game/GammaRayEffect.h"
+#include "engine/base/ReducedMotion.h"
 #include "engine/action/Action.h"
 #include "Classes/Game/BoardPictures.h"
 #include "engine/render/Sprite.h"
@@ -68,7 +69,10 @@ void GammaRayEffect::reroll(int i) {
     eng::Sprite* sprite = sprites[i];
     lifeTimers[i] = static_cast<float>(lrand48() % 100) / 100.f + 0.5f;
     sprite->setRotation(static_cast<float>(lrand48() % 360));
-    sprite->setOpacity(static_cast<uint8_t>(100 + lrand48() % 150));
+    // The draw is made either way: the random sequence must not depend on how the glow looks. With
+    // motion reduced the glow keeps one brightness instead of flickering.
+    const uint8_t opacity = static_cast<uint8_t>(100 + lrand48() % 150);
+    sprite->setOpacity(eng::ReducedMotion::isOn() ? 130 : opacity);
     const float glowWidth = sprites[0]->getContentSize().width;
     // A glow without a picture has no width and stays at scale 0.
     const float w = glowWidth > 0 ? getContentSize().width / glowWidth : 0.f;

@@ -13,6 +13,7 @@
 #include "engine/base/AppName.h"
 #include "engine/base/Log.h"
 #include "engine/base/RandomSeed.h"
+#include "engine/base/ReducedMotion.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/PictureDecoder.h"
@@ -137,6 +138,7 @@ void AppCore::applyOptions() {
         RandomSeed::request(_options.seed);
     else
         RandomSeed::clearRequest();
+    ReducedMotion::set(ReducedMotion::Source::Run, _options.reduceMotion);
     _pendingShots = _options.screenshotsAt;
 }
 
@@ -282,6 +284,9 @@ bool AppCore::deliver(const ScriptEvent& e) {
         return enterBackground();
     case ScriptEvent::Kind::Foreground:
         return enterForeground();
+    case ScriptEvent::Kind::Key:
+        key(e.key, e.pressed);
+        return true;
     }
     return false;
 }
@@ -370,8 +375,12 @@ bool AppCore::enterForeground() {
 }
 
 void AppCore::viewResized() {
-    if (_renderer)
-        _renderer->setViewport(_view->getPixelsWide(), _view->getPixelsHigh(), _view->getFrameSize());
+    if (!_renderer) return;
+    const WindowBox box = _view->getViewportInPixels();
+    _renderer->setViewport(box.x, box.y, box.width, box.height, _view->getFrameSize());
+    // Only a letterboxed window shows the bars' colour; a full view clears black as always.
+    const bool bars = box.width != _view->getPixelsWide() || box.height != _view->getPixelsHigh();
+    _renderer->setClearColor(bars ? Color4F(_view->getBarColor()) : Color4F(0, 0, 0, 1));
 }
 
 // ---- output ------------------------------------------------------------------------------------

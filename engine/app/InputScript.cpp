@@ -16,10 +16,30 @@ namespace eng {
 
 namespace {
 
+using KeyCode = EventKeyboard::KeyCode;
+
 struct Verb {
     const char* name;
     ScriptEvent::Kind kind;
     bool touch;
+};
+
+const struct {
+    const char* name;
+    KeyCode code;
+} kKeyNames[] = {
+    {"space", KeyCode::KEY_SPACE},
+    {"enter", KeyCode::KEY_ENTER},
+    {"left", KeyCode::KEY_LEFT_ARROW},
+    {"right", KeyCode::KEY_RIGHT_ARROW},
+    {"up", KeyCode::KEY_UP_ARROW},
+    {"down", KeyCode::KEY_DOWN_ARROW},
+    {"f", KeyCode::KEY_F},
+    {"p", KeyCode::KEY_P},
+    {"r", KeyCode::KEY_R},
+    {"escape", KeyCode::KEY_ESCAPE},
+    {"backspace", KeyCode::KEY_BACKSPACE},
+    {"tab", KeyCode::KEY_TAB},
 };
 constexpr Verb kVerbs[] = {
     {"down", ScriptEvent::Kind::TouchDown, true},
@@ -28,6 +48,7 @@ constexpr Verb kVerbs[] = {
     {"back", ScriptEvent::Kind::Back, false},
     {"background", ScriptEvent::Kind::Background, false},
     {"foreground", ScriptEvent::Kind::Foreground, false},
+    {"key", ScriptEvent::Kind::Key, false},
 };
 
 // The column (from 1) of the first byte that has no place in a script line, or 0. A tab separates
@@ -50,6 +71,12 @@ std::vector<std::string> wordsOf(const std::string& line) {
 }
 
 } // namespace
+
+EventKeyboard::KeyCode InputScript::keyForName(const std::string& name) {
+    for (const auto& k : kKeyNames)
+        if (name == k.name) return k.code;
+    return KeyCode::KEY_NONE;
+}
 
 bool InputScript::readFile(const std::string& path, std::string& text, std::string& error) {
     text.clear();
@@ -129,7 +156,7 @@ bool InputScript::parse(const std::string& text) {
             if (w[1] == v.name) verb = &v;
         if (!verb)
             return fail("unknown event " + quoteToken(w[1]) +
-                        " (down, move, up, back, background, foreground)");
+                        " (down, move, up, key, back, background, foreground)");
 
         ScriptEvent e;
         e.frame = (int)frame;
@@ -145,6 +172,14 @@ bool InputScript::parse(const std::string& text) {
                 return fail("finger id " + quoteToken(w[4]) + " is not a whole number from 0 to " +
                             std::to_string(kMaxTouchId));
             e.touchId = (int)id;
+        } else if (verb->kind == ScriptEvent::Kind::Key) {
+            if (w.size() != 4 || (w[3] != "down" && w[3] != "up"))
+                return fail("key takes a key name and down or up");
+            e.key = keyForName(w[2]);
+            if (e.key == KeyCode::KEY_NONE)
+                return fail("unknown key " + quoteToken(w[2]) +
+                            " (space, enter, left, right, up, down, f, p, r, escape, backspace, tab)");
+            e.pressed = w[3] == "down";
         } else if (w.size() != 2) {
             return fail(std::string(verb->name) + " takes no arguments");
         }

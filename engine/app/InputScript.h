@@ -1,18 +1,23 @@
 #pragma once
 // Timed input for scripted runs: one event a line at a frame number (touch down / move / up at a
-// point in game coordinates, the back key, going to the background and coming back). Scripts make
+// point in game coordinates, a key pressed or released, the back key, going to the background and
+// coming back). Scripts make
 // a run reproducible and turn a reported bug into a test.
+#include "engine/event/Event.h"
+
 #include <string>
 #include <vector>
 
 namespace eng {
 
 struct ScriptEvent {
-    enum class Kind { TouchDown, TouchMove, TouchUp, Back, Background, Foreground };
+    enum class Kind { TouchDown, TouchMove, TouchUp, Back, Background, Foreground, Key };
     int frame = 1; // the first frame of a run is frame 1
     Kind kind = Kind::Back;
     float x = 0, y = 0; // points, origin bottom-left, y up
     int touchId = 0;
+    EventKeyboard::KeyCode key = EventKeyboard::KeyCode::KEY_NONE; // Kind::Key
+    bool pressed = false;                                          // Kind::Key: down, not up
     int line = 0; // where it came from, for messages
 };
 
@@ -26,6 +31,10 @@ public:
     // opening never blocks (a FIFO without a writer, a device); otherwise returns false with the
     // reason in `error`.
     static bool readFile(const std::string& path, std::string& text, std::string& error);
+
+    // The key of a `key NAME down|up` line by its name (space, enter, left, right, up, down, f,
+    // p, r, escape, backspace, tab); KEY_NONE for any other name.
+    static EventKeyboard::KeyCode keyForName(const std::string& name);
 
     // Parses a whole script. On the first malformed line (a bad token, or a control character other
     // than a tab or the line end, NUL included) it returns false and keeps that line's number and a

@@ -67,14 +67,17 @@ void RunOptions::clearGameOptions() {
 
 std::string RunOptions::usage(const std::string& programName) {
     const std::string name = getApplicationName();
-    std::string text = "usage: " + programName +
-                       " [options]\n"
-                       "  --backend NAME         platform back end: sdl (window, GL, sound; the default) or\n"
-                       "                         null (the game's logic only: no window, no GL, no sound)\n"
-                       "  --headless             offscreen video, silent audio; no display needed\n"
-                       "  --frames N             run N frames of exactly 1/60 s, then quit\n"
-                       "  --seed S               seed the random sequence with S instead of the time\n"
-                       "  --size WxH             window size in points (default 540x960)\n";
+    std::string text =
+        "usage: " + programName +
+        " [options]\n"
+        "  --backend NAME         platform back end: sdl (window, GL, sound; the default) or\n"
+        "                         null (the game's logic only: no window, no GL, no sound)\n"
+        "  --headless             offscreen video, silent audio; no display needed\n"
+        "  --frames N             run N frames of exactly 1/60 s, then quit\n"
+        "  --seed S               seed the random sequence with S instead of the time\n"
+        "  --size WxH             window size in points (default: 540x960 points shown in the\n"
+        "                         largest window of that shape the screen holds, resizable)\n"
+        "  --reduce-motion        flashes fade, bounces become plain moves, bursts stay small\n";
     text += usageLine("--data-dir DIR", "writable directory (default $XDG_DATA_HOME/" + name + ")");
     text += usageLine("--assets DIR",
                       "folder that holds assets/ (default: $" + FileUtils::getAssetsVariable() +
@@ -153,6 +156,10 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
             if (takeValue() && !parseSize(value, o.width, o.height))
                 o.error = "--size needs WxH in points (1 to " + std::to_string(RunOptions::kMaxSide) +
                           " each), not " + quoteToken(value);
+            o.hasSize = o.isValid();
+        } else if (name == "--reduce-motion") {
+            noValue();
+            o.reduceMotion = true;
         } else if (name == "--data-dir") {
             needNonEmpty(o.dataDir);
         } else if (name == "--assets") {

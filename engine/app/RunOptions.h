@@ -20,6 +20,11 @@ struct RunOptions {
     bool hasSeed = false;  // the game seeds its random sequence with `seed` instead of the time
     long seed = 0;
     int width = kDefaultWidth, height = kDefaultHeight; // window size in points
+    // --size was given: the window is exactly that size. Without it a desktop window opens at the
+    // largest size of the game's shape that fits the screen, and may be resized.
+    bool hasSize = false;
+    // Flashes become fades, bounces plain moves, bursts small; the game's rules do not change.
+    bool reduceMotion = false;
     std::string dataDir;                                // writable directory ("" = the default)
     std::string assetsDir;                              // assets root ("" = the default)
     std::string backend;                                // platform back end by name ("" = the default)

@@ -10,6 +10,14 @@
 
 namespace eng {
 
+// A box of pixels (origin bottom-left) or of a window's screen coordinates.
+struct WindowBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const WindowBox& o) const {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+};
+
 struct GLContextAttrs {
     int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
 };
@@ -40,8 +48,18 @@ public:
     // The drawable in pixels.
     virtual int getPixelsWide() const { return (int)std::lround(getFrameSize().width * getContentScale()); }
     virtual int getPixelsHigh() const { return (int)std::lround(getFrameSize().height * getContentScale()); }
+    // Where in the drawable the game's picture goes (pixels, origin bottom-left): all of it, unless
+    // the window's shape differs from the game's and the rest are bars.
+    virtual WindowBox getViewportInPixels() const { return {0, 0, getPixelsWide(), getPixelsHigh()}; }
+    // The title the player sees on the window (the view keeps its name); nothing where a view has
+    // no title of its own.
+    virtual void setTitle(const std::string&) {}
+    // The colour of the bars beside the game's picture in a window of another shape.
+    void setBarColor(const Color3B& color) { _barColor = color; }
+    const Color3B& getBarColor() const { return _barColor; }
 
 private:
+    Color3B _barColor{0, 0, 0};
     static GLContextAttrs s_attrs;
     static PlatformViewMaker s_viewMaker;
 };

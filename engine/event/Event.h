@@ -45,7 +45,7 @@ public:
     enum class KeyCode {
         KEY_NONE = 0,
         KEY_ESCAPE = 6,
-        KEY_BACK = 6,  // the phone's back key and the desktop's Escape are one key
+        KEY_BACK = 6, // the phone's back key and the desktop's Escape are one key
         KEY_BACKSPACE = 7,
         KEY_TAB = 8,
         KEY_ENTER = 35,
@@ -56,6 +56,7 @@ public:
         KEY_DOWN_ARROW = 29,
         KEY_F = 129,
         KEY_P = 139,
+        KEY_R = 141,
         KEY_OTHER = 999,
     };
     EventKeyboard(KeyCode code, bool pressed) : Event(Type::Keyboard), _keyCode(code), _pressed(pressed) {}

@@ -80,6 +80,8 @@ struct Renderer::Impl {
     FrameCapture* capture = nullptr;
     bool inFrame = false;
     int pixelsWide = 0, pixelsHigh = 0;
+    int viewportX = 0, viewportY = 0;
+    Color4F clearColor{0, 0, 0, 1};
     float sx = 2.f / 540, sy = 2.f / 960;
     bool flipY = false;
     Size projectionPoints{540, 960};
@@ -382,11 +384,21 @@ Renderer::~Renderer() {
 }
 
 void Renderer::setViewport(int pixelsWide, int pixelsHigh, const Size& points) {
+    setViewport(0, 0, pixelsWide, pixelsHigh, points);
+}
+
+void Renderer::setViewport(int x, int y, int pixelsWide, int pixelsHigh, const Size& points) {
+    _impl->viewportX = x;
+    _impl->viewportY = y;
     _impl->pixelsWide = pixelsWide;
     _impl->pixelsHigh = pixelsHigh;
     _points = points;
-    glViewport(0, 0, pixelsWide, pixelsHigh);
+    glViewport(x, y, pixelsWide, pixelsHigh);
     setProjection(points, false);
+}
+
+void Renderer::setClearColor(const Color4F& color) {
+    _impl->clearColor = color;
 }
 
 int Renderer::getViewportPixelsWide() const {
@@ -411,9 +423,11 @@ void Renderer::renderScene(Scene* scene) {
     Impl& m = *_impl;
     m.current = FrameStats{};
     m.inFrame = true;
-    if (m.pixelsWide > 0 && m.pixelsHigh > 0) glViewport(0, 0, m.pixelsWide, m.pixelsHigh);
+    if (m.pixelsWide > 0 && m.pixelsHigh > 0)
+        glViewport(m.viewportX, m.viewportY, m.pixelsWide, m.pixelsHigh);
     setProjection(_points, false);
-    glClearColor(0, 0, 0, 1);
+    // The clear is not bound by the viewport: it paints the bars of a letterboxed window too.
+    glClearColor(m.clearColor.r, m.clearColor.g, m.clearColor.b, m.clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
     if (scene) scene->visit(this, AffineTransform::IDENTITY, 0);
     if (_showStats || Director::getInstance()->isDisplayStats()) {

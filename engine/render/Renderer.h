@@ -54,6 +54,11 @@ public:
 
     // Drawable size in pixels and the size in points that maps onto it.
     void setViewport(int pixelsWide, int pixelsHigh, const Size& points);
+    // The same for a picture drawn in the box at (x, y) (pixels from the drawable's bottom left) of
+    // a larger drawable: a window of another shape than the game's, whose bars keep the clear colour.
+    void setViewport(int x, int y, int pixelsWide, int pixelsHigh, const Size& points);
+    // What the whole drawable is cleared with before each frame (black unless set).
+    void setClearColor(const Color4F& color);
     const Size& getViewportPoints() const { return _points; }
     int getViewportPixelsWide() const;
     int getViewportPixelsHigh() const;

@@ -170,6 +170,108 @@ TEST_F(RoundRunTest, LostRoundShowsGameOverAndTheShareLeavesThePicture) {
         << readText(texts[0]);
 }
 
+// A round played by the keyboard alone is the round its touches play: the same seed and the same
+// moves at the same frames, once by touches and once by keys (Space and Enter for the play icon
+// and the trackpad, an arrow for the swipe, P for the pause button, Escape for the back button),
+// leave the same saved round, the same settings and the same last picture; the lost one reaches
+// the game-over screen with the same score.
+TEST_F(RoundRunTest, KeyboardAlonePlaysTheSameRoundsAsTouches) {
+    const struct {
+        const char *touches, *keys, *seed;
+        int frames;
+    } rounds[] = {
+        {"play.txt", "keys_play.txt", "4", 560},
+        {"lost_round.txt", "keys_lost_round.txt", "5", 1190},
+    };
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.keys);
+        struct Result {
+            std::string saved, picture;
+            int highScore = -1, prevScore = -1, points = -1;
+            bool unfinished = false;
+        } result[2];
+        const char* scripts[] = {round.touches, round.keys};
+        for (int i = 0; i < 2; ++i) {
+            fs::remove_all(data());
+            fs::create_directories(data());
+            lessonsDone();
+            ASSERT_EQ(run({"--frames", std::to_string(round.frames), "--seed", round.seed, "--script",
+                           script(scripts[i]), "--screenshot", file("last.png")}),
+                      0)
+                << errors();
+            result[i].saved = readText(data() / "ssai.ai");
+            result[i].picture = readText(file("last.png"));
+            eng::UserDefault* settings = store();
+            result[i].highScore = settings->getIntegerForKey("high_score");
+            result[i].prevScore = settings->getIntegerForKey("prev_score");
+            result[i].points = settings->getIntegerForKey("event_point_blance");
+            result[i].unfinished = settings->getBoolForKey("has_unfinished_game");
+            eng::UserDefault::destroyInstance();
+        }
+        EXPECT_FALSE(result[1].picture.empty());
+        EXPECT_EQ(result[1].saved, result[0].saved);
+        EXPECT_TRUE(result[1].picture == result[0].picture) << "the last pictures differ";
+        EXPECT_EQ(result[1].highScore, result[0].highScore);
+        EXPECT_EQ(result[1].prevScore, result[0].prevScore);
+        EXPECT_EQ(result[1].points, result[0].points);
+        EXPECT_EQ(result[1].unfinished, result[0].unfinished);
+    }
+    // The paused round was saved; the lost one ended with a score.
+    EXPECT_GT(store()->getIntegerForKey("high_score"), 0);
+}
+
+// Reduced motion changes only what is drawn: the same seed and script with --reduce-motion leave
+// the same saved round, score and settings as without it, while the swipe's wave shows as a softer
+// glow at its brightest moment.
+TEST_F(RoundRunTest, ReducedMotionPlaysTheSameRounds) {
+    const struct {
+        const char *script, *seed;
+        int frames, flashFrame; // a frame while a flash is at its brightest, or 0
+    } rounds[] = {
+        {"play.txt", "4", 560, 110},
+        {"lost_round.txt", "5", 1190, 0},
+    };
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.script);
+        struct Result {
+            std::string saved;
+            int highScore = -1, prevScore = -1, points = -1;
+            bool unfinished = false;
+        } result[2];
+        for (int i = 0; i < 2; ++i) {
+            fs::remove_all(data());
+            fs::create_directories(data());
+            lessonsDone();
+            std::vector<std::string> args = {"--frames", std::to_string(round.frames), "--seed", round.seed,
+                                             "--script", script(round.script)};
+            if (round.flashFrame > 0)
+                args.insert(args.end(), {"--screenshot-at", std::to_string(round.flashFrame) + ":" +
+                                                                file("flash" + std::to_string(i) + ".png")});
+            if (i == 1) args.push_back("--reduce-motion");
+            ASSERT_EQ(run(args), 0) << errors();
+            result[i].saved = readText(data() / "ssai.ai");
+            eng::UserDefault* settings = store();
+            result[i].highScore = settings->getIntegerForKey("high_score");
+            result[i].prevScore = settings->getIntegerForKey("prev_score");
+            result[i].points = settings->getIntegerForKey("event_point_blance");
+            result[i].unfinished = settings->getBoolForKey("has_unfinished_game");
+            eng::UserDefault::destroyInstance();
+        }
+        EXPECT_EQ(result[1].saved, result[0].saved);
+        EXPECT_EQ(result[1].highScore, result[0].highScore);
+        EXPECT_EQ(result[1].prevScore, result[0].prevScore);
+        EXPECT_EQ(result[1].points, result[0].points);
+        EXPECT_EQ(result[1].unfinished, result[0].unfinished);
+        if (round.flashFrame > 0) {
+            Picture normal, calm;
+            ASSERT_TRUE(loadPicture(dir / "flash0.png", normal));
+            ASSERT_TRUE(loadPicture(dir / "flash1.png", calm));
+            // The board, where the wave glows.
+            EXPECT_LT(calm.mean(1, 110, 230, 320, 320), normal.mean(1, 110, 230, 320, 320) - 3);
+        }
+    }
+}
+
 TEST_F(RoundRunTest, RoundLeftInTheBackgroundIsRestoredPausedByTheNextRun) {
     lessonsDone();
     ASSERT_EQ(run({"--frames", "420", "--seed", "5", "--script", script("background.txt")}), 0) << errors();

@@ -3,6 +3,7 @@
 // settings store (SQLite, or the browser's file store) can link it with their own.
 #include "tests/support/TestSupport.h"
 
+#include "engine/base/ReducedMotion.h"
 #include "engine/core/Director.h"
 #include "engine/store/UserDefault.h"
 #include "engine/base/Ref.h"
@@ -33,6 +34,9 @@ void resetProcessState() {
     eng::AutoreleasePool::getInstance()->clear();
     eng::Singletons::resetAll();
     eng::UserDefault::setStorePath("");
+    for (auto source : {eng::ReducedMotion::Source::Run, eng::ReducedMotion::Source::Platform,
+                        eng::ReducedMotion::Source::Player})
+        eng::ReducedMotion::set(source, false);
 }
 
 } // namespace lumora_test

@@ -337,6 +337,40 @@ test("Escape is the back key: on the title menu it leaves and comes straight bac
   await page.context().close();
 });
 
+test("the keyboard plays in the browser, and the page's wish for less motion reaches the game", limit, async () => {
+  const page = await newPhonePage(await browser.newContext({ ...phone, reducedMotion: "reduce" }));
+  await openGame(page, { query: "?seed=5&fixedstep" });
+  await page.evaluate(() => lumora.setSetting("tutorial_step", "6")); // the lessons are done
+  await page.waitForFunction(() => lumora.storageIdle());
+  await openGame(page, { reload: true });
+  assert.equal((await input(page)).reducedMotion, true);
+  await events(page, "startGame", "game_gravityWaves_changed", "stoppedPlanets");
+
+  await page.keyboard.press(" "); // the title menu's play icon
+  await nextFrames(page, 40);
+  assert.deepEqual(await events(page, "startGame"), [1]);
+  await awayFromCorners(page);
+  const [waves] = await events(page, "game_gravityWaves_changed"); // the new round's three
+  await page.keyboard.press("Enter"); // launch
+  await inState(page, State.flight);
+  // Halt, and while Space holds the flight an arrow swipes it: one gravity wave. Sent together, so
+  // that the page's round trips cannot outlast the long press.
+  await page.keyboard.down(" ");
+  await page.keyboard.press("ArrowUp");
+  await page.waitForFunction((n) => lumora.events("game_gravityWaves_changed") > n, waves, {
+    polling: "raf",
+    timeout: 10000,
+  });
+  await page.keyboard.up(" ");
+  await nextFrames(page, 2);
+  assert.deepEqual(await events(page, "game_gravityWaves_changed", "stoppedPlanets"), [waves + 1, 0]);
+  await page.keyboard.press("p"); // pause: the round is saved
+  await nextFrames(page, 10);
+  assert.equal(await page.evaluate(() => lumora.getSetting("has_unfinished_game")), "1");
+  assert.ok(!page.logs.some((l) => l.startsWith("page error")), page.logs.join("\n"));
+  await page.context().close();
+});
+
 test("a hidden page is the background until it shows again", limit, async () => {
   const page = await newPhonePage();
   await openGame(page);

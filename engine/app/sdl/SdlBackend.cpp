@@ -43,6 +43,8 @@ KeyCode keyCodeFor(SDL_Scancode sc) {
         return KeyCode::KEY_F;
     case SDL_SCANCODE_P:
         return KeyCode::KEY_P;
+    case SDL_SCANCODE_R:
+        return KeyCode::KEY_R;
     default:
         return KeyCode::KEY_OTHER;
     }
@@ -62,6 +64,10 @@ public:
     void shutDown() override;
 
     bool hasVSync() const { return _view && _view->hasVSync(); }
+    // The window's size for the next run (a fitted window only).
+    void rememberWindow() {
+        if (_view) _view->rememberSize();
+    }
 
 private:
     // Events of the window itself, which every run handles; true when `e` was one.
@@ -273,6 +279,7 @@ int runWithSdl(Application& app, const RunOptions& options) {
         if (!core.frame()) break;
         if (limitRate) waitForNextFrame(platform, core, frameStart);
     }
+    platform.rememberWindow();
     return core.finish();
 }
 

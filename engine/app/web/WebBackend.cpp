@@ -6,6 +6,7 @@
 #include "engine/core/GLView.h"
 #include "engine/app/Platform.h"
 #include "engine/base/Log.h"
+#include "engine/base/ReducedMotion.h"
 #include "engine/event/EventDispatcher.h"
 
 #include <emscripten.h>
@@ -105,6 +106,24 @@ EM_JS(int, lumoraPageParameter, (const char* namePtr, char* buf, int size), {
 
 // clang-format off
 EM_JS(int, lumoraIsStorageReady, (), { return Module.lumoraStorageReady ? 1 : 0; });
+// clang-format on
+
+// The page's wish for less motion (the system's accessibility setting), kept up to date by the
+// browser's own change events.
+// clang-format off
+EM_JS(int, lumoraPrefersReducedMotion, (), {
+    if (Module.lumoraReducedMotion === undefined) {
+        Module.lumoraReducedMotion = false;
+        if (typeof window.matchMedia === "function") {
+            var query = window.matchMedia("(prefers-reduced-motion: reduce)");
+            Module.lumoraReducedMotion = query.matches;
+            var changed = function(e) { Module.lumoraReducedMotion = e.matches; };
+            if (query.addEventListener) query.addEventListener("change", changed);
+            else if (query.addListener) query.addListener(changed);
+        }
+    }
+    return Module.lumoraReducedMotion ? 1 : 0;
+});
 // clang-format on
 
 // Browsers start audio suspended until the user touches the page; resume OpenAL's contexts then.
@@ -283,6 +302,8 @@ KeyCode keyCodeFor(const char* key) {
         {"F", KeyCode::KEY_F},
         {"p", KeyCode::KEY_P},
         {"P", KeyCode::KEY_P},
+        {"r", KeyCode::KEY_R},
+        {"R", KeyCode::KEY_R},
     };
     for (const auto& k : keys)
         if (std::strcmp(key, k.name) == 0) return k.code;
@@ -302,6 +323,8 @@ struct InputEvent {
 class WebPlatform : public Platform {
 public:
     bool start(const RunOptions&) override {
+        // Before the game launches, so that its first effects are already calm.
+        ReducedMotion::set(ReducedMotion::Source::Platform, lumoraPrefersReducedMotion() != 0);
         GLView::setPlatformViewMaker(
             [](const std::string& name) -> GLView* { return WebView::create(name); });
         installCallbacks();
@@ -427,6 +450,7 @@ EM_BOOL WebPlatform::onResize(int, const EmscriptenUiEvent*, void* self) {
 }
 
 void WebPlatform::pollEvents(AppCore& core) {
+    ReducedMotion::set(ReducedMotion::Source::Platform, lumoraPrefersReducedMotion() != 0);
     // The device-pixel ratio changes without a resize event (zoom, a move to another screen).
     if (_view && (_resized || emscripten_get_device_pixel_ratio() != _view->getDevicePixelRatio()) &&
         _view->updateSize())
@@ -556,10 +580,11 @@ std::string describeWebInput() {
     std::snprintf(text, sizeof text,
                   "{\"downs\":%d,\"moves\":%d,\"ups\":%d,\"cancels\":%d,\"backKeys\":%d,\"endRequests\":%d,"
                   "\"lastX\":%.2f,\"lastY\":%.2f,"
-                  "\"active\":%d,\"background\":%s,\"width\":%.2f,\"height\":%.2f}",
+                  "\"active\":%d,\"background\":%s,\"width\":%.2f,\"height\":%.2f,\"reducedMotion\":%s}",
                   g_inputLog.downs, g_inputLog.moves, g_inputLog.ups, g_inputLog.cancels, g_inputLog.backKeys,
                   g_inputLog.endRequests, g_inputLog.lastX, g_inputLog.lastY, g_inputLog.active,
-                  g_inputLog.background ? "true" : "false", g_inputLog.width, g_inputLog.height);
+                  g_inputLog.background ? "true" : "false", g_inputLog.width, g_inputLog.height,
+                  ReducedMotion::isOn() ? "true" : "false");
     return text;
 }
 

@@ -1,7 +1,9 @@
 #include "tests/unit/engine/EngineTestSupport.h"
 
 #include "engine/action/Action.h"
+#include "engine/action/Bounce.h"
 #include "engine/action/Easing.h"
+#include "engine/base/ReducedMotion.h"
 #include "engine/scene/Node.h"
 
 #include <cmath>
@@ -38,6 +40,31 @@ TEST_F(ActionTest, SequencePassesLeftoverTimeOnAndEndsExactly) {
     int frame = framesUntil([&] { return node->getNumberOfRunningActions() == 0; });
     EXPECT_EQ(frame, 23);
     EXPECT_EQ(node->getScale(), 1.0f);
+}
+
+// A bounce overshoots its resting scale (or place) on the way; with motion reduced it never passes
+// it, and either way it ends at the same place on the same frame.
+TEST_F(ActionTest, BounceIsAPlainMoveWithMotionReduced) {
+    for (bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced" : "full");
+        ReducedMotion::set(ReducedMotion::Source::Player, reduced);
+        node->setScale(0);
+        node->setPosition(0, 0);
+        node->runAction(bounceScale({{0.2f, 1.1f}, {0.1f, 0.95f}, {0.05f, 1.0f}}));
+        node->runAction(bounceMove({{0.2f, Vec2(0, 130)}, {0.15f, Vec2(0, 100)}}));
+        float highestScale = 0, highestY = 0;
+        const int frame = framesUntil([&] {
+            highestScale = std::max(highestScale, node->getScale());
+            highestY = std::max(highestY, node->getPositionY());
+            return node->getNumberOfRunningActions() == 0;
+        });
+        EXPECT_EQ(frame, 22);
+        EXPECT_FLOAT_EQ(node->getScale(), 1.0f);
+        EXPECT_FLOAT_EQ(node->getPositionY(), 100.f);
+        EXPECT_EQ(highestScale > 1.0f, !reduced);
+        EXPECT_EQ(highestY > 100.f, !reduced);
+    }
+    ReducedMotion::set(ReducedMotion::Source::Player, false);
 }
 
 TEST_F(ActionTest, SequenceStagesEndOnTheirFrames) {

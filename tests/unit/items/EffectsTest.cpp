@@ -1,5 +1,6 @@
 #include "Classes/Game/BlackholeEffect.h"
 #include "Classes/Game/ExplosionParticle.h"
+#include "engine/base/ReducedMotion.h"
 #include "Classes/Game/GameItem.h"
 #include "Classes/Game/GammaRayEffect.h"
 #include "Classes/Game/SuperNovaEffect.h"
@@ -271,6 +272,34 @@ TEST_F(EffectsTest, ExplosionParticleParameters) {
     burst->setLifeTime(5);
     EXPECT_FLOAT_EQ(burst->getLife(), 5.f);
     EXPECT_FLOAT_EQ(burst->getLifeVar(), 0.5f);
+}
+
+// With motion reduced a burst is small: a quarter of the particles (at least one), spreading and
+// growing little and not spinning; a gamma-ray glow keeps one brightness. Neither takes a random
+// draw more or less than it does in full motion.
+TEST_F(EffectsTest, ReducedMotionMakesBurstsSmallAndGlowsSteadyWithTheSameDraws) {
+    const float s = 960.f / 2500.f;
+    eng::ReducedMotion::set(eng::ReducedMotion::Source::Run, true);
+    for (const auto& [asked, made] : {std::pair{50, 12}, std::pair{10, 2}, std::pair{2, 1}}) {
+        auto* burst = ExplosionParticle::create(asked);
+        EXPECT_EQ(burst->getTotalParticles(), made) << asked;
+        EXPECT_LT(burst->getEndSize(), 100 * s);
+        EXPECT_LT(burst->getSpeedVar(), 70 * s);
+    }
+    int draws[2] = {0, 0};
+    for (bool reduced : {false, true}) {
+        eng::ReducedMotion::set(eng::ReducedMotion::Source::Run, reduced);
+        auto* fx = special<GammaRayEffect>(ItemType::GammaRayBurst);
+        fx->lifeTimers = {0.f, 0.f, 0.f, 0.f};
+        draws[reduced] = drawsTaken(100, [&] { fx->update(kFrame); });
+        if (reduced) {
+            for (eng::Sprite* glow : fx->sprites)
+                EXPECT_EQ(glow->getOpacity(), 130);
+        }
+    }
+    EXPECT_GT(draws[0], 0);
+    EXPECT_EQ(draws[1], draws[0]);
+    eng::ReducedMotion::set(eng::ReducedMotion::Source::Run, false);
 }
 
 TEST_F(EffectsTest, ExplosionSizesFollowTheScreenHeight) {

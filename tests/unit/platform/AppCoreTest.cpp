@@ -37,6 +37,8 @@ TEST_F(AppCoreTest, ScriptedInputArrivesBeforeTheStepOfItsFrame) {
                                      "6 up 70 80\n"
                                      "6 down 1 2 1\n"
                                      "7 back\n"
+                                     "7 key escape down\n"
+                                     "7 key escape up\n"
                                      "8 background\n"
                                      "9 background   # already there: ignored\n"
                                      "10 foreground\n"
@@ -57,6 +59,8 @@ TEST_F(AppCoreTest, ScriptedInputArrivesBeforeTheStepOfItsFrame) {
         {"moved 0", 4, {50, 60}, {30, 40}, {10, 20}},
         {"ended 0", 5, {70, 80}, {50, 60}, {10, 20}},
         {"began 1", 5, {1, 2}, {1, 2}, {1, 2}},
+        {"back down", 6, {}, {}, {}},
+        {"back up", 6, {}, {}, {}},
         {"back down", 6, {}, {}, {}},
         {"back up", 6, {}, {}, {}},
         {"cancelled 1", 7, {1, 2}, {1, 2}, {1, 2}},

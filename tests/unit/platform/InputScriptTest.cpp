@@ -46,6 +46,28 @@ TEST(InputScriptTest, ParsesEveryEventKind) {
     }
 }
 
+TEST(InputScriptTest, KeyLinesPressAndReleaseNamedKeys) {
+    using Code = eng::EventKeyboard::KeyCode;
+    eng::InputScript script;
+    ASSERT_TRUE(script.parse("5 key space down\n6 key space up\n7 key left down # swipe\n"
+                             "8 key enter down\n9 key f up\n10 key escape down\n11 key p down\n"))
+        << script.getError();
+    const struct {
+        Code key;
+        bool pressed;
+    } want[] = {{Code::KEY_SPACE, true}, {Code::KEY_SPACE, false}, {Code::KEY_LEFT_ARROW, true},
+                {Code::KEY_ENTER, true}, {Code::KEY_F, false},     {Code::KEY_BACK, true},
+                {Code::KEY_P, true}};
+    const auto& events = script.getEvents();
+    ASSERT_EQ(events.size(), std::size(want));
+    for (size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events[i].kind, Kind::Key);
+        EXPECT_EQ(events[i].key, want[i].key);
+        EXPECT_EQ(events[i].pressed, want[i].pressed);
+    }
+}
+
 TEST(InputScriptTest, OrdersByFrameKeepingFileOrderWithinAFrame) {
     eng::InputScript script;
     ASSERT_TRUE(script.parse("90 up 1 1\n10 back\n90 down 2 2\n10 background\n5 foreground\n"));
@@ -111,6 +133,11 @@ TEST(InputScriptTest, ReportsTheFirstBadLine) {
         {"# ok\n10 back\n11 back now\n12 nope\n", 3, "back"},
         {"10 background 1\n", 1, "background"},
         {"10 DOWN 1 2\n", 1, "DOWN"},
+        {"10 key space\n", 1, "down or up"},
+        {"10 key space pressed\n", 1, "down or up"},
+        {"10 key space down now\n", 1, "down or up"},
+        {"10 key q down\n", 1, "unknown key"},
+        {"10 key Space down\n", 1, "Space"},
         // Control characters make a line malformed wherever they are, comments included; a tab
         // separates words and a carriage return may end a line.
         {"10 back\n20 back\r\n30 do\rwn 1 2\n", 3, "0x0D at column 6"},

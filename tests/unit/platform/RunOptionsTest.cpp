@@ -19,6 +19,8 @@ TEST(RunOptionsTest, DefaultsWithNoArguments) {
     EXPECT_EQ(o.height, 960);
     EXPECT_TRUE(o.screenshotsAt.empty());
     EXPECT_FALSE(o.isFixedStep());
+    EXPECT_FALSE(o.hasSize);
+    EXPECT_FALSE(o.reduceMotion);
 }
 
 TEST(RunOptionsTest, ParsesEveryOption) {
@@ -44,9 +46,12 @@ TEST(RunOptionsTest, ParsesEveryOption) {
                                                   "--stats",
                                                   "s.csv",
                                                   "--size",
-                                                  "8192x8192"});
+                                                  "8192x8192",
+                                                  "--reduce-motion"});
     ASSERT_TRUE(o.isValid()) << o.error;
     EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.hasSize);
+    EXPECT_TRUE(o.reduceMotion);
     EXPECT_EQ(o.frames, 60);
     EXPECT_TRUE(o.hasSeed);
     EXPECT_EQ(o.seed, -42);
@@ -98,6 +103,7 @@ TEST(RunOptionsTest, RejectsBadCommandLines) {
         {{"--screenshot-at", "0:shot.png"}, "--screenshot-at"},
         {{"--screenshot-at", "5:"}, "--screenshot-at"},
         {{"--headless=yes"}, "--headless"},
+        {{"--reduce-motion=1"}, "--reduce-motion"},
         {{"--bot", "3"}, "unknown option \"--bot\""}, // the engine has no options of a game's
         {{"--fullscreen"}, "--fullscreen"},
         {{"game.sav"}, "game.sav"},

@@ -169,6 +169,72 @@ TEST_F(SdlBackendTest, GameMayMakeItsOwnWindow) {
     EXPECT_EQ(h, 90);
 }
 
+// A fitted window (the desktop's default) on a faked 1366 × 738 screen: it opens at the largest
+// size of the game's shape, never smaller than its least size; widened, the game keeps its shape
+// in the middle with bars beside, a click on a bar lands on the game's edge, and the next run opens
+// at the size the window had when it closed.
+TEST_F(SdlBackendTest, FittedWindowKeepsTheGamesShapeAndRemembersItsSize) {
+    const std::string remember = path("window.txt");
+    eng::GLViewImpl::Sizing sizing;
+    sizing.fitted = true;
+    sizing.rememberFile = remember;
+    sizing.usableWidth = 1366;
+    sizing.usableHeight = 738;
+    auto makeView = [&] {
+        eng::GLViewImpl* view = eng::GLViewImpl::create("LM", eng::Size(540, 960), sizing);
+        view->setTitle("Lumora");
+        eng::Director::getInstance()->setOpenGLView(view);
+    };
+    auto window = [] { return static_cast<eng::GLViewImpl*>(eng::Director::getInstance()->getOpenGLView()); };
+    int openW = 0, openH = 0, leastW = 0, leastH = 0;
+    eng::WindowBox widened;
+    std::string title;
+    RecordingApp app;
+    app.createView = makeView;
+    app.onStep = [&](int steps) {
+        SDL_Window* w = window()->getWindow();
+        if (steps == 1) {
+            SDL_GetWindowSize(w, &openW, &openH);
+            SDL_GetWindowMinimumSize(w, &leastW, &leastH);
+            title = SDL_GetWindowTitle(w);
+            SDL_SetWindowSize(w, 900, 738);
+        } else if (steps == 3) {
+            widened = window()->getViewportInPixels();
+            SDL_Event e{};
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.windowID = window()->getWindowID();
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = 890; // on the right bar, half way up
+            e.button.y = 369;
+            SDL_PushEvent(&e);
+        }
+    };
+    ASSERT_EQ(run(app, {"--frames", "5"}), 0);
+    EXPECT_EQ(title, "Lumora");
+    EXPECT_EQ(openW, 415);
+    EXPECT_EQ(openH, 738);
+    EXPECT_EQ(leastW, 135);
+    EXPECT_EQ(leastH, 240);
+    EXPECT_EQ(widened, (eng::WindowBox{242, 0, 415, 738}));
+    ASSERT_FALSE(app.records.empty());
+    EXPECT_EQ(app.records[0].what, "began 0");
+    EXPECT_NEAR(app.records[0].loc.x, 540, 0.01);
+    EXPECT_NEAR(app.records[0].loc.y, 480, 1);
+
+    std::ifstream in(remember);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "900 738\n");
+
+    RecordingApp again;
+    again.createView = makeView;
+    again.onStep = [&](int steps) {
+        if (steps == 1) SDL_GetWindowSize(window()->getWindow(), &openW, &openH);
+    };
+    ASSERT_EQ(run(again, {"--frames", "1"}), 0);
+    EXPECT_EQ(openW, 900);
+    EXPECT_EQ(openH, 738);
+}
+
 TEST_F(SdlBackendTest, StatisticsCountTheDrawCallsOfEveryFrame) {
     RecordingApp app;
     ASSERT_EQ(run(app, {"--frames", "3", "--stats", path("stats.csv")}), 0);

@@ -1,6 +1,7 @@
 // The menu overlays driven as a player drives them: built from the settings store and the
 // progression tables, shown by the overlay stack, tapped through the touch dispatcher.
 #include "tests/unit/ui/UITestSupport.h"
+#include "Classes/Data/SettingsKeys.h"
 
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/ObjectsCollector.h"
@@ -8,6 +9,7 @@
 #include "engine/store/NativeCallRegistry.h"
 #include "engine/store/UserDefault.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/ReducedMotion.h"
 #include "screens/AdvancedSettingsOverlay.h"
 #include "screens/EventCollectorOverlay.h"
 #include "screens/ObjectsOverlay.h"
@@ -154,6 +156,29 @@ TEST_F(OverlaysTest, GameServiceSwitchOffLogsOutAndOnLogsIn) {
     reopenStore();
     EXPECT_FALSE(settings()->getBoolForKey("_gamecenterDeactivated", true));
     EXPECT_FLOAT_EQ(eng::AudioEngine::getInstance()->getEffectsVolume(), 0.35f) << "sound untouched";
+}
+
+TEST_F(OverlaysTest, ReduceMotionSwitchStoresTheWishAndCalmsTheEffectsAtOnce) {
+    AdvancedSettingsOverlay* panel = AdvancedSettingsOverlay::create();
+    show(panel, 22);
+    UISwitch* calm = panel->getReduceMotionSwitch();
+    ASSERT_FALSE(calm->isOn());
+    tapNode(calm->getTrack());
+    EXPECT_TRUE(eng::ReducedMotion::isOn());
+    reopenStore();
+    EXPECT_TRUE(keys::kReduceMotion.get()) << "flushed at once";
+    EXPECT_TRUE(AdvancedSettingsOverlay::create()->getReduceMotionSwitch()->isOn())
+        << "shows the stored wish";
+
+    tapNode(calm->getTrack());
+    EXPECT_FALSE(eng::ReducedMotion::isOn());
+    reopenStore();
+    EXPECT_FALSE(keys::kReduceMotion.get());
+    // Its row sits between the game service's and the reset button, inside the panel.
+    const float labelY = panel->getReduceMotionLabel()->getPositionY();
+    EXPECT_LT(labelY, panel->getGameServiceLabel()->getBoundingBox().getMinY());
+    EXPECT_GT(panel->getResetButton()->getPositionY(), 0);
+    EXPECT_LT(panel->getResetButton()->getPositionY(), calm->getBoundingBox().getMinY());
 }
 
 TEST_F(OverlaysTest, ResetTutorialWritesZeroAndCloses) {

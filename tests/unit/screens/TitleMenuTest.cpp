@@ -156,6 +156,34 @@ TEST_F(TitleMenuTest, EverythingStaysInsideTheWindowOnPhonesAndWideWindows) {
     }
 }
 
+// The keys are named at the bottom only where the entry point says there is a keyboard; there
+// the hint stays on the screen and clear of the play icon.
+TEST_F(TitleMenuTest, KeyHintOnlyWithAKeyboardAndClearOfThePlayIcon) {
+    launch(eng::Size(540, 960));
+    ASSERT_NE(buildMenu(), nullptr);
+    EXPECT_EQ(menu->getKeyHint(), nullptr);
+    UITest::TearDown();
+
+    TitleMenuView::showsKeyHint = true;
+    struct Restore {
+        ~Restore() { TitleMenuView::showsKeyHint = false; }
+    } restore;
+    for (const eng::Size& window : {eng::Size(540, 960), eng::Size(390, 844), eng::Size(1024, 768)}) {
+        SCOPED_TRACE(::testing::Message() << window.width << "x" << window.height);
+        launch(window);
+        ASSERT_NE(buildMenu(), nullptr);
+        ASSERT_NE(menu->getKeyHint(), nullptr);
+        const eng::Rect hint = menu->getKeyHint()->getBoundingBox();
+        const eng::Rect play = menu->getPlayIcon()->getBoundingBox();
+        EXPECT_GT(hint.size.width, 0);
+        EXPECT_GE(hint.getMinX(), 0);
+        EXPECT_LE(hint.getMaxX(), window.width);
+        EXPECT_GE(hint.getMinY(), 0);
+        EXPECT_LT(hint.getMaxY(), play.getMinY() - 0.01f * window.height);
+        UITest::TearDown();
+    }
+}
+
 TEST_F(TitleMenuTest, AnUnlockSwapsThePictureAtOnce) {
     launch();
     ASSERT_NE(buildMenu(), nullptr);
