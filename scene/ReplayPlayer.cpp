@@ -118,9 +118,12 @@ void ReplayPlayer::eventsForFrame(int frame, std::vector<eng::ScriptEvent>& even
         case In::Back: e.kind = Out::Back; break;
         case In::Background: e.kind = Out::Background; break;
         case In::Foreground: e.kind = Out::Foreground; break;
-        // The game listens to no other key.
         case In::KeyDown:
-        case In::KeyUp: continue;
+        case In::KeyUp:
+            e.kind = Out::Key;
+            e.key = static_cast<eng::EventKeyboard::KeyCode>(r.id);
+            e.pressed = r.kind == In::KeyDown;
+            break;
         }
         events.push_back(e);
     }

@@ -99,14 +99,9 @@ void RoundRecorder::inputEvent(int frame, const eng::InputRecord& in) {
         return;
     case In::KeyDown:
     case In::KeyUp:
-        // The back key is what the game listens to: kept as one press, as a script gives it.
-        if (in.key == eng::EventKeyboard::KeyCode::KEY_BACK) {
-            if (in.kind == In::KeyUp) return;
-            e.kind = Out::Back;
-        } else {
-            e.kind = in.kind == In::KeyDown ? Out::KeyDown : Out::KeyUp;
-            e.id = static_cast<int>(in.key);
-        }
+        // Every key as pressed and released (a script's back key is the two in one frame).
+        e.kind = in.kind == In::KeyDown ? Out::KeyDown : Out::KeyUp;
+        e.id = static_cast<int>(in.key);
         break;
     case In::Background:
         e.kind = Out::Background;
