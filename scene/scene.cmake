@@ -72,6 +72,7 @@ lumora_add_test(e2e_replay_tests
   SOURCES tests/e2e/ReplayRunTest.cpp
   LIBS lumora_data)
 if(TARGET e2e_replay_tests)
-  target_compile_definitions(e2e_replay_tests PRIVATE LUMORA_EXECUTABLE="$<TARGET_FILE:lumora>")
+  target_compile_definitions(e2e_replay_tests PRIVATE LUMORA_EXECUTABLE="$<TARGET_FILE:lumora>"
+                                                      LUMORA_E2E_DIR="${CMAKE_SOURCE_DIR}/tests/e2e")
   add_dependencies(e2e_replay_tests lumora)
 endif()

@@ -4,6 +4,7 @@
 // by watching. A damaged, foreign or newer file is refused with exit 2 and one line of reason; a
 // replay whose turns or frame times no longer fit the game stops with exit 3 and says at which turn.
 #include "Classes/Data/ReplayFile.h"
+#include "engine/store/UserDefault.h"
 #include "tests/e2e/E2ESupport.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,32 @@ TEST_F(ReplayRunTest, EveryRecordedRoundPlaysAgainToItsScoreAndTheRecordsStayAsT
     EXPECT_EQ(kinds.back(), replay::RoundKind::Normal);
     if (fs::exists(data / "replay_best.lmr")) {
         EXPECT_EQ(load(data / "replay_best.lmr").kind, replay::RoundKind::Normal);
+    }
+}
+
+// A scripted round, by touches and by keys alone: the script's events are recorded as the game
+// heard them and play again to the same score.
+TEST_F(ReplayRunTest, ScriptedRoundsByTouchesAndByKeysPlayAgain) {
+    for (const char* script : {"lost_round.txt", "keys_lost_round.txt"}) {
+        SCOPED_TRACE(script);
+        const fs::path data = dir() / (std::string("data-") + script);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        // The scripts are timed with the lessons done.
+        eng::UserDefault::setStorePath((data / "settings.sqlite").string());
+        eng::UserDefault::getInstance()->setIntegerForKey("tutorial_step", 6);
+        eng::UserDefault::getInstance()->flush();
+        eng::UserDefault::destroyInstance();
+        eng::UserDefault::setStorePath("");
+        const std::string name = std::string("script-") + script;
+        ASSERT_EQ(run({"--script", std::string(LUMORA_E2E_DIR) + "/" + script, "--seed", "5", "--frames", "1190",
+                       "--data-dir", data.string()},
+                      name),
+                  0)
+            << err(name);
+        const replay::Replay recorded = load(data / "replay_last.lmr");
+        EXPECT_GT(recorded.finalScore, 0);
+        EXPECT_EQ(run({"--replay", (data / "replay_last.lmr").string()}, name + "-watch"), 0) << out(name + "-watch");
     }
 }
 
