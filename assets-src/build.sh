@@ -106,7 +106,7 @@ python3 "$src/pack_sheet.py" "$stage/frames/hud" "$out/sprites/hud.png" "$out/sp
 # named by their asset paths (an unlockable's "supernova.png" must not clash with the tile's).
 menu_frames="$stage/frames/title_menu/assets"
 mkdir -p "$menu_frames/sprites" "$menu_frames/unlockables"
-for f in icon_settings icon_time icon_objects icon_list icon_play title; do
+for f in icon_settings icon_time icon_objects icon_list icon_stats icon_play title; do
   cp "$out/sprites/$f.png" "$menu_frames/sprites/"
 done
 for f in canis crab_nebula hoags proxima sombrero supernova; do

@@ -175,8 +175,9 @@ bool frames(int runs, const fs::path& work, const std::string& game) {
             std::getline(in, line);
             while (std::getline(in, line)) {
                 int frame = 0, drawCalls = 0, quads = 0;
-                double ms = 0;
-                if (std::sscanf(line.c_str(), "%d,%lf,%d,%d", &frame, &ms, &drawCalls, &quads) != 4 ||
+                double ms = 0, wallMs = 0;
+                if (std::sscanf(line.c_str(), "%d,%lf,%lf,%d,%d", &frame, &ms, &wallMs, &drawCalls, &quads) !=
+                        5 ||
                     frame < 1 || frame > r.frames)
                     continue;
                 least[frame] = std::min(least[frame], ms);

@@ -1,6 +1,6 @@
 # The `lumora` executable: the game on the desktop, and the harness of the end-to-end tests. It is
 # the one place that links platform back ends: SDL2 (the default) and the null one (--backend null).
-add_executable(lumora desktop/main.cpp)
+add_executable(lumora desktop/main.cpp desktop/PlayerHistory.cpp)
 target_include_directories(lumora PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(lumora PRIVATE lumora_scene lumora_bot lumora_board lumora_desktop_services
                                      lumora_engine_sdl lumora_engine_null)

@@ -6,17 +6,22 @@
 #include "engine/app/null/NullBackend.h"
 #include "engine/app/sdl/SdlBackend.h"
 #include "desktop/services/DesktopServices.h"
+#include "desktop/services/LocalGameService.h"
 #include "scene/AppDelegate.h"
 #include "scene/ReplayPlayer.h"
 #include "scene/RoundRecorder.h"
 #include "bot/BotPlayer.h"
 #include "screens/TitleMenuView.h"
+#include "desktop/PlayerHistory.h"
+#include "Classes/Data/DailyRound.h"
+#include "engine/base/UserText.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -24,7 +29,10 @@ class DesktopApp : public AppDelegate {
 public:
     bool applicationDidFinishLaunching() override {
         // The game-service login happens during the launch, so the services must be there first.
-        registerDesktopServices(eng::FileUtils::getInstance()->getWritablePath());
+        desktop::ServicesOptions services;
+        // The leaderboard page lists the player's history, as the statistics screen reads it.
+        services.rounds = [] { return desktop::latestHistoryRounds(desktop::LocalGameService::kKeptRounds); };
+        desktop::registerDesktopServices(eng::FileUtils::getInstance()->getWritablePath(), services);
         // A watched replay's scratch data folder starts as the recorded round's settings were.
         if (replayer) RoundRecorder::applySettings(replayer->getRecorded());
         if (!archive.empty()) RoundRecorder::getInstance()->setArchiveFolder(archive);
@@ -50,17 +58,44 @@ std::string makeScratchFolder() {
     return mkdtemp(pattern.data()) ? pattern : "";
 }
 
+void registerDailyOptions() {
+    eng::RunOptions::addGameOption(
+        {"--daily", "", "start the day's round, as a tap on its entry would"});
+    eng::RunOptions::addGameOption({"--date", "YYYY-MM-DD", "the day of the daily round (default: today, UTC)"});
+}
+
+// A bad or missing date is an error like any bad option.
+bool readDailyOptions(const eng::RunOptions& run, std::string& error) {
+    if (run.hasGameValue("--date")) {
+        const std::string day = run.getGameValue("--date");
+        if (day.empty() || !daily::setToday(day)) {
+            error = "--date needs a day written YYYY-MM-DD, not " + eng::quoteToken(day);
+            return false;
+        }
+    }
+    daily::requestStartOnLaunch(run.hasGameValue("--daily"));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     AppDelegate::registerWithEngine();
     bot::BotPlayer::registerRunOptions();
     ReplayPlayer::registerRunOptions();
+    desktop::registerHistoryExportOption();
+    registerDailyOptions();
     eng::RunOptions options = eng::parseRunOptions(argc, argv);
     bot::BotPlayer::Options botOptions;
     if (options.isValid() &&
-        !bot::BotPlayer::readRunOptions(options, (long)std::time(nullptr), botOptions, options.error))
+        (!bot::BotPlayer::readRunOptions(options, (long)std::time(nullptr), botOptions, options.error) ||
+         !readDailyOptions(options, options.error)))
         options.showHelp = false;
+    const std::string historyFile = desktop::historyExportFile(options);
+    if (options.isValid() && options.hasGameValue("--export-history") && historyFile.empty()) {
+        options.error = "--export-history needs a file name";
+        options.showHelp = false;
+    }
     if (!options.isValid()) {
         std::fprintf(stderr, "lumora: %s\n%s", options.error.c_str(),
                      eng::RunOptions::usage("lumora").c_str());
@@ -70,6 +105,9 @@ int main(int argc, char** argv) {
         std::fputs(eng::RunOptions::usage("lumora").c_str(), stdout);
         return 0;
     }
+    // Alone, the export is the whole run; after the automatic player's rounds it comes last.
+    if (!historyFile.empty() && botOptions.rounds == 0)
+        return desktop::exportHistory(options, historyFile) ? 0 : 1;
     int (*run)(eng::Application&, const eng::RunOptions&) = nullptr;
     if (options.backend.empty() || options.backend == "sdl")
         run = eng::runWithSdl;
@@ -86,8 +124,8 @@ int main(int argc, char** argv) {
     app.archive = options.getGameValue("--keep-replays");
     std::string scratch;
     if (options.hasGameValue("--replay")) {
-        if (botOptions.rounds > 0) {
-            std::fprintf(stderr, "lumora: --replay and --bot cannot be used together\n");
+        if (botOptions.rounds > 0 || options.hasGameValue("--daily")) {
+            std::fprintf(stderr, "lumora: --replay plays a recorded round; it cannot go with --bot or --daily\n");
             return 2;
         }
         const std::string file = ReplayPlayer::fileOption(options);
@@ -120,6 +158,7 @@ int main(int argc, char** argv) {
         std::filesystem::remove_all(scratch, ec);
     }
     if (app.bot && status == 0 && !app.bot->isReportWritten()) return 1;
+    if (status == 0 && !historyFile.empty() && !desktop::exportHistory(options, historyFile)) return 1;
     if (app.replayer && status == 0) {
         // Closed or interrupted before its end: nothing was found to differ, but nothing matched.
         if (!app.replayer->isFinished()) std::printf("replay: stopped before the round's end\n");

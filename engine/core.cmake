@@ -5,6 +5,7 @@ add_library(lumora_engine_core STATIC
   engine/base/Log.cpp
   engine/base/ReducedMotion.cpp
   engine/base/UserText.cpp
+  engine/base/RandomStream.cpp
   engine/base/RandomSeed.cpp
   engine/base/AppName.cpp
   engine/scene/Node.cpp

@@ -2,14 +2,17 @@
 // background, back key and the overlay delegates.
 #include "scene/GameScene.h"
 #include "scene/RoundRecorder.h"
+#include "engine/base/RandomStream.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Create.h"
 
+#include "Classes/Data/DailyRound.h"
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/Unlockables.h"
 #include "Classes/Game/GameField.h"
 #include "Classes/Game/Phases.h"
 #include "engine/action/Action.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/store/UserDefault.h"
 #include "engine/event/EventDispatcher.h"
@@ -19,6 +22,8 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/Label.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/render/Sprite.h"
 #include "scene/ShareImage.h"
@@ -67,6 +72,53 @@ void antiAlias(eng::Sprite* sprite) {
 
 eng::ActionInterval* slideTo(const eng::Vec2& position) {
     return eng::EaseInOut::create(eng::MoveTo::create(kSlideTime, position), kSlideRate);
+}
+
+// The picture of the title menu that slides in its place, found again by a slide that cuts in.
+constexpr int kMenuPictureTag = 0x51d;
+
+float highestGlobalZ(eng::Node* node) {
+    float z = node->getGlobalZOrder();
+    for (eng::Node* child : node->getChildren())
+        if (child->isVisible()) z = std::max(z, highestGlobalZ(child));
+    return z;
+}
+
+// A picture of `node` (a child of the scene's layer, which sits at the origin) as it is now, drawn
+// at the origin, to slide in its place: drawn live beside the game layer, the title menu cost both
+// screens' draw calls in every frame of a slide (20-22). nullptr without GL.
+eng::Sprite* slidingPictureOf(eng::Node* node) {
+    if (!eng::RenderTexture::isAvailable()) return nullptr;
+    eng::Renderer* renderer = eng::Renderer::getInstance();
+    const int pixelsWide = renderer->getViewportPixelsWide(), pixelsHigh = renderer->getViewportPixelsHigh();
+    const eng::Size points = renderer->getViewportPoints();
+    if (pixelsWide <= 0 || pixelsHigh <= 0 || points.width <= 0 || points.height <= 0) return nullptr;
+    eng::RenderTexture* target = eng::RenderTexture::create(pixelsWide, pixelsHigh);
+    if (!target) return nullptr;
+    target->setPointsShown(points);
+    const eng::Vec2 position = node->getPosition();
+    const bool visible = node->isVisible();
+    node->setPosition(0, 0);
+    node->setVisible(true);
+    target->beginWithClear(0, 0, 0, 0);
+    target->visitNode(node);
+    target->end();
+    node->setPosition(position);
+    node->setVisible(visible);
+    if (!target->holdsDrawing()) return nullptr;
+    eng::Sprite* picture = eng::Sprite::createWithTexture(target->getTexture());
+    // GL targets hold their rows from the bottom up.
+    picture->setFlippedY(true);
+    picture->setBlendFunc(eng::BlendFunc::ALPHA_PREMULTIPLIED);
+    picture->setAnchorPoint(eng::Vec2(0, 0));
+    picture->setScale(points.width / static_cast<float>(pixelsWide),
+                      points.height / static_cast<float>(pixelsHigh));
+    picture->setGlobalZOrder(highestGlobalZ(node));
+    picture->setPosition(position);
+    picture->setTag(kMenuPictureTag);
+    // It is the menu on the screen meanwhile.
+    picture->setScreenName(node->getScreenName());
+    return picture;
 }
 
 } // namespace
@@ -152,9 +204,11 @@ bool GameScene::init() {
         {"game_life_changed", &GameScene::lifeChanged},
         {"game_gravityWaves_changed", &GameScene::gravityWavesChanged},
         {"game_phase_changed", &GameScene::phaseChanged},
-        {"startGame", &GameScene::translateFromMenuToGame},
+        {"startGame", &GameScene::startPlayRound},
+        {"startDailyGame", &GameScene::startDailyRound},
         {"goToMenu", &GameScene::translateFromGameToMenu},
         {"roundEnd", &GameScene::roundEnded},
+        {"planetCombination", &GameScene::combinationCleared},
         {"leavesApp", &GameScene::leavesApp},
         {"shareImageReady", &GameScene::shareImageReady},
         {"cosmicEventStarted", &GameScene::cosmicEventStarted},
@@ -195,6 +249,12 @@ bool GameScene::init() {
     scheduleUpdate();
 
     if (keys::kHasUnfinishedGame.get()) load();
+    // As a tap on the title menu's daily entry would, so only once the entry is there.
+    if (daily::isStartOnLaunchRequested()) {
+        _startDailyOnFirstFrame = keys::kTutorialStep.get() > 3;
+        if (!_startDailyOnFirstFrame)
+            ENG_WARN("--daily: the daily round opens once the first four lessons are done");
+    }
 
     SoundManager* sounds = SoundManager::getInstance();
     sounds->playSound("assets/soundranger/powerup_switch_09.wav", 1.f, 0, 0.1f);
@@ -213,6 +273,7 @@ void GameScene::buildDisplay() {
     addChild(background, 0);
 
     _gameLayer = eng::Node::create();
+    _gameLayer->setScreenName("game");
     _gameLayer->setPosition(W, 0);
     _gameLayer->setVisible(false);
     addChild(_gameLayer, 0);
@@ -264,6 +325,7 @@ void GameScene::buildDisplay() {
     _gameLayer->addChild(_pauseButton, 0);
 
     _gameOverPanel = eng::Sprite::create("assets/sprites/go_bg_title.png");
+    _gameOverPanel->setScreenName("game_over");
     _gameOverPanel->setPosition(bx, by);
     _gameOverPanel->setScale(scaleForWidth(_gameOverPanel, 0.85f * side));
     _gameOverPanel->setVisible(false);
@@ -293,6 +355,12 @@ void GameScene::buildDisplay() {
     _percentageLabel->setOpacity(150);
     _percentageLabel->setColor(ThemeColor("percentageLabel"));
     _gameOverPanel->addChild(_percentageLabel);
+
+    _dailyLabel = LabelHeader::create("DAILY", 0.022f * H, false);
+    _dailyLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    _dailyLabel->setColor(ThemeColor("percentageLabel"));
+    _dailyLabel->setVisible(false);
+    _gameLayer->addChild(_dailyLabel, 101);
 
     _shareButton = eng::Sprite::create("assets/sprites/button_share.png");
     _shareButton->setPosition(0.5f * panel.width, 0.1f * panel.height);
@@ -387,7 +455,17 @@ void GameScene::restart(bool byPlayer) {
     _forwardButton->setVisible(true);
     _revivalUsed = false;
 
-    _gameField->setLives(_gameField->getMaxLifes());
+    // A new round of the day after its result is in (the game over's replay) is practice.
+    if (byPlayer && _roundKind == RoundKind::Daily && RoundRecords::dailyResult(_roundDay) >= 0)
+        _roundKind = RoundKind::Practice;
+    if (!byPlayer) {
+        _roundKind = RoundKind::Normal;
+        _roundDay.clear();
+    }
+    const bool daily = _roundKind == RoundKind::Daily || _roundKind == RoundKind::Practice;
+    keyRoundDraws();
+
+    _gameField->setLives(daily ? daily::kLives : _gameField->getMaxLifes());
     _gameField->setScore(0, false);
     _gameField->setNumberOfGravityWaves(3);
 
@@ -398,6 +476,7 @@ void GameScene::restart(bool byPlayer) {
 
     _elapsedTime = 0;
     _touchTime = 0;
+    _tally = RoundState::Tally();
     _gameField->speedBoost = false;
 
     const Phases::Phase& phase = Phases::getInstance()->getPhaseForScore(0);
@@ -408,8 +487,13 @@ void GameScene::restart(bool byPlayer) {
     _gameField->spawnItems(phase.getRandomPattern());
     phaseChanged();
 
-    applyStartBonuses();
-    if (byPlayer) EventCollector::getInstance()->decreamentActiveEventsByOneStart();
+    // Everyone starts the day's round equal: no start bonuses, and it uses up no event games.
+    if (daily) {
+        _bonusPoints = 0;
+    } else {
+        applyStartBonuses();
+        if (byPlayer) EventCollector::getInstance()->decreamentActiveEventsByOneStart();
+    }
 
     if (_bonusPoints > 0) {
         eng::Label* label = eng::Label::createWithTTF(std::string("+").append(std::to_string(_bonusPoints)),
@@ -439,7 +523,54 @@ void GameScene::restart(bool byPlayer) {
     }
 
     placeOpeningPlanets();
+    showDailyLabel();
     refreshHud();
+}
+
+void GameScene::keyRoundDraws() {
+    const bool daily = _roundKind == RoundKind::Daily || _roundKind == RoundKind::Practice;
+    if (!daily) {
+        eng::RandomStream::release();
+        _gameField->onTurnEnd = nullptr;
+        return;
+    }
+    const std::string day = _roundDay;
+    _gameField->onTurnEnd = [day](int turn) { eng::RandomStream::key(daily::streamKey(day, turn)); };
+    eng::RandomStream::key(daily::streamKey(day, _gameField->turnsEnded));
+}
+
+void GameScene::showDailyLabel() {
+    const bool daily = _roundKind == RoundKind::Daily || _roundKind == RoundKind::Practice;
+    _dailyLabel->setVisible(daily);
+    if (!daily) return;
+    _dailyLabel->setString((_roundKind == RoundKind::Daily ? "DAILY " : "PRACTICE ") + _roundDay);
+    // Just under the board, clear of the trackpad and, at the game over, of the replay button.
+    const float side = _gameField->getContentSize().width;
+    _dailyLabel->setPosition(_gameField->getPosition() + eng::Vec2(0, -0.545f * side));
+}
+
+void GameScene::startPlayRound() {
+    // After the day's round (or during its game over) the play icon starts a normal round; an
+    // unfinished daily round in place resumes, like any round in place.
+    const bool daily = _roundKind == RoundKind::Daily || _roundKind == RoundKind::Practice;
+    if (daily && (_restartOnStart || _isGameOver)) {
+        _roundKind = RoundKind::Normal;
+        _roundDay.clear();
+        _restartOnStart = true;
+    }
+    translateFromMenuToGame();
+}
+
+void GameScene::startDailyRound() {
+    const std::string day = daily::today();
+    const bool inPlace = !_restartOnStart && !_isGameOver && _roundDay == day &&
+                         (_roundKind == RoundKind::Daily || _roundKind == RoundKind::Practice);
+    if (!inPlace) {
+        _roundDay = day;
+        _roundKind = RoundRecords::dailyResult(day) >= 0 ? RoundKind::Practice : RoundKind::Daily;
+        _restartOnStart = true;
+    }
+    translateFromMenuToGame();
 }
 
 void GameScene::applyStartBonuses() {
@@ -464,8 +595,8 @@ void GameScene::placeOpeningPlanets() {
     if (keys::kTutorialStep.get() <= 3) return;
     static const eng::Vec2 ring[] = {{5, 5}, {6, 5}, {7, 5}, {5, 6}, {7, 6}, {5, 7}, {6, 7}, {7, 7}};
     for (const eng::Vec2& cell : ring)
-        _gameField->addStaticGameItem(ItemType::Planet, (int)(lrand48() % 4), cell, true);
-    _nextHandScore = (int)(lrand48() % 100) + 80;
+        _gameField->addStaticGameItem(ItemType::Planet, (int)(eng::RandomStream::draw() % 4), cell, true);
+    _nextHandScore = (int)(eng::RandomStream::draw() % 100) + 80;
 }
 
 void GameScene::floatLabel(eng::Label* label, const eng::Vec2& position, float rise, float duration) {
@@ -480,11 +611,19 @@ void GameScene::floatLabel(eng::Label* label, const eng::Vec2& position, float r
 void GameScene::translateFromMenuToGame() {
     _gameLayer->stopAllActions();
     _titleMenu->stopAllActions();
+    removeChildByTag(kMenuPictureTag);
     // Whichever side is off-screen is hidden, so that it costs no draw calls.
     _gameLayer->setVisible(true);
     _gameLayer->runAction(slideTo(eng::Vec2(0, 0)));
-    _titleMenu->runAction(
-        eng::Sequence::create({slideTo(eng::Vec2(-_winSize.width, 0)), eng::Hide::create()}));
+    const eng::Vec2 away(-_winSize.width, 0);
+    if (eng::Sprite* picture = slidingPictureOf(_titleMenu)) {
+        _titleMenu->setVisible(false);
+        _titleMenu->setPosition(away);
+        addChild(picture, _titleMenu->getLocalZOrder());
+        picture->runAction(eng::Sequence::create({slideTo(away), eng::RemoveSelf::create()}));
+    } else {
+        _titleMenu->runAction(eng::Sequence::create({slideTo(away), eng::Hide::create()}));
+    }
     _isInGame = true;
     _gameField->setUserInteractionEnabled(true);
     if (_restartOnStart) {
@@ -496,13 +635,20 @@ void GameScene::translateFromMenuToGame() {
     refreshHud();
 }
 
-void GameScene::startRecordedRound(bool fromMenu) {
+void GameScene::startRecordedRound(bool fromMenu, bool daily, const std::string& day) {
+    // The day's round of the recorded day, whatever today is.
+    if (daily) daily::setToday(day);
     if (fromMenu) {
         _restartOnStart = true;
-        translateFromMenuToGame();
+        if (daily)
+            startDailyRound();
+        else
+            startPlayRound();
         return;
     }
     // Started from the game over or the pause screen: the board is in place already.
+    _roundKind = daily ? RoundKind::Daily : RoundKind::Normal;
+    _roundDay = daily ? day : std::string();
     _gameLayer->stopAllActions();
     _titleMenu->stopAllActions();
     _gameLayer->setVisible(true);
@@ -518,11 +664,22 @@ void GameScene::startRecordedRound(bool fromMenu) {
 void GameScene::translateFromGameToMenu() {
     _gameLayer->stopAllActions();
     _titleMenu->stopAllActions();
-    _titleMenu->setVisible(true);
+    removeChildByTag(kMenuPictureTag);
     _gameLayer->runAction(
         eng::Sequence::create({slideTo(eng::Vec2(_winSize.width, 0)), eng::Hide::create()}));
-    _titleMenu->runAction(slideTo(eng::Vec2(0, 0)));
     _titleMenu->willBecomeVisible();
+    if (eng::Sprite* picture = slidingPictureOf(_titleMenu)) {
+        _titleMenu->setVisible(false);
+        _titleMenu->setPosition(0, 0);
+        addChild(picture, _titleMenu->getLocalZOrder());
+        TitleMenuView* menu = _titleMenu;
+        picture->runAction(eng::Sequence::create({slideTo(eng::Vec2(0, 0)),
+                                                  eng::CallFunc::create([menu] { menu->setVisible(true); }),
+                                                  eng::RemoveSelf::create()}));
+    } else {
+        _titleMenu->setVisible(true);
+        _titleMenu->runAction(slideTo(eng::Vec2(0, 0)));
+    }
     _isInGame = false;
     _gameField->setUserInteractionEnabled(false);
 }
@@ -558,7 +715,12 @@ void GameScene::setPause(bool paused) {
 }
 
 void GameScene::update(float dt) {
+    if (_startDailyOnFirstFrame) {
+        _startDailyOnFirstFrame = false;
+        startDailyRound();
+    }
     _elapsedTime += dt;
+    if (_isInGame && !_isPaused && !_isGameOver) _tally.seconds += dt;
     if (_gameField->gameState == GameState::HaltRequested && _elapsedTime - _touchTime > LONG_PRESS) {
         _gameField->gameState = GameState::TurnEndRequested;
         eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("stoppedPlanets");

@@ -52,6 +52,11 @@ public:
     // --- game flow -----------------------------------------------------------------------------
     // A new round. `byPlayer` is false only for the round prepared behind the title menu.
     void restart(bool byPlayer);
+    // The title menu's daily entry: the day's round in place resumes; otherwise a new round of the
+    // day starts, as its result when the day has none yet, else as practice.
+    void startDailyRound();
+    RoundKind getRoundKind() const { return _roundKind; }
+    const std::string& getRoundDay() const { return _roundDay; }
     void setPause(bool paused);
     // The unfinished round to the saved-game file and back.
     void save();
@@ -62,8 +67,9 @@ public:
     void restoreRound(const RoundState& round);
     void translateFromMenuToGame();
     // A watched replay's round begins as its recording did: from the title menu, or on the board
-    // (the replay button of the game over or the pause screen).
-    void startRecordedRound(bool fromMenu);
+    // (the replay button of the game over or the pause screen); a daily round as the round of
+    // its recorded day.
+    void startRecordedRound(bool fromMenu, bool daily, const std::string& day);
     void translateFromGameToMenu();
     void leavesApp();
     // The per-frame step: elapsed time and the long press.
@@ -91,6 +97,8 @@ public:
     // --- turn and round end --------------------------------------------------------------------
     void roundEnded();
     void makeGameOver();
+    // A combination cleared: counted for the round's row in the history.
+    void combinationCleared();
 
     // --- input ---------------------------------------------------------------------------------
     void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event);
@@ -187,6 +195,13 @@ public:
     bool _tutorialAdvance = false;
     bool _tutorialKeepsLives = false;
     std::vector<eng::Node*> _tutorialNodes;
+    // What the round in place is played as, and the day of a daily or practice round.
+    RoundKind _roundKind = RoundKind::Normal;
+    std::string _roundDay;
+    // The day and, at the game over, the result and streak of a daily or practice round.
+    eng::Label* _dailyLabel = nullptr;
+    // --daily: the day's round starts with the first frame.
+    bool _startDailyOnFirstFrame = false;
 
     // Resting scales of the forward button and the wave icons (their heights fixed by layout).
     float _forwardScale = 1.f;
@@ -206,6 +221,11 @@ private:
     void showRatingPromptIfDue();
     void applyStartBonuses();
     void placeOpeningPlanets();
+    // Points the draws that shape the round at the day's streams (a daily or practice round) or
+    // back at the one random sequence.
+    void keyRoundDraws();
+    void startPlayRound();
+    void showDailyLabel();
     // A label that rises (or sinks) by `rise` points while it fades out, then removes itself.
     void floatLabel(eng::Label* label, const eng::Vec2& position, float rise, float duration);
     void showGravityWaveEffect(float rotation);
@@ -233,6 +253,8 @@ private:
     float _touchTime = 0;
     // The round being started comes from the title menu (the board slides in).
     bool _restartingFromMenu = false;
+    // What the round in play took so far: turns, seconds in play, combinations, the largest.
+    RoundState::Tally _tally;
     // Window size the layout was computed for.
     eng::Size _winSize;
     eng::EventListenerCustom* _lessonStopListener = nullptr;

@@ -278,9 +278,13 @@ void GameScene::spawnNotification(const std::string& image, const std::string& t
     if (labelHeight > 0) label->setScale(b.height / labelHeight * 0.25f);
     banner->addChild(label);
 
+    // Waiting above the screen for its turn it shows nothing, so it is not drawn: queued banners
+    // would each cost their draw calls for nothing.
+    banner->setVisible(false);
     const float y = 0.95f * H;
     banner->runAction(eng::Sequence::create({
         eng::DelayTime::create(delay),
+        eng::Show::create(),
         eng::CallFunc::create([] { playNotificationSound(); }),
         eng::bounceMove({{0.4f, eng::Vec2(0.5f * W, y - 30)},
                          {0.2f, eng::Vec2(0.5f * W, y + 15)},

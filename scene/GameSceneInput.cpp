@@ -189,7 +189,11 @@ void GameScene::routeTouchEnd(eng::Touch* touch) {
             playSound(kReplaySound, 1.f, 0.3f);
         } else if (_shareButton->getBoundingBox().containsPoint(
                        _gameOverPanel->convertToNodeSpace(touch->getLocation()))) {
-            ShareImage::getInstance()->renderWithScoreAndGameField((unsigned)getDisplayedScore(), _gameField);
+            const bool daily = _roundKind == RoundKind::Daily || _roundKind == RoundKind::Practice;
+            const std::string caption =
+                daily ? (_roundKind == RoundKind::Daily ? "Daily " : "Practice ") + _roundDay : std::string();
+            ShareImage::getInstance()->renderWithScoreAndGameField((unsigned)getDisplayedScore(), _gameField,
+                                                                   caption);
             playSound(kPop, 0.5f, 0.3f);
         } else if (_pauseButton->getBoundingBox().containsPoint(e)) {
             translateFromGameToMenu();

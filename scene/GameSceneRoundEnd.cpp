@@ -1,5 +1,6 @@
 // The end of every turn (tutorial bookkeeping, revival, hands) and the game-over screen; the
 // share hand-over.
+#include "Classes/Data/DailyRound.h"
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/Ranks.h"
 #include "Classes/Data/RoundRecords.h"
@@ -42,6 +43,10 @@ int nextHandThreshold(float score) {
     return std::numeric_limits<int>::max();
 }
 
+bool isDaily(RoundKind kind) {
+    return kind == RoundKind::Daily || kind == RoundKind::Practice;
+}
+
 eng::EventDispatcher* dispatcher() {
     return eng::Director::getInstance()->getEventDispatcher();
 }
@@ -50,6 +55,7 @@ eng::EventDispatcher* dispatcher() {
 
 void GameScene::roundEnded() {
     RoundRecorder::getInstance()->turnEnded(*_gameField);
+    if (!_isGameOver) ++_tally.turns;
     // Tutorial bookkeeping: lessons 2 and 5 also count turn ends.
     if (_tutorialStep == 2) {
         if (--_tutorialCounter < 1) {
@@ -143,9 +149,31 @@ void GameScene::makeGameOver() {
     // either the round as last saved, flagged to come back, or the round over with all its
     // records kept, never the lost round saved beside its own record.
     auto* service = vnd::GameCenter::getInstance();
-    const RoundRecord record =
-        RoundRecords::recordRound({s, _gameField->getCurrentPhase(), service->isLoggedIn()});
-    RoundRecorder::getInstance()->roundOver(s, record.newRecord);
+    // The day got its result meanwhile (another round of it finished first): this one is practice.
+    if (_roundKind == RoundKind::Daily && RoundRecords::dailyResult(_roundDay) >= 0)
+        _roundKind = RoundKind::Practice;
+    FinishedRound finished;
+    finished.kind = _roundKind;
+    finished.day = isDaily(_roundKind) ? _roundDay : std::string();
+    finished.score = s;
+    finished.phase = _gameField->getCurrentPhase();
+    finished.serviceLoggedIn = service->isLoggedIn();
+    finished.turns = _tally.turns;
+    finished.seconds = static_cast<int>(_tally.seconds);
+    finished.groupsCleared = _tally.groupsCleared;
+    finished.largestGroup = _tally.largestGroup;
+    const RoundRecord record = RoundRecords::recordRound(finished);
+    // A daily round whose day is not a real one is never a result.
+    if (_roundKind == RoundKind::Daily && !record.dailyResult) _roundKind = RoundKind::Practice;
+    RoundRecorder::getInstance()->roundOver(s, _roundKind, finished.day, record.newRecord, record.dailyResult);
+    if (isDaily(_roundKind)) {
+        const int result = RoundRecords::dailyResult(_roundDay);
+        const int streak = RoundRecords::currentStreak(daily::today());
+        _dailyLabel->setString(_roundKind == RoundKind::Daily
+                                   ? "DAILY " + _roundDay + "   STREAK " + std::to_string(streak)
+                                   : "PRACTICE " + _roundDay + "   RESULT " + daily::withThousands(result));
+        _dailyLabel->setVisible(true);
+    }
 
     int notice = 0;
     if (keys::kTutorialStep.get() == 4 && s >= 150)
@@ -175,9 +203,19 @@ void GameScene::makeGameOver() {
     _isGameOver = true;
 }
 
+void GameScene::combinationCleared() {
+    if (_isGameOver) return;
+    ++_tally.groupsCleared;
+    _tally.largestGroup = std::max(_tally.largestGroup, _gameField->lastCombinationSize);
+}
+
 void GameScene::shareImageReady() {
     const int s = static_cast<int>(getDisplayedScore());
-    const std::string text = "I scored " + std::to_string(s) + " Points in Lumora. No one can beat me! ";
+    const std::string text =
+        isDaily(_roundKind)
+            ? "Lumora daily " + _roundDay + (_roundKind == RoundKind::Practice ? " (practice)" : "") + ": " +
+                  daily::withThousands(s)
+            : "I scored " + std::to_string(s) + " Points in Lumora. No one can beat me! ";
     vnd::Share::shareDefault(text, vnd::Links::getWebPageURL(), ShareImage::getInstance()->getFilePath(),
                              nullptr);
     // The round itself goes beside its picture, for the player to hand on with it.

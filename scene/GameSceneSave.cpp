@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -19,6 +20,29 @@ const char kSavedGameFile[] = "ssai.ai";
 
 std::string savedGamePath() {
     return eng::FileUtils::getInstance()->getWritablePath() + kSavedGameFile;
+}
+
+// The tally of the saved round sits beside the flag in the settings store, written in the same
+// commit: "turns,seconds,groups,largest".
+std::string encodeTally(const RoundState::Tally& t) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%d,%.2f,%d,%d", t.turns, static_cast<double>(t.seconds),
+                  t.groupsCleared, t.largestGroup);
+    return text;
+}
+
+// A damaged tally counts the restored round from nothing.
+RoundState::Tally decodeTally(const std::string& text) {
+    RoundState::Tally t;
+    double seconds = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%d,%lf,%d,%d%c", &t.turns, &seconds, &t.groupsCleared, &t.largestGroup,
+                    &rest) != 4 ||
+        t.turns < 0 || t.groupsCleared < 0 || t.largestGroup < 0 || !std::isfinite(seconds) || seconds < 0 ||
+        seconds > 1e7)
+        return RoundState::Tally();
+    t.seconds = static_cast<float>(seconds);
+    return t;
 }
 
 } // namespace
@@ -33,6 +57,10 @@ RoundState GameScene::getRoundState() const {
     round.gravityWaves = _gameField->getNumberGravityWaves();
     round.nextHandScore = _nextHandScore;
     round.stepDuration = _gameField->baseStepDuration;
+    round.tally = _tally;
+    round.kind = _roundKind;
+    round.day = _roundDay;
+    round.turnsEnded = _gameField->turnsEnded;
     for (const GameItem* item : _gameField->flyingItems)
         round.orbiting.push_back({item->type, item->colorID, item->orbitIndex});
     for (const auto& entry : _gameField->occupancy) {
@@ -52,6 +80,7 @@ void GameScene::save() {
     if (!eng::FileUtils::getInstance()->writeStringToFile(g.encode(), savedGamePath())) return;
     auto* settings = eng::UserDefault::getInstance();
     keys::kHasUnfinishedGame.set(true);
+    keys::kRoundTally.set(encodeTally(_tally));
     settings->flush();
 }
 
@@ -78,7 +107,9 @@ void GameScene::load() {
         return;
     }
 
-    restoreRound(g.toRound());
+    RoundState round = g.toRound();
+    round.tally = decodeTally(keys::kRoundTally.get());
+    restoreRound(round);
 }
 
 void GameScene::restoreRound(const RoundState& round) {
@@ -103,6 +134,14 @@ void GameScene::restoreRound(const RoundState& round) {
         _gameField->baseStepDuration = _gameField->stepDuration = pace.turnTime;
     _gameField->setNumberOfGravityWaves(round.gravityWaves);
     _nextHandScore = round.nextHandScore;
+    _tally = round.tally;
+    const bool daily =
+        (round.kind == RoundKind::Daily || round.kind == RoundKind::Practice) && !round.day.empty();
+    _roundKind = daily ? round.kind : RoundKind::Normal;
+    _roundDay = daily ? round.day : std::string();
+    _gameField->turnsEnded = daily ? round.turnsEnded : 0;
+    keyRoundDraws();
+    showDailyLabel();
 
     const int outline = static_cast<int>(_gameField->outline.size());
     for (const RoundState::Orbiting& o : round.orbiting) {

@@ -87,7 +87,8 @@ bool ReplayPlayer::start(int frame) {
         if (end != clock->c_str() && std::isfinite(t)) scene->getGameField()->elapsedTime = t;
     }
     const auto from = _recorded.startValue(RoundRecorder::kStartEntry);
-    scene->startRecordedRound(!from || *from == "menu");
+    const bool daily = _recorded.kind == replay::RoundKind::Daily || _recorded.kind == replay::RoundKind::Practice;
+    scene->startRecordedRound(!from || *from == "menu", daily, _recorded.day);
     return true;
 }
 

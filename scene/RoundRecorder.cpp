@@ -165,10 +165,19 @@ void RoundRecorder::turnEnded(const GameField& board) {
     if (onTurnEnded) onTurnEnded(check);
 }
 
-void RoundRecorder::roundOver(int score, bool newRecord) {
+void RoundRecorder::roundOver(int score, RoundKind kind, const std::string& day, bool newRecord,
+                              bool dailyResult) {
     if (!_recording) return;
     _recording = false;
     _round.finalScore = score;
+    // What the scene played the round as; a normal round begun before the lessons were done is a
+    // lesson.
+    if (kind == RoundKind::Daily || kind == RoundKind::Practice) {
+        _round.kind = kind == RoundKind::Daily ? replay::RoundKind::Daily : replay::RoundKind::Practice;
+        _round.day = day;
+    } else if (kind == RoundKind::Lesson) {
+        _round.kind = replay::RoundKind::Lesson;
+    }
     if (_keeping) {
         // After the round's records are committed: a kill between the two leaves the records and
         // the previous replays, each whole.
@@ -177,7 +186,9 @@ void RoundRecorder::roundOver(int score, bool newRecord) {
         if (newRecord && _round.kind == replay::RoundKind::Normal &&
             !writeReplay(_round, writablePath(kBestReplayFile)))
             ENG_WARN("the best round's replay could not be kept");
-        // A daily round's result keeps its replay by its day here once daily rounds exist.
+        if (dailyResult && _round.kind == replay::RoundKind::Daily &&
+            !writeReplay(_round, writablePath(dailyReplayFile(day).c_str())))
+            ENG_WARN("the daily round's replay could not be kept");
     }
     if (!_archiveFolder.empty()) {
         char name[32];
@@ -185,6 +196,10 @@ void RoundRecorder::roundOver(int score, bool newRecord) {
         if (!writeReplay(_round, _archiveFolder + name)) ENG_WARN("replay %s could not be written", name + 1);
     }
     if (onRoundOver) onRoundOver(score);
+}
+
+std::string RoundRecorder::dailyReplayFile(const std::string& day) {
+    return "replay_daily_" + day + ".lmr";
 }
 
 void RoundRecorder::abandon() {

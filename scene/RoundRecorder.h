@@ -7,6 +7,7 @@
 // the data folder, each written whole or not at all. A replay being watched records the same way
 // but keeps nothing; it hears of each turn end and of the round's end to compare them.
 #include "Classes/Data/ReplayFile.h"
+#include "Classes/Data/RoundRecords.h"
 #include "engine/app/InputObserver.h"
 
 #include <cstdint>
@@ -56,8 +57,12 @@ public:
     void roundStarts(bool fromMenu, const std::string& menuState, double boardClock);
     // The end of a turn: the board as the turn left it.
     void turnEnded(const GameField& board);
-    // The round is over and its records are kept: keeps its replay (unless watching one).
-    void roundOver(int score, bool newRecord);
+    // The round is over and its records are kept: keeps its replay (unless watching one): as the
+    // last round's; as the best round's when it is a normal round that made a new record; as its
+    // day's when it became the day's daily result. `kind` and `day` are what the round was played as.
+    void roundOver(int score, RoundKind kind, const std::string& day, bool newRecord, bool dailyResult);
+    // The file a day's daily result keeps its replay in: "replay_daily_YYYY-MM-DD.lmr".
+    static std::string dailyReplayFile(const std::string& day);
     // Hands the replay of the round just over (the one kept as the last round's) to the platform to
     // keep where the player finds it, named after the round; nothing when the round on screen was
     // not recorded. False when nothing was handed over.

@@ -3,6 +3,9 @@
 // the items on the board and the scene's own round values (bonus points, the next hand, the
 // revival). The saved game, the automatic player and whatever records a round read it from the
 // scene and hand it back.
+#include "Classes/Data/RoundRecords.h"
+
+#include <string>
 #include <vector>
 
 struct RoundState {
@@ -16,6 +19,14 @@ struct RoundState {
         int colorID = 0;
         int x = 0;
         int y = 0;
+    };
+
+    // What the round took so far, for its row in the history.
+    struct Tally {
+        int turns = 0;
+        float seconds = 0;
+        int groupsCleared = 0;
+        int largestGroup = 0;
     };
 
     bool revivalUsed = false;
@@ -32,6 +43,12 @@ struct RoundState {
     // The items circling the rim, in the board's order, and the resting ones by cell.
     std::vector<Orbiting> orbiting;
     std::vector<Resting> resting;
+    Tally tally;
+    // What the round is played as; a daily or practice round keeps its day, and the turns ended so
+    // far key its next draws.
+    RoundKind kind = RoundKind::Normal;
+    std::string day;
+    int turnsEnded = 0;
 
     // The score shown, recorded and shared.
     float getDisplayedScore() const { return score + static_cast<float>(bonusPoints); }

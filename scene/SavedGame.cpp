@@ -1,5 +1,6 @@
 #include "scene/SavedGame.h"
 
+#include "Classes/Data/DailyRound.h"
 #include "Classes/Data/EventCollector.h"
 
 #include <cctype>
@@ -9,6 +10,14 @@ namespace {
 constexpr int kTypeCount = 5;  // planet, asteroid, supernova, black hole, gamma-ray burst
 constexpr int kColorCount = 4; // planet colours
 constexpr int kPlanet = 0;
+// The daily part after the final marker: marker, version, kind, day, turns ended.
+constexpr int kDailyMarker = -2;
+constexpr int kDailyVersion = 1;
+constexpr size_t kDailyPartSize = 5;
+
+bool isDaily(RoundKind kind) {
+    return kind == RoundKind::Daily || kind == RoundKind::Practice;
+}
 
 void put(std::string& s, int v) {
     s += std::to_string(v);
@@ -34,6 +43,11 @@ SavedGame SavedGame::fromRound(const RoundState& round) {
         g.flying.push_back({o.type, o.colorID, o.orbitIndex});
     for (const RoundState::Resting& r : round.resting)
         g.resting.push_back({r.type, r.colorID, r.x, r.y});
+    if (isDaily(round.kind) && daily::isValidDay(round.day)) {
+        g.kind = round.kind;
+        g.day = round.day;
+        g.turnsEnded = round.turnsEnded;
+    }
     return g;
 }
 
@@ -50,6 +64,9 @@ RoundState SavedGame::toRound() const {
         round.orbiting.push_back({f.type, f.colorID, f.orbitIndex});
     for (const Resting& r : resting)
         round.resting.push_back({r.type, r.colorID, r.x, r.y});
+    round.kind = kind;
+    round.day = day;
+    round.turnsEnded = turnsEnded;
     return round;
 }
 
@@ -75,6 +92,13 @@ std::string SavedGame::encode() const {
         put(s, r.y);
     }
     put(s, -1);
+    if (isDaily(kind) && daily::isValidDay(day)) {
+        put(s, kDailyMarker);
+        put(s, kDailyVersion);
+        put(s, kind == RoundKind::Daily ? 1 : 2);
+        put(s, daily::dayNumber(day));
+        put(s, turnsEnded);
+    }
     return s;
 }
 
@@ -179,8 +203,18 @@ bool SavedGame::decode(const std::string& text, const Limits& limits, SavedGame&
         i += 4;
     }
     if (i != n) {
-        error = "values after the end marker";
-        return false;
+        if (v[i] != kDailyMarker || n - i != kDailyPartSize) {
+            error = "values after the end marker";
+            return false;
+        }
+        const int kind = v[i + 2];
+        g.day = daily::dayFromNumber(v[i + 3]);
+        g.turnsEnded = v[i + 4];
+        if (v[i + 1] != kDailyVersion || (kind != 1 && kind != 2) || g.day.empty() || g.turnsEnded < 0) {
+            error = "a daily part of an unknown version or out of range";
+            return false;
+        }
+        g.kind = kind == 1 ? RoundKind::Daily : RoundKind::Practice;
     }
     out = std::move(g);
     return true;

@@ -1,8 +1,10 @@
 #pragma once
 // The text of a saved round: decimal integers, each followed by one comma ("0,3,120,0,0,2,400,
 // 0,2,5,-1,1,0,6,6,-1,"). Seven round values, the orbiting items (type, colour, orbit index)
-// up to a -1, the resting items (type, colour, cell x, cell y) up to a final -1. Pure text in and
-// out, so that the reader can be tested and fuzzed without a scene.
+// up to a -1, the resting items (type, colour, cell x, cell y) up to a final -1. A daily or practice
+// round adds, after that, the marker -2 with the version 1, its kind (1 daily, 2 practice), its day
+// as YYYYMMDD and the turns ended so far; a normal round's file is exactly as it always was. Pure
+// text in and out, so that the reader can be tested and fuzzed without a scene.
 #include "scene/RoundState.h"
 
 #include <string>
@@ -44,6 +46,10 @@ struct SavedGame {
     int nextHandScore = 0;
     std::vector<Flying> flying;
     std::vector<Resting> resting;
+    // A daily or practice round's day ("" for a normal round) and its turns ended.
+    RoundKind kind = RoundKind::Normal;
+    std::string day;
+    int turnsEnded = 0;
 
     // The round as the file keeps it (the score truncated toward zero), and back; the pace is not
     // kept: a restored round plays at its phase's.
@@ -55,7 +61,8 @@ struct SavedGame {
     // not exactly one complete round of values the limits allow: empty, cut short (before the
     // seventh value, inside a record, without the final marker), text that is not a number, a
     // number that does not fit, an unknown item type, a planet colour outside 0 … 3, an orbit
-    // index outside the outline, a cell outside the board, or anything after the final marker.
+    // index outside the outline, a cell outside the board, or anything after the final marker but
+    // one whole daily part of a known version (a real day, a daily or practice kind, turns ≥ 0).
     // `out` is only written on success.
     static bool decode(const std::string& text, const Limits& limits, SavedGame& out, std::string& error);
 };

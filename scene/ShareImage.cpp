@@ -26,6 +26,7 @@ void ShareImage::destroyInstance() { eng::Singletons::destroy(_instance); }
 ShareImage::~ShareImage() {
     if (_background) _background->release();
     if (_scoreLabel) _scoreLabel->release();
+    if (_captionLabel) _captionLabel->release();
     if (_renderTexture) _renderTexture->release();
     if (_gameField) _gameField->release();
 }
@@ -47,6 +48,15 @@ bool ShareImage::init() {
     _scoreLabel->setAdditionalKerning(2);
     _background->addChild(_scoreLabel, 2);
 
+    _captionLabel = eng::Label::createWithTTF("", "assets/fonts/GOGOIA.otf", 0.07f * kHeight);
+    _captionLabel->retain();
+    _captionLabel->setAnchorPoint(eng::Vec2(1, 1));
+    // Over the title, where the backdrop is plain.
+    _captionLabel->setPosition(eng::Vec2(640, 396));
+    _captionLabel->setColor(eng::Color3B(216, 130, 64));
+    _captionLabel->setVisible(false);
+    _background->addChild(_captionLabel, 2);
+
     _renderTexture = eng::RenderTexture::create(kWidth, kHeight);
     if (_renderTexture) _renderTexture->retain();
 
@@ -66,8 +76,10 @@ std::string ShareImage::getFilePath() const {
     return eng::FileUtils::getInstance()->getWritablePath() + _fileName;
 }
 
-void ShareImage::renderWithScoreAndGameField(unsigned score, GameField* board) {
+void ShareImage::renderWithScoreAndGameField(unsigned score, GameField* board, const std::string& caption) {
     _scoreLabel->setString(std::to_string(score));
+    _captionLabel->setString(caption);
+    _captionLabel->setVisible(!caption.empty());
     if (board && _gameField) _gameField->copy(*board);
     if (!_renderTexture) {
         ENG_ERROR("ERROR SAVING DATA");

@@ -22,13 +22,15 @@ public:
     // Drops the singleton so that the next getInstance builds a fresh one; for tests.
     static void destroyInstance();
 
-    // Shows `score`, copies the board's resting items and renders; the file is written after the
-    // next frame. A refused request is logged and sends nothing.
-    void renderWithScoreAndGameField(unsigned score, GameField* board);
+    // Shows `score` (with `caption` under it, e.g. a daily round's day; none when empty), copies
+    // the board's resting items and renders; the file is written after the next frame. A refused
+    // request is logged and sends nothing.
+    void renderWithScoreAndGameField(unsigned score, GameField* board, const std::string& caption = "");
     // The writable directory followed by the file name.
     std::string getFilePath() const;
 
     eng::Label* getScoreLabel() const { return _scoreLabel; }
+    eng::Label* getCaptionLabel() const { return _captionLabel; }
     GameField* getBoardCopy() const { return _gameField; }
     eng::RenderTexture* getRenderTexture() const { return _renderTexture; }
 
@@ -45,6 +47,7 @@ private:
     // All retained for the singleton's whole life.
     eng::Sprite* _background = nullptr;
     eng::Label* _scoreLabel = nullptr;
+    eng::Label* _captionLabel = nullptr;
     eng::RenderTexture* _renderTexture = nullptr;
     GameField* _gameField = nullptr;
 };

@@ -32,6 +32,7 @@ lumora_add_test(scene_tests
     tests/unit/scene/RoundEndTest.cpp
     tests/unit/scene/SavedGameTest.cpp
     tests/unit/scene/TutorialTest.cpp
+    tests/unit/scene/DailyRoundSceneTest.cpp
     tests/unit/scene/LayoutBoxesTest.cpp
   LIBS lumora_scene lumora_test_support)
 

@@ -36,6 +36,7 @@ AdvancedSettingsOverlay* AdvancedSettingsOverlay::create() {
 
 // The base (backdrop, close icon, touch listener) is built by OverlayView's constructor.
 bool AdvancedSettingsOverlay::init() {
+    setScreenName("settings");
     const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     if (!(visible.width > 0 && visible.height > 0)) {
         ENG_ERROR("settings: no visible area to lay the panel out in");

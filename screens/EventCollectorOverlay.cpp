@@ -55,6 +55,7 @@ EventCollectorOverlay* EventCollectorOverlay::create() {
 
 // The base (backdrop, close icon, touch listener) is built by OverlayView's constructor.
 bool EventCollectorOverlay::init() {
+    setScreenName("events");
     const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     if (!(visible.width > 0 && visible.height > 0)) {
         ENG_ERROR("cosmic events: no visible area to lay the screen out in");

@@ -43,6 +43,7 @@ ObjectsOverlay* ObjectsOverlay::create() {
 
 // The base (backdrop, close icon, touch listener) is built by OverlayView's constructor.
 bool ObjectsOverlay::init() {
+    setScreenName("objects");
     const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     if (!(visible.width > 0 && visible.height > 0)) {
         ENG_ERROR("objects list: no visible area to lay it out in");

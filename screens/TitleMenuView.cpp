@@ -2,7 +2,9 @@
 #include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Create.h"
 
+#include "Classes/Data/DailyRound.h"
 #include "Classes/Data/Ranks.h"
+#include "Classes/Data/RoundRecords.h"
 #include "Classes/Data/Unlockables.h"
 #include "Classes/Game/GameField.h"
 #include "Classes/Game/GameItem.h"
@@ -23,6 +25,7 @@
 #include "screens/EventCollectorOverlay.h"
 #include "screens/MenuDust.h"
 #include "screens/ObjectsOverlay.h"
+#include "screens/StatisticsOverlay.h"
 #include "screens/UnlockableInfoOverlay.h"
 #include "ui/LabelHeader.h"
 #include "ui/OverlayManager.h"
@@ -92,6 +95,7 @@ void TitleMenuView::setMenuPicture(eng::Sprite* sprite, const std::string& path)
 
 bool TitleMenuView::init() {
     if (!Node::init()) return false;
+    setScreenName("title");
     eng::Director* director = eng::Director::getInstance();
     const eng::Size size = director->getVisibleSize();
     const float W = size.width, H = size.height;
@@ -166,6 +170,21 @@ bool TitleMenuView::init() {
     }
     // The objects icon is sized like the settings icon so the row looks even.
     _objectsIcon->setScale(_settingsIcon->getScale());
+    // The statistics sit on a light plate at the foot of the screen, under the play button.
+    _statsIcon = menuSprite("assets/sprites/icon_stats.png");
+    scaleToWidth(_statsIcon, 0.05f * H);
+    // Beside the play icon, clear of the daily entry and the key hint beneath it.
+    _statsIcon->setPosition(0.5f * W + 0.16f * H, 0.225f * H);
+    _statsIcon->setOpacity(220);
+    addChild(_statsIcon);
+
+    // The daily entry: a smaller play icon of the same sheet (drawn with the icons), its label
+    // with the texts.
+    _dailyIcon = menuSprite("assets/sprites/icon_play.png");
+    scaleToWidth(_dailyIcon, 0.04f * H);
+    _dailyIcon->setPosition(0.5f * W, 0.16f * H);
+    _dailyIcon->setColor(eng::Color3B(240, 200, 150));
+    addChild(_dailyIcon);
 
     _title = menuSprite("assets/sprites/title.png");
     if (_title->getContentSize().height > 0) _title->setScale(0.115f * H / _title->getContentSize().height);
@@ -197,6 +216,11 @@ bool TitleMenuView::init() {
     _phaseLabel->setPosition(0, 0.3f * b);
     texts->addChild(_phaseLabel);
 
+    _dailyLabel = LabelHeader::create("DAILY", 0.02f * H, false);
+    _dailyLabel->setColor(eng::Color3B(218, 217, 202));
+    _dailyLabel->setPosition(texts->convertToNodeSpace(eng::Vec2(0.5f * W, 0.122f * H)));
+    texts->addChild(_dailyLabel);
+
     _stars = StarsUI::create();
     if (_stars) {
         _stars->setPosition(0, -0.125f * b);
@@ -223,7 +247,7 @@ bool TitleMenuView::init() {
                                 "Hold F: faster  \u00b7  P: pause  \u00b7  R: replay  \u00b7  Esc: back",
                                 0.017f * H, false);
         _keyHint->setAlignment(eng::TextHAlignment::CENTER);
-        _keyHint->setPosition(0.5f * W, 0.085f * H);
+        _keyHint->setPosition(0.5f * W, 0.06f * H);
         _keyHint->setColor(ThemeColor("main"));
         _keyHint->setOpacity(150);
         addChild(_keyHint);
@@ -348,6 +372,14 @@ void TitleMenuView::willBecomeVisible() {
     const int percentage = Ranks::getInstance()->getPercentageForScore(best);
     _rankLabel->setString("Top " + std::to_string(percentage) + " %");
     if (_stars) _stars->setPercentage(1.f - (float)percentage / 100.f);
+
+    const bool dailyOpen = keys::kTutorialStep.get() > 3;
+    _dailyIcon->setVisible(dailyOpen);
+    _dailyLabel->setVisible(dailyOpen);
+    const std::string day = daily::today();
+    const int result = RoundRecords::dailyResult(day);
+    _dailyLabel->setString(result < 0 ? "DAILY " + day
+                                      : "DAILY " + day + ": " + daily::withThousands(result) + " - PRACTISE");
 }
 
 void TitleMenuView::unlockablesChanged() {
@@ -382,6 +414,11 @@ void TitleMenuView::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng:
     };
     if (hits(_playIcon)) {
         play();
+    } else if (_dailyIcon->isVisible() &&
+               (hits(_dailyIcon) || _dailyLabel->getBoundingBox().containsPoint(
+                                        _dailyLabel->getParent()->convertToNodeSpace(location)))) {
+        eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("startDailyGame");
+        tapSound(0.8f);
     } else if (hits(_settingsIcon)) {
         push(AdvancedSettingsOverlay::create(), 22);
         tapSound(0.5f);
@@ -401,6 +438,9 @@ void TitleMenuView::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng:
             service->login();
         }
         service->showScores("lumora_best_scores");
+        tapSound(0.5f);
+    } else if (hits(_statsIcon)) {
+        push(StatisticsOverlay::create(), kStatisticsTag);
         tapSound(0.5f);
     } else {
         const eng::Vec2 onBoard = _board->convertToNodeSpace(location);

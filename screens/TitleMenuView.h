@@ -1,8 +1,9 @@
 #pragma once
 // The start screen: a floating title and play button over glowing dust, a small board with the
 // three specials orbiting it, the best score, the player's unlockable objects and the row of
-// menu icons. Tapping the play button starts a game ("startGame"); the icons open the settings,
-// cosmic-events and objects screens and the game service's leaderboard; an unlockable opens its
+// menu icons. Tapping the play button starts a game ("startGame"), the daily entry the day's round
+// ("startDailyGame"); the icons open the settings, cosmic-events and objects screens and the game
+// service's leaderboard, the icon at the foot the player's statistics; an unlockable opens its
 // detail card.
 #include "engine/event/Touch.h"
 #include "engine/scene/Node.h"
@@ -28,6 +29,8 @@ public:
     // nothing else of the menu, so they go out in one draw call after the rest of it instead of
     // one call between each pair of the specials' effects.
     static constexpr float kTopZ = 1.f;
+    // Tag of the statistics screen on the overlay stack.
+    static constexpr int kStatisticsTag = 36;
 
     // Whether menus built from now on show the keyboard's keys at the bottom: on a desktop, where
     // there is a keyboard (the entry point knows).
@@ -63,6 +66,10 @@ public:
     eng::Sprite* getEventsIcon() const { return _eventsIcon; }
     eng::Sprite* getObjectsIcon() const { return _objectsIcon; }
     eng::Sprite* getLeaderboardIcon() const { return _leaderboardIcon; }
+    eng::Sprite* getStatsIcon() const { return _statsIcon; }
+    // The daily round's entry ("startDailyGame"), shown once the first four lessons are done.
+    eng::Sprite* getDailyIcon() const { return _dailyIcon; }
+    eng::Label* getDailyLabel() const { return _dailyLabel; }
     eng::Sprite* getTitle() const { return _title; }
     eng::Label* getKeyHint() const { return _keyHint; }
     eng::Label* getHighScoreLabel() const { return _highScoreLabel; }
@@ -90,8 +97,11 @@ private:
     eng::Sprite* _eventsIcon = nullptr;
     eng::Sprite* _leaderboardIcon = nullptr;
     eng::Sprite* _objectsIcon = nullptr;
+    eng::Sprite* _statsIcon = nullptr;
     eng::Sprite* _playIcon = nullptr;
     eng::Label* _keyHint = nullptr;
+    eng::Sprite* _dailyIcon = nullptr;
+    eng::Label* _dailyLabel = nullptr;
     eng::Sprite* _title = nullptr;
     eng::Label* _highScoreLabel = nullptr;
     eng::Label* _rankLabel = nullptr;

@@ -35,6 +35,7 @@ UnlockableInfoOverlay* UnlockableInfoOverlay::createForItem(int item) {
 
 // The base (backdrop, close icon, touch listener) is built by OverlayView's constructor.
 bool UnlockableInfoOverlay::init() {
+    setScreenName("unlockable");
     const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     if (!(visible.width > 0 && visible.height > 0)) {
         ENG_ERROR("unlockable card: no visible area to lay it out in");

@@ -8,6 +8,7 @@ add_library(lumora_screens STATIC
   screens/EventCollectorOverlay.cpp
   screens/UnlockableInfoOverlay.cpp
   screens/ObjectsOverlay.cpp
+  screens/StatisticsOverlay.cpp
 )
 target_include_directories(lumora_screens PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(lumora_screens PUBLIC lumora_board lumora_data lumora_ui lumora_managers lumora_vnd

@@ -40,6 +40,7 @@ void MessageOverlay::computePanel() {
 }
 
 MessageOverlay::MessageOverlay() {
+    setScreenName("message");
     const eng::Size visible = visibleSize();
     _margin = 0.05f * visible.height;
     computePanel();

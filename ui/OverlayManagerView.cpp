@@ -18,7 +18,7 @@ bool OverlayManagerView::drawsSnapshots = true;
 
 namespace {
 
-// Marks the show animation, so that the presenter knows when an overlay has settled.
+// Marks the show animation.
 constexpr int kShowActionTag = 0x5e0;
 // Before every overlay in the presenter's own draw order.
 constexpr int kSnapshotLocalZ = std::numeric_limits<int>::min() / 2;
@@ -76,10 +76,9 @@ OverlayManagerView::~OverlayManagerView() {
 bool OverlayManagerView::snapshotFits(std::vector<eng::Node*>& below, float& z) const {
     below.clear();
     if (!drawsSnapshots || !eng::RenderTexture::isAvailable()) return false;
-    OverlayView* overlay = _activeOverlay;
-    if (!overlay || overlay->getParent() != this || overlay->isLeaving() ||
-        overlay->getActionByTag(kShowActionTag))
-        return false;
+    // While an overlay is shown, and while its show or hide animation runs: an overlay sliding or
+    // fading over a live screen would cost both screens' draw calls in those frames.
+    if (!showsAnOverlay()) return false;
     eng::Node* parent = getParent();
     if (!parent) return false;
     bool beforeMe = true;
@@ -112,6 +111,12 @@ bool OverlayManagerView::snapshotFits(std::vector<eng::Node*>& below, float& z) 
     if (siblingsHigh > mineLow) return false;
     z = siblingsHigh;
     return true;
+}
+
+bool OverlayManagerView::showsAnOverlay() const {
+    for (eng::Node* child : getChildren())
+        if (child != _snapshotSprite && child->isVisible() && dynamic_cast<OverlayView*>(child)) return true;
+    return false;
 }
 
 bool OverlayManagerView::snapshotIsCurrent(eng::Renderer* renderer) const {
@@ -178,7 +183,7 @@ void OverlayManagerView::dropSnapshot() {
 
 void OverlayManagerView::update(float dt) {
     SNode::update(dt);
-    if (!_snapshot && !_activeOverlay) return;
+    if (!_snapshot && !showsAnOverlay()) return;
     std::vector<eng::Node*> below;
     float z = 0;
     bool fits = snapshotFits(below, z);
@@ -230,7 +235,6 @@ void OverlayManagerView::setBackground(const eng::Color4F& colour, eng::Texture2
 void OverlayManagerView::showOverlay(OverlayView* overlay) {
     if (!overlay) return;
     eng::RefPtr<OverlayView> keep(overlay);
-    dropSnapshot();
     const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
 
     // Kept alive by the stack; its listeners stay registered for the new parent.
@@ -282,7 +286,6 @@ void OverlayManagerView::showOverlay(OverlayView* overlay) {
 void OverlayManagerView::hideOverlay(OverlayView* overlay) {
     if (!overlay) return;
     eng::RefPtr<OverlayView> keep(overlay);
-    dropSnapshot();
     const int tag = overlay->getTag();
     overlay->willClose(true);
     // A quick close would otherwise let the rest of the show animation pull the overlay back.

@@ -46,11 +46,12 @@ public:
     OverlayManager* getOverlayManager() const { return _manager; }
     eng::EventListenerTouchOneByOne* getTouchListener() const { return _touchListener; }
 
-    // While an overlay is shown and its show animation has ended, what lies beneath the presenter
-    // (its siblings drawn before it) is drawn from one picture of them, taken in the frame the
-    // overlay settled, and the siblings are hidden: an open overlay then costs about the draw calls
-    // it costs alone. Every show and hide goes back to live drawing first, so the animations look
-    // as they always did. Nothing changes without a GL context. On by default.
+    // While an overlay is shown, from the first frame of its show animation to the last of its
+    // hide animation, what lies beneath the presenter (its siblings drawn before it) is drawn from
+    // one picture of them, taken in the step the first overlay came, and the siblings are hidden:
+    // an overlay then costs about the draw calls it costs alone, moving or not. Whatever moves
+    // beneath (a sibling's own action) keeps it live. Nothing changes without a GL context. On by
+    // default.
     static bool drawsSnapshots;
     bool isShowingSnapshot() const { return _snapshot != nullptr; }
     eng::RenderTexture* getSnapshot() const { return _snapshot.get(); }
@@ -68,6 +69,8 @@ private:
     // Shows the hidden siblings again and lets the picture go.
     void dropSnapshot();
     bool snapshotIsCurrent(eng::Renderer* renderer) const;
+    // An overlay is among the children, shown or on its way out.
+    bool showsAnOverlay() const;
 
     eng::RefPtr<eng::RenderTexture> _snapshot;
     eng::Sprite* _snapshotSprite = nullptr;

@@ -1,4 +1,5 @@
 #include "Classes/Data/ObjectsCollector.h"
+#include "engine/base/RandomStream.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Singletons.h"
 
@@ -113,7 +114,7 @@ ObjectsCollector::SObject* ObjectsCollector::getRandomObjectForPhase(int phase) 
         total += count;
     }
     if (total == 0) return &_objectList[0];
-    unsigned long r = (unsigned long)lrand48() % total;
+    unsigned long r = (unsigned long)eng::RandomStream::draw() % total;
     for (size_t i = 0; i < _objectList.size(); ++i) {
         if (r < tickets[i]) return &_objectList[i];
         r -= tickets[i];

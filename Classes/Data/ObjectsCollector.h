@@ -35,7 +35,7 @@ public:
     int getAmountOfObject();
     // Stops the program for an index outside the list.
     SObject* getObjectForIndex(unsigned int index);
-    // Draws one object with lrand48, each weighted by its tickets for the phase. When no object
+    // Draws one object (eng::RandomStream), each weighted by its tickets for the phase. When no object
     // has a ticket for the phase, nothing is drawn and the first object is returned (nullptr only
     // before init).
     SObject* getRandomObjectForPhase(int phase);

@@ -36,6 +36,10 @@ void StringSetting::set(const std::string& value) const {
 
 namespace keys {
 
+IntSetting dailyResult(const std::string& day) {
+    return {"daily_result_" + day, -1};
+}
+
 BoolSetting unlockedItem(int item) {
     return {"unlocked_item_" + std::to_string(item), false};
 }

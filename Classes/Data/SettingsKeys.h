@@ -42,6 +42,8 @@ inline const IntSetting kHighPhase{"high_phase", 0};
 inline const IntSetting kPreviousScore{"prev_score", 0};
 // The saved-game file holds a round worth restoring.
 inline const BoolSetting kHasUnfinishedGame{"has_unfinished_game", false};
+// What the saved round took so far (turns, seconds, combinations, the largest), for its history row.
+inline const StringSetting kRoundTally{"round_tally", ""};
 
 // 0: the first lessons are due; 4: they are done; 6: every lesson is done.
 inline const IntSetting kTutorialStep{"tutorial_step", 0};
@@ -60,6 +62,11 @@ inline const IntSetting kEventPointBalance{"event_point_blance", 0};
 inline const IntSetting kEventCurrentId{"event_current_id", 0};
 inline const StringSetting kEventActiveEvents{"event_active_events", ""};
 
+// The best run of consecutive days with a daily result; never goes down.
+inline const IntSetting kDailyBestStreak{"daily_best_streak", 0};
+
+// The result of the daily round of `day` ("YYYY-MM-DD"); -1 while the day has none.
+IntSetting dailyResult(const std::string& day);
 // Unlockable `item` (0 … 5) is unlocked.
 BoolSetting unlockedItem(int item);
 // Found object `id` (0 … 8) has been found.

@@ -299,6 +299,7 @@ void GameField::clear() {
     gameState = GameState::Orbit;
     stepTimer = 0;
     currentPhase = 0;
+    turnsEnded = 0;
     baseStepDuration = kDefaultStepDuration;
     launchBlockedUntil = 0;
     for (eng::Sprite* indicator : deadIndicators)

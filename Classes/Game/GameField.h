@@ -9,6 +9,7 @@
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -177,6 +178,13 @@ public:
     // Rim cells, lap after lap; orbit and spawn index it modulo its length.
     std::vector<eng::Vec2> outline;
     int currentPhase = 0;
+    // Planets in the combination being announced: read by listeners of "planetCombination".
+    int lastCombinationSize = 0;
+    // Turns ended in this round.
+    int turnsEnded = 0;
+    // Called at every turn end before its first draw, with the number of the turn ending (1, 2,
+    // …): a daily round keys the draws that shape it there.
+    std::function<void(int)> onTurnEnd;
     // Cell → resting item, ordered column-major (x first, then y). An entry may name no item.
     std::map<eng::Vec2, GameItem*> occupancy;
     // Items that orbit or fly, in spawn order.

@@ -1,6 +1,7 @@
 // The board's movement: the per-frame step and its timing, orbiting, launch, the step of one
 // flying item with its collisions, halting, redirecting and the turn end.
 #include "Classes/Game/BoardPictures.h"
+#include "engine/base/RandomStream.h"
 #include "engine/audio/Pitch.h"
 #include "Classes/Game/GameField.h"
 #include "Classes/Game/GameFieldHelper.h"
@@ -320,7 +321,9 @@ void GameField::stopAllCompletely() {
     stoppedItems.clear();
     flyingItems.clear();
 
-    const long r = lrand48() % 100;
+    ++turnsEnded;
+    if (onTurnEnd) onTurnEnd(turnsEnded);
+    const long r = eng::RandomStream::draw() % 100;
     const int bonus = r > 90 ? 3 : (r > 30 ? 1 : 2);
 
     checkReactions();

@@ -1,6 +1,7 @@
 // What happens when a turn ends: the specials act, groups of same-coloured planets score and
 // clear, the phase follows the score and the next pattern is spawned; and the hand.
 #include "Classes/Data/EventCollector.h"
+#include "engine/base/RandomStream.h"
 #include "engine/audio/Pitch.h"
 #include "Classes/Data/Unlockables.h"
 #include "Classes/Game/BoardPictures.h"
@@ -172,6 +173,7 @@ void GameField::checkReactions() {
         const float pitch = eng::pitchForSemitones(static_cast<int>(lrand48() % 6), 0.5f);
         playSound("assets/soundranger/low_frequency_impact_06a.wav", pitch, 1.f);
         playSound("assets/soundranger/scifi_general12.wav", pitch, 0.2f);
+        lastCombinationSize = n;
         dispatcher()->dispatchCustomEvent("planetCombination");
 
         eng::Vec2 sum;
@@ -210,7 +212,7 @@ void GameField::spawnItems(const Phases::Pattern& pattern) {
     std::vector<int> colours = {0, 1, 2, 3};
     int slots[4];
     for (int k = 0; k < 3; ++k) {
-        const size_t pick = static_cast<size_t>(lrand48()) % colours.size();
+        const size_t pick = static_cast<size_t>(eng::RandomStream::draw()) % colours.size();
         slots[k] = colours[pick];
         colours.erase(colours.begin() + static_cast<long>(pick));
     }
@@ -218,7 +220,7 @@ void GameField::spawnItems(const Phases::Pattern& pattern) {
 
     const long long length = static_cast<long long>(outline.size());
     if (length == 0) return;
-    const long long start = lrand48() % length;
+    const long long start = eng::RandomStream::draw() % length;
     const size_t count = std::min(pattern.positions.size(), pattern.codes.size());
     for (size_t i = 0; i < count; ++i) {
         // Offsets come from a text file: any int, also negative, wraps onto the outline.
@@ -248,7 +250,7 @@ void GameField::spawnItems(const Phases::Pattern& pattern) {
             item->setType(ItemType::Supernova);
             break;
         default:
-            item->setColorID(static_cast<int>(lrand48() % 4));
+            item->setColorID(static_cast<int>(eng::RandomStream::draw() % 4));
             break;
         }
         flyingItems.push_back(item);
@@ -289,7 +291,7 @@ void GameField::spawnHand() {
         if (n > 3) candidates.insert(candidates.end(), 15, planet);
     }
     if (candidates.empty()) return;
-    GameItem* picked = candidates[static_cast<size_t>(lrand48()) % candidates.size()];
+    GameItem* picked = candidates[static_cast<size_t>(eng::RandomStream::draw()) % candidates.size()];
 
     eng::Sprite* sprite = createBoardSprite("assets/sprites/hand.png");
     hand = sprite;

@@ -1,4 +1,5 @@
 #include "Classes/Game/Phases.h"
+#include "engine/base/RandomStream.h"
 #include "engine/base/Singletons.h"
 #include "engine/store/FileUtils.h"
 #include "engine/base/Log.h"
@@ -69,7 +70,7 @@ void Phases::Phase::initPool() {
 Phases::Pattern Phases::Phase::getRandomPattern() const {
     // A phase without patterns still spawns something the player can play with.
     if (pool.empty()) return Pattern(RandomColor);
-    return pool[static_cast<size_t>(lrand48()) % pool.size()];
+    return pool[static_cast<size_t>(eng::RandomStream::draw()) % pool.size()];
 }
 
 Phases* Phases::getInstance() {

@@ -18,6 +18,7 @@ lumora_add_test(board_tests
     tests/unit/board/ReactionsTest.cpp
     tests/unit/board/SpawnTest.cpp
     tests/unit/board/SimulationTest.cpp
+    tests/unit/board/DailyArrivalsTest.cpp
   LIBS lumora_board lumora_test_board)
 
 if(LUMORA_BENCH AND benchmark_FOUND)

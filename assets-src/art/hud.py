@@ -175,6 +175,13 @@ def glyph(name, col):
     if name == "list":
         return [rect(26, 48, 14, 24, col, rx=3), rect(43, 32, 14, 40, col, rx=3), rect(60, 40, 14, 32, col, rx=3),
                 poly(star_points(50, 23, 6.5, 2.8, 5), col)]
+    if name == "stats":
+        return [path("M27,28 V71 H75", stroke=col, stroke_width=5, stroke_linecap="round",
+                     stroke_linejoin="round"),
+                path("M35,61 L46,48 L56,55 L70,35", stroke=col, stroke_width=6, stroke_linecap="round",
+                     stroke_linejoin="round"),
+                circle(35, 61, 4.5, col), circle(46, 48, 4.5, col), circle(56, 55, 4.5, col),
+                circle(70, 35, 4.5, col)]
     if name == "objects":
         return [rect(41, 41, 18, 18, col, rx=3, transform="rotate(45 50 50)"),
                 rect(18, 44, 18, 12, col, rx=2, transform="rotate(45 50 50)"),
@@ -434,6 +441,7 @@ def pictures():
         ("sprites/icon_time.png", icon("time")),
         ("sprites/icon_objects.png", icon("objects")),
         ("sprites/icon_list.png", icon("list")),
+        ("sprites/icon_stats.png", icon("stats", light=True)),
         ("sprites/icon_play.png", icon("play", light=True)),
         ("sprites/icon_replay.png", icon("replay", light=True)),
         ("sprites/icon_forward.png", icon("forward", light=True, size=96)),

@@ -66,6 +66,7 @@ void registerDesktopServices(const std::string& writableDir, ServicesOptions opt
 
     LocalGameService::Options serviceOptions;
     serviceOptions.spawner = spawner;
+    serviceOptions.rounds = options.rounds;
     currentGameService() = std::make_shared<LocalGameService>(writableDir, serviceOptions);
     std::shared_ptr<LocalGameService> service = currentGameService();
 

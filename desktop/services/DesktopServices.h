@@ -1,7 +1,11 @@
 #pragma once
 // Desktop implementations of the platform classes the game calls (game service, links, share),
 // registered in the native-call registry under the names and signatures the game looks up.
+#include "desktop/services/LeaderboardPage.h"
 #include "desktop/services/ProcessLauncher.h"
+
+#include <functional>
+#include <vector>
 
 #include <string>
 
@@ -12,6 +16,8 @@ class LocalGameService;
 struct ServicesOptions {
     Spawner spawner;         // how the opener is started; default: spawnOpener
     std::string picturesDir; // where shared pictures go; default: the user's pictures folder
+    // The rounds the leaderboard page lists, the latest first; default: the service's own.
+    std::function<std::vector<ScoreEntry>()> rounds;
 };
 
 // Opens `url` with xdg-open when it is a web address; anything else is refused with a log line.

@@ -30,6 +30,7 @@ const char* kStyle = R"(
   td.rank { width: 2.5rem; color: #9aa3d6; }
   td.score { font-size: 1.2rem; font-variant-numeric: tabular-nums; }
   td.when { text-align: right; color: #9aa3d6; font-size: .85rem; white-space: nowrap; }
+  td.note { color: #78e7c8; font-size: .85rem; white-space: nowrap; }
   tr:first-child td.score { color: #ffd479; font-weight: 600; }
   table.rounds tr:first-child td.score { color: inherit; font-weight: normal; }
   ul { list-style: none; padding: 0; margin: 0; }
@@ -121,7 +122,8 @@ std::string renderLeaderboardPage(const std::string& gameTitle, const std::strin
         html += "<table class=\"rounds\">\n";
         for (const auto& entry : latestRounds)
             html += "<tr><td class=\"score\">" + std::to_string(entry.score) + "</td><td class=\"when\">" +
-                    htmlEscape(formatDate(entry.postedAt)) + "</td></tr>\n";
+                    htmlEscape(formatDate(entry.postedAt)) + "</td><td class=\"note\">" +
+                    htmlEscape(entry.note) + "</td></tr>\n";
         html += "</table>\n";
     }
     html += "</section>\n";

@@ -10,6 +10,8 @@ namespace desktop {
 struct ScoreEntry {
     int score = 0;
     int64_t postedAt = 0; // seconds since the epoch
+    // What the round was played as when it was not a normal round ("daily 2027-01-01").
+    std::string note;
 };
 
 struct AchievementEntry {

@@ -260,7 +260,7 @@ std::vector<ScoreEntry> LocalGameService::bestScores(const std::string& leaderbo
                          "ORDER BY score DESC, posted_at ASC, id ASC LIMIT ?2");
     query.bind(1, leaderboardId).bind(2, int64_t{limit});
     while (query.step() == SQLITE_ROW)
-        result.push_back({static_cast<int>(query.integer(0)), query.integer(1)});
+        result.push_back({static_cast<int>(query.integer(0)), query.integer(1), {}});
     return result;
 }
 
@@ -270,7 +270,7 @@ std::vector<ScoreEntry> LocalGameService::latestRounds(const std::string& leader
                     "SELECT score, posted_at FROM scores WHERE leaderboard = ?1 ORDER BY id DESC LIMIT ?2");
     query.bind(1, leaderboardId).bind(2, int64_t{limit});
     while (query.step() == SQLITE_ROW)
-        result.push_back({static_cast<int>(query.integer(0)), query.integer(1)});
+        result.push_back({static_cast<int>(query.integer(0)), query.integer(1), {}});
     return result;
 }
 
@@ -288,7 +288,8 @@ bool LocalGameService::showLeaderboard(const std::string& leaderboardId) {
     if (title.empty()) title = "Leaderboard";
     const std::string page =
         renderLeaderboardPage(title, leaderboardId, bestScores(leaderboardId, kShownScores),
-                              latestRounds(leaderboardId, kKeptRounds), unlockedAchievements());
+                              _options.rounds ? _options.rounds() : latestRounds(leaderboardId, kKeptRounds),
+                              unlockedAchievements());
     if (!eng::FileUtils::getInstance()->writeStringToFile(page, _pagePath)) {
         ENG_ERROR("game service: cannot write the leaderboard page %s", _pagePath.c_str());
         return false;

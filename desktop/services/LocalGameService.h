@@ -24,6 +24,9 @@ public:
         // Told about each achievement that reaches 100 % for the first time; default: the game's
         // exported achievement callback.
         std::function<void(const std::string&)> achievementUnlocked;
+        // The rounds the page lists, the latest first: the player's history, so that the page and
+        // the game's statistics agree. Default: the rounds posted to this service.
+        std::function<std::vector<ScoreEntry>()> rounds;
     };
 
     // `writableDir` with or without a trailing '/'.

@@ -18,8 +18,10 @@
 #include "engine/render/ImageIO.h"
 #include "engine/render/PictureDecoder.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/scene/Scene.h"
 
 #include <GLES2/gl2.h>
 
@@ -29,6 +31,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <ctime>
 #include <utility>
 #include <sys/stat.h>
 #ifdef __GLIBC__
@@ -64,6 +67,14 @@ void installSignalHandlers() {
 void restoreSignalHandlers() {
     sigaction(SIGINT, &g_previousInt, nullptr);
     sigaction(SIGTERM, &g_previousTerm, nullptr);
+}
+
+// CPU time of the calling thread: what a frame cost the main thread, whatever else the machine
+// runs meanwhile (a busy machine stretches wall time, not this).
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
 }
 
 std::string absolutePath(const std::string& path) {
@@ -166,7 +177,7 @@ bool AppCore::openStats() {
         ENG_ERROR("stats %s: cannot be written", _options.statsFile.c_str());
         return fail(1);
     }
-    std::fputs("frame,cpu_ms,draw_calls,quads\n", _stats);
+    std::fputs("frame,cpu_ms,wall_ms,draw_calls,quads,texture_bytes,screen\n", _stats);
     return true;
 }
 
@@ -312,10 +323,11 @@ void AppCore::tell(const InputRecord& record) {
 bool AppCore::stepAndDraw(double dt) {
     Director* director = Director::getInstance();
     const bool drawn = director->isAnimating() && _renderer;
+    const double cpuBefore = threadCpuMs();
     const auto before = std::chrono::steady_clock::now();
     director->mainLoop((float)dt);
-    const std::chrono::duration<double, std::milli> cpu = std::chrono::steady_clock::now() - before;
-    writeStatsLine(cpu.count(), drawn);
+    const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - before;
+    writeStatsLine(threadCpuMs() - cpuBefore, wall.count(), drawn);
     return drawn;
 }
 
@@ -429,11 +441,13 @@ bool AppCore::writeScreenshot(const std::string& file) {
     return true;
 }
 
-void AppCore::writeStatsLine(double cpuMs, bool drawn) {
+void AppCore::writeStatsLine(double cpuMs, double wallMs, bool drawn) {
     if (!_stats) return;
     FrameStats none;
     const FrameStats& s = drawn ? _renderer->getFrameStats() : none;
-    std::fprintf(_stats, "%d,%.3f,%u,%u\n", _frame, cpuMs, s.drawCalls, s.quads);
+    std::fprintf(_stats, "%d,%.3f,%.3f,%u,%u,%zu,%s\n", _frame, cpuMs, wallMs, s.drawCalls, s.quads,
+                 Texture2D::getBytesInGL(),
+                 Node::findTopScreenName(Director::getInstance()->getRunningScene()));
 }
 
 void AppCore::reportMissedScreenshots() {

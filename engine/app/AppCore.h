@@ -94,7 +94,7 @@ private:
     void takeScreenshots(bool last);
 
     bool writeScreenshot(const std::string& file);
-    void writeStatsLine(double cpuMs, bool drawn);
+    void writeStatsLine(double cpuMs, double wallMs, bool drawn);
     void reportMissedScreenshots();
     void shutDown();
     bool fail(int code);

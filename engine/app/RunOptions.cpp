@@ -85,7 +85,8 @@ std::string RunOptions::usage(const std::string& programName) {
     text += "  --script FILE          timed input, one event a line (see README)\n"
             "  --screenshot FILE      PNG of the last frame\n"
             "  --screenshot-at F:FILE PNG of frame F (the first frame is 1); may be repeated\n"
-            "  --stats FILE           one CSV line per frame: frame, CPU ms, draw calls, quads\n";
+            "  --stats FILE           one CSV line per frame: frame, cpu_ms (main thread), wall_ms,\n"
+            "                         draw_calls, quads, texture_bytes (in GL), screen (on top)\n";
     for (const GameOption& option : gameOptions())
         text += usageLine(option.valueName.empty() ? option.name : option.name + " " + option.valueName,
                           option.help);

@@ -26,7 +26,6 @@ struct RenderTexture::Impl {
         std::string path;
         bool withAlpha;
         std::function<void(RenderTexture*, const std::string&)> callback;
-        bool inBackground = false;
     };
     std::vector<Save> saves;
     bool began = false;
@@ -185,22 +184,26 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool withAlpha,
                                bool inBackground) {
     if (!gl::isReady() || !acceptableName(fileName)) return false;
     const std::string path = FileUtils::getInstance()->getWritablePath() + fileName;
+    if (inBackground) {
+        // Read back at once: what the target holds was drawn just now, before anything of the
+        // frame, so the read waits for that drawing alone, never for a frame in flight (which,
+        // read after a frame's draws are queued, it would wait for whole).
+        std::vector<uint8_t> rgba;
+        if (readPixels(rgba)) {
+            saveInBackground(std::move(rgba), path, withAlpha, std::move(callback));
+            return true;
+        }
+        // No drawing to read: told with the other requests, after the next frame.
+    }
     const bool first = _impl->saves.empty();
-    _impl->saves.push_back({path, withAlpha, std::move(callback), inBackground});
+    _impl->saves.push_back({path, withAlpha, std::move(callback)});
     if (!first) return true; // the pending read-back writes this one too
     _saving = true;
     // Written once the next frame has been drawn. When no frame is coming (no renderer attached
     // to the director, no running scene, animation stopped) the next update writes it instead.
     // Each hook keeps the target alive until it has run or been dropped.
     RefPtr<RenderTexture> self(this);
-    if (inBackground) {
-        // Read back after the frame after, when the end of the next frame has made the driver
-        // finish drawing the target: the read-back then only copies.
-        Renderer::getInstance()->performAfterFrame(
-            [self] { Renderer::getInstance()->performAfterFrame([self] { self->writePendingSaves(); }); });
-    } else {
-        Renderer::getInstance()->performAfterFrame([self] { self->writePendingSaves(); });
-    }
+    Renderer::getInstance()->performAfterFrame([self] { self->writePendingSaves(); });
     Director::getInstance()->getScheduler()->performFunctionInNextFrame([self] {
         Director* d = Director::getInstance();
         const bool frameComing = gl::isReady() && d->getRenderBackend() == Renderer::getInstance() &&
@@ -283,6 +286,22 @@ void RenderTexture::finishBackgroundSaves() {
     deliverBackgroundSaves(true);
 }
 
+void RenderTexture::saveInBackground(std::vector<uint8_t> rgba, const std::string& path, bool withAlpha,
+                                     std::function<void(RenderTexture*, const std::string&)> callback) {
+    auto save = std::make_shared<BackgroundSave>();
+    save->target = RefPtr<RenderTexture>(this);
+    save->path = path;
+    save->callback = std::move(callback);
+    if (backgroundSaves().empty()) checkBackgroundSavesNextFrame();
+    backgroundSaves().push_back(save);
+    // The worker gets copies only: the pixels, the size, the path.
+    PictureDecoder::runInBackground(
+        [result = save->result, rgba = std::move(rgba), w = _pixelsWide, h = _pixelsHigh, withAlpha, path] {
+            result->ok = encodeAndWrite(rgba, w, h, withAlpha, path);
+            result->done.store(true, std::memory_order_release);
+        });
+}
+
 void RenderTexture::writePendingSaves() {
     if (_impl->saves.empty()) return;
     std::vector<Impl::Save> saves;
@@ -291,21 +310,6 @@ void RenderTexture::writePendingSaves() {
     std::vector<uint8_t> rgba;
     const bool havePixels = readPixels(rgba);
     for (auto& s : saves) {
-        if (s.inBackground && havePixels) {
-            auto save = std::make_shared<BackgroundSave>();
-            save->target = RefPtr<RenderTexture>(this);
-            save->path = s.path;
-            save->callback = std::move(s.callback);
-            if (backgroundSaves().empty()) checkBackgroundSavesNextFrame();
-            backgroundSaves().push_back(save);
-            // The worker gets copies only: the pixels, the size, the path.
-            PictureDecoder::runInBackground([result = save->result, rgba, w = _pixelsWide, h = _pixelsHigh,
-                                             withAlpha = s.withAlpha, path = s.path] {
-                result->ok = encodeAndWrite(rgba, w, h, withAlpha, path);
-                result->done.store(true, std::memory_order_release);
-            });
-            continue;
-        }
         const bool ok = havePixels && encodeAndWrite(rgba, _pixelsWide, _pixelsHigh, s.withAlpha, s.path);
         if (!ok) ENG_ERROR("render texture: could not write '%s'", s.path.c_str());
         if (s.callback) s.callback(this, ok ? s.path : std::string());

@@ -6,6 +6,7 @@
 #include "engine/scene/Node.h"
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -34,10 +35,10 @@ public:
     // fileName is relative to the writable directory and ends in ".png". Returns false when the
     // request cannot be accepted (no GL, a bad name). Requests made before the read-back all get the
     // same picture. The callback gets the full path once the file is written, or "" when writing failed.
-    // With `inBackground` the picture is read back after the second frame (when the driver has
-    // drawn it), encoded and written on a worker thread (a PNG takes tens of milliseconds), and the
-    // callback comes on the main thread in the first frame after that; otherwise it is all done
-    // right after the next frame.
+    // With `inBackground` the picture is read back at once (what was drawn into the target
+    // so far: the read waits for that drawing only, not for a frame), encoded and written on a
+    // worker thread (a PNG takes tens of milliseconds), and the callback comes on the main thread
+    // in the first frame after that; otherwise it is all done right after the next frame.
     bool saveToFile(const std::string& fileName, bool withAlpha,
                     std::function<void(RenderTexture*, const std::string&)> callback = nullptr,
                     bool inBackground = false);
@@ -56,6 +57,8 @@ protected:
     friend struct Creator;
     bool initWithSize(int w, int h);
     void writePendingSaves();
+    void saveInBackground(std::vector<uint8_t> rgba, const std::string& path, bool withAlpha,
+                          std::function<void(RenderTexture*, const std::string&)> callback);
     int _pixelsWide = 0, _pixelsHigh = 0;
     Size _pointsShown;
     unsigned _fbo = 0, _depthStencil = 0;

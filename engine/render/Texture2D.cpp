@@ -69,12 +69,37 @@ Texture2D* Texture2D::createRenderTarget(int pixelsWide, int pixelsHigh) {
     return t;
 }
 
+namespace {
+size_t s_bytesInGL = 0;
+unsigned s_bytesGeneration = 0; // the context s_bytesInGL counts
+// A context that went took every texture's storage with it.
+void followContext() {
+    if (s_bytesGeneration == gl::generation()) return;
+    s_bytesGeneration = gl::generation();
+    s_bytesInGL = 0;
+}
+} // namespace
+
+size_t Texture2D::getBytesInGL() {
+    followContext();
+    return gl::isReady() ? s_bytesInGL : 0;
+}
+
+void Texture2D::setBytesInGL(size_t bytes) {
+    followContext();
+    if (_bytesGeneration == s_bytesGeneration) s_bytesInGL -= std::min(_bytesInGL, s_bytesInGL);
+    _bytesInGL = bytes;
+    _bytesGeneration = s_bytesGeneration;
+    s_bytesInGL += bytes;
+}
+
 Texture2D::~Texture2D() {
     if (_pending) PictureDecoder::cancel(_pending);
     if (_name && gl::isReady() && _glGeneration == gl::generation()) {
         GLuint n = _name;
         glDeleteTextures(1, &n);
     }
+    if (_bytesInGL) setBytesInGL(0);
 }
 
 void Texture2D::updateWithPixels(const uint8_t* rgba, int pixelsWide, int pixelsHigh) {
@@ -154,6 +179,7 @@ bool Texture2D::upload() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _pixelsWide, _pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  _renderTarget ? nullptr : source);
+    setBytesInGL((size_t)_pixelsWide * _pixelsHigh * 4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     _paramsDirty = true;
@@ -180,6 +206,7 @@ bool Texture2D::uploadPart(size_t maxBytes) {
         glBindTexture(GL_TEXTURE_2D, n);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _pixelsWide, _pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      nullptr);
+        setBytesInGL((size_t)_pixelsWide * _pixelsHigh * 4);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         _paramsDirty = true;

@@ -65,6 +65,10 @@ public:
     // uploads whatever is left.
     bool uploadPart(size_t maxBytes);
 
+    // Bytes of texture storage alive in the current GL context, all textures together (what
+    // their uploads allocated, RGBA8: 4 bytes a pixel).
+    static size_t getBytesInGL();
+
 protected:
     Texture2D() = default;
     int _pixelsWide = 0, _pixelsHigh = 0;
@@ -78,6 +82,8 @@ protected:
 private:
     bool upload();
     bool takeDecoded();
+    // Records that this texture's storage in GL is now `bytes` (0: none), for getBytesInGL.
+    void setBytesInGL(size_t bytes);
     std::shared_ptr<PictureJob> _pending; // the picture's decoding, until its upload
     bool _undecodable = false;            // its data did not decode: drawn as nothing
     image::Pixels _decoded;               // decoded pixels until the upload is done
@@ -89,6 +95,8 @@ private:
     };
     std::vector<Rows> _pendingRows; // updateRows() not yet in GL
     unsigned _glGeneration = 0;     // context the GL name belongs to
+    size_t _bytesInGL = 0;          // storage counted in getBytesInGL
+    unsigned _bytesGeneration = 0;  // the context it was counted for
     bool _renderTarget = false;
     bool _pixelsDirty = false; // replaced since the last upload
 };

@@ -455,4 +455,30 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uin
 
 void Node::draw(Renderer*, const AffineTransform&, uint32_t) {}
 
+namespace {
+
+// In the order visit() draws: children of negative local z, the node, then the others.
+void findTopScreen(Node* node, const char*& best, float& bestZ) {
+    if (!node->isVisible()) return;
+    const std::vector<Node*>& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        findTopScreen(children[i], best, bestZ);
+    if (node->getScreenName() && (!best || node->getGlobalZOrder() >= bestZ)) {
+        best = node->getScreenName();
+        bestZ = node->getGlobalZOrder();
+    }
+    for (; i < children.size(); ++i)
+        findTopScreen(children[i], best, bestZ);
+}
+
+} // namespace
+
+const char* Node::findTopScreenName(Node* root) {
+    const char* best = nullptr;
+    float bestZ = 0;
+    if (root) findTopScreen(root, best, bestZ);
+    return best ? best : "";
+}
+
 } // namespace eng

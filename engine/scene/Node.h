@@ -97,6 +97,14 @@ public:
     int getTag() const { return _tag; }
     void setName(const std::string& name) { _name = name; }
     const std::string& getName() const { return _name; }
+    // A screen or overlay names itself ("title", "settings", …) so that a run's frame statistics
+    // can say which one is on top; nullptr for every other node. The name must outlive the node
+    // (a string literal).
+    void setScreenName(const char* name) { _screenName = name; }
+    const char* getScreenName() const { return _screenName; }
+    // The screen name of the named node drawn last below `root` (visible nodes only: the highest
+    // global z-order, and within it the last in tree order), or "" when none is.
+    static const char* findTopScreenName(Node* root);
 
     // --- hierarchy -------------------------------------------------------------------------
     virtual void addChild(Node* child);
@@ -191,6 +199,7 @@ protected:
     uint64_t _orderOfArrival = 0;
     int _tag = kInvalidTag;
     std::string _name;
+    const char* _screenName = nullptr;
     Node* _parent = nullptr;
     std::vector<Node*> _children;  // retained
     bool _reorderDirty = false;

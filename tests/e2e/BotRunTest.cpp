@@ -133,6 +133,54 @@ TEST_F(BotRunTest, SeededRoundsPlayTheTutorialThroughAndEachEndsInAGameOverAndAR
     EXPECT_EQ(settings->getIntegerForKey("prev_score", 0), number(rows.back(), "score"));
 }
 
+// The numbers of one field in each object of an exported history, in order.
+std::vector<long> jsonField(const std::string& json, const std::string& field) {
+    std::vector<long> values;
+    const std::string key = "\"" + field + "\": ";
+    for (size_t at = json.find(key); at != std::string::npos; at = json.find(key, at + 1))
+        values.push_back(std::atol(json.c_str() + at + key.size()));
+    return values;
+}
+
+// --bot N with --export-history writes the history once the rounds are over; --export-history
+// alone writes the same file from the data folder without starting the game.
+TEST_F(BotRunTest, TheExportedHistoryListsTheBotsRoundsWithTheirScores) {
+    ASSERT_EQ(play("history", {"--bot", "3", "--seed", "4", "--export-history", file("after-bot.json")}), 0)
+        << readText(dir / "history.err");
+    const std::vector<Row> rows = report("history");
+    ASSERT_EQ(rows.size(), 3u);
+    const std::string cmd = quote(LUMORA_EXECUTABLE) + " --data-dir " + quote(file("history-data")) +
+                            " --export-history " + quote(file("alone.json")) + " 2>" +
+                            quote(file("alone.err"));
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << readText(dir / "alone.err");
+    const std::string json = readText(dir / "alone.json");
+    EXPECT_EQ(json, readText(dir / "after-bot.json"));
+
+    ASSERT_EQ(json.front(), '[');
+    EXPECT_EQ(jsonField(json, "number"), (std::vector<long>{1, 2, 3}));
+    std::vector<long> scores, groups;
+    for (const Row& r : rows) {
+        scores.push_back(number(r, "score"));
+        groups.push_back(number(r, "groups"));
+    }
+    EXPECT_EQ(jsonField(json, "score"), scores);
+    EXPECT_EQ(jsonField(json, "groupsCleared"), groups);
+    const std::vector<long> turns = jsonField(json, "turns");
+    const std::vector<long> seconds = jsonField(json, "seconds");
+    ASSERT_EQ(turns.size(), 3u);
+    ASSERT_EQ(seconds.size(), 3u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE("round " + std::to_string(i + 1));
+        // The history also counts the turn that lost the round.
+        EXPECT_GE(turns[i], number(rows[i], "turns"));
+        EXPECT_LE(turns[i], number(rows[i], "turns") + 1);
+        // The history's seconds in play, whole; the report's to the hundredth.
+        EXPECT_NEAR(seconds[i], number(rows[i], "seconds"), 1);
+    }
+    EXPECT_NE(json.find("\"playedAt\": \"20"), std::string::npos);
+    EXPECT_NE(json.find("\"kind\": \"normal\""), std::string::npos);
+}
+
 TEST_F(BotRunTest, TheSameSeedPlaysTheSameRoundsOnBothBackEnds) {
     const std::vector<std::string> args = {"--bot", "2", "--bot-turns", "6", "--seed", "9"};
     ASSERT_EQ(play("a", args), 0) << readText(dir / "a.err");

@@ -1,7 +1,9 @@
 // The real game killed with SIGKILL at a random moment while a scripted player plays, over and over
 // on one data folder, each kill followed by a restart that must start cleanly and find what was
 // saved: a readable settings store, a best score that never went down, a saved-game flag that
-// always has a whole saved round behind it, and that round restored by the restart; a kept replay
+// always has a whole saved round behind it, and that round restored by the restart; the history
+// counts each finished round once or not at all (one row per round, numbered without a gap or a
+// repeat, the newest the last round recorded) and none of its counts ever goes down; a kept replay
 // beside the records always whole (it decodes), the best one never over the record.
 //
 // LUMORA_KILLS sets the number of kills (500 by default, fewer under the sanitizers),
@@ -10,6 +12,7 @@
 // kill lands still depends on the machine's timing), LUMORA_KILL_DIR the folder of the chains'
 // data folders (kept there when a kill fails).
 #include "Classes/Data/ReplayFile.h"
+#include "Classes/Data/RoundHistory.h"
 #include "engine/store/UserDefault.h"
 #include "scene/SavedGame.h"
 #include "tests/e2e/E2ESupport.h"
@@ -317,7 +320,45 @@ struct Settings {
     int highScore = 0;
     int highPhase = 0;
     bool hasSavedGame = false;
+    int previousScore = 0;
+    HistoryTotals totals;
+    std::vector<HistoryRound> rounds;
 };
+
+// What is wrong with the history as a kill left it, measured against the last state checked;
+// empty when nothing is. Each round recorded has its own row, numbered on from the one before,
+// and the newest row is the round whose records the same commit wrote (its score is the previous
+// score); no count of the totals is lower than before.
+std::string historyFault(const Settings& now, const Settings& before) {
+    const HistoryTotals& t = now.totals;
+    const HistoryTotals& b = before.totals;
+    if (t.rounds < b.rounds || t.scoreSum < b.scoreSum || t.seconds < b.seconds ||
+        t.groupsCleared < b.groupsCleared || t.best < b.best || t.bestPhase < b.bestPhase ||
+        t.largestGroup < b.largestGroup)
+        return "a count of the history went down: rounds " + std::to_string(b.rounds) + " -> " +
+               std::to_string(t.rounds) + ", score sum " + std::to_string(b.scoreSum) + " -> " +
+               std::to_string(t.scoreSum);
+    const int64_t kept = std::min<int64_t>(t.rounds, RoundHistory::kKeptRounds);
+    if (static_cast<int64_t>(now.rounds.size()) != kept)
+        return std::to_string(now.rounds.size()) + " rows for " + std::to_string(t.rounds) +
+               " rounds counted";
+    for (size_t i = 0; i < now.rounds.size(); ++i)
+        if (now.rounds[i].number != t.rounds - kept + 1 + static_cast<int64_t>(i))
+            return "row " + std::to_string(i) + " is round " + std::to_string(now.rounds[i].number) + " of " +
+                   std::to_string(t.rounds);
+    // The rows that were there before are the same rows: a round is never counted again.
+    for (const HistoryRound& old : before.rounds) {
+        if (old.number <= t.rounds - kept) continue;
+        if (!(now.rounds[static_cast<size_t>(old.number - (t.rounds - kept + 1))] == old))
+            return "round " + std::to_string(old.number) + " was written over";
+    }
+    if (!now.rounds.empty() && now.rounds.back().score != now.previousScore)
+        return "the newest row's score " + std::to_string(now.rounds.back().score) +
+               " is not the last round's " + std::to_string(now.previousScore);
+    if (!now.rounds.empty() && now.totals.best < now.highScore)
+        return "the history's best is below the best score";
+    return "";
+}
 
 // Opens the store through the game's own store class. A store it cannot read is moved aside by
 // it, which shows as a file beside the store.
@@ -330,6 +371,9 @@ Settings readSettings(const fs::path& dataDir) {
     s.highScore = store->getIntegerForKey("high_score", 0);
     s.highPhase = store->getIntegerForKey("high_phase", 0);
     s.hasSavedGame = store->getBoolForKey("has_unfinished_game", false);
+    s.previousScore = store->getIntegerForKey("prev_score", 0);
+    s.totals = RoundHistory::totals();
+    s.rounds = RoundHistory::rounds();
     eng::UserDefault::destroyInstance();
     eng::UserDefault::setStorePath("");
     s.readable = true;
@@ -374,6 +418,7 @@ struct ChainResult {
     int replaysSeen = 0;     // kept replays found whole after a kill
     int bestRaised = 0;      // kills after which the best score was higher than before
     int best = 0;
+    int roundsCounted = 0; // finished rounds in the history at the end
     int leftoverTemporaries = 0;
     std::string failure; // empty when every kill passed
 };
@@ -482,6 +527,11 @@ private:
                     "lowered or a flagged round not whole");
             return false;
         }
+        if (const std::string fault = historyFault(now, _last); !fault.empty()) {
+            fail(k, "a play run left to its end (before this kill): " + fault);
+            return false;
+        }
+        _result.roundsCounted = static_cast<int>(now.totals.rounds);
         _last = now;
         _result.best = std::max(_result.best, now.highScore);
         ++_result.playedToTheEnd;
@@ -554,6 +604,10 @@ private:
             return true;
         }
         if (left.highScore > _last.highScore) ++_result.bestRaised;
+        if (const std::string fault = historyFault(left, _last); !fault.empty()) {
+            fail(k, fault);
+            return true;
+        }
         const std::string saved = e2e::readText(snapshot() / "ssai.ai");
         if (left.hasSavedGame && !fs::exists(snapshot() / "ssai.ai")) {
             fail(k, "the settings say a saved game exists, and there is no ssai.ai");
@@ -630,6 +684,12 @@ private:
             ++_result.restoresChecked;
         }
         const Settings after = readSettings(data());
+        // A restart that resumes a round counts nothing: the round has not ended.
+        if (after.totals != left.totals || after.rounds != left.rounds) {
+            fail(k, "the restart changed the history: rounds " + std::to_string(left.totals.rounds) + " -> " +
+                        std::to_string(after.totals.rounds));
+            return true;
+        }
         if (!after.readable || after.highScore != left.highScore || after.highPhase != left.highPhase ||
             (left.hasSavedGame && !after.hasSavedGame)) {
             fail(k, "the restart changed the settings: best score " + std::to_string(left.highScore) +
@@ -641,6 +701,7 @@ private:
         }
         _last = after;
         _result.best = std::max(_result.best, after.highScore);
+        _result.roundsCounted = static_cast<int>(after.totals.rounds);
         _temporariesBefore = temporaryFiles(data());
         return true;
     }
@@ -706,16 +767,19 @@ TEST(KillRunTest, GameKilledWhilePlayingRestartsWithEverythingSaved) {
         total.bestRaised += r.bestRaised;
         total.replaysSeen += r.replaysSeen;
         total.best = std::max(total.best, r.best);
+        total.roundsCounted += r.roundsCounted;
         total.leftoverTemporaries += r.leftoverTemporaries;
         EXPECT_TRUE(r.failure.empty()) << "seed " << seed << "\n" << r.failure;
     }
-    std::printf("kill test: %d kills in %.1f s (%d runs ended before their kill and were played again, %d "
-                "runs played to their end); "
-                "%d kills came after the run had saved a round, %d during a whole-file write; %d restarts "
-                "resumed a saved round; the best score rose after %d kills (highest %d); %d temporary files "
-                "left; %d kept replays found whole\n",
-                total.kills, seconds, total.selfExits, total.playedToTheEnd, total.afterSave, total.midWrite,
-                total.restoresChecked, total.bestRaised, total.best, total.leftoverTemporaries, total.replaysSeen);
+    std::printf(
+        "kill test: %d kills in %.1f s (%d runs ended before their kill and were played again, %d "
+        "runs played to their end); "
+        "%d kills came after the run had saved a round, %d during a whole-file write; %d restarts "
+        "resumed a saved round; the best score rose after %d kills (highest %d); %d finished rounds in "
+        "the histories; %d temporary files left; %d kept replays found whole\n",
+        total.kills, seconds, total.selfExits, total.playedToTheEnd, total.afterSave, total.midWrite,
+        total.restoresChecked, total.bestRaised, total.best, total.roundsCounted, total.leftoverTemporaries,
+        total.replaysSeen);
     EXPECT_EQ(total.kills, kills);
     // The play must reach what the kills are meant to hit: saved rounds to resume.
     EXPECT_GT(total.restoresChecked, 0);

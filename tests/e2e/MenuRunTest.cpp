@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,20 @@ bool creamAt(const Picture& p, float x, float y) {
     return c[0] > 200 && c[1] > 200 && c[2] > 190;
 }
 
+// The draw calls of one frame in a --stats file (frame, CPU ms, draw calls, quads); -1 when absent.
+int drawCallsAt(const std::string& path, int frame) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        int f = 0, calls = 0;
+        double ms = 0;
+        double wall = 0;
+        // frame, cpu_ms, wall_ms, draw_calls, ...
+        if (std::sscanf(line.c_str(), "%d,%lf,%lf,%d", &f, &ms, &wall, &calls) == 4 && f == frame) return calls;
+    }
+    return -1;
+}
+
 struct Window {
     const char* name; // "portrait" or "landscape"
     float w, h;
@@ -46,6 +61,8 @@ struct Places {
     float board() const { return 0.375f * H; }
     std::pair<float, float> icon(int column) const { return {(0.2f + 0.2f * column) * W, 0.925f * H}; }
     std::pair<float, float> play() const { return {0.5f * W, 0.225f * H}; }
+    // The statistics icon at the foot of the menu.
+    std::pair<float, float> statistics() const { return {0.5f * W + 0.16f * H, 0.225f * H}; }
     // The cream part of the play button, left of its dark triangle.
     std::pair<float, float> playCream() const { return {0.5f * W - 0.025f * H, 0.225f * H}; }
     // The first unlockable picture, left in the top row on the small board.
@@ -123,6 +140,7 @@ TEST_F(MenuRunTest, EveryScreenOpensFromTheMenuAndClosesByItsIconAndByTheBackKey
         {"events", [](const Places& p) { return p.icon(1); }},
         {"objects", [](const Places& p) { return p.icon(2); }},
         {"unlockable", [](const Places& p) { return p.unlockable(); }},
+        {"statistics", [](const Places& p) { return p.statistics(); }},
     };
     for (const Window& window : kWindows) {
         SCOPED_TRACE(window.name);
@@ -138,10 +156,12 @@ TEST_F(MenuRunTest, EveryScreenOpensFromTheMenuAndClosesByItsIconAndByTheBackKey
                         {"--screenshot-at", std::to_string(frame) + ":" + file(window, name + ".png")});
         };
         int frame = 30;
+        int statisticsShown = 0;
         for (const Screen& s : screens) {
             const std::string name = s.name;
             tap(script, frame, s.where(places));
             shoot(frame + 45, name);
+            if (name == "statistics") statisticsShown = frame + 45;
             tap(script, frame + 50, places.closeIcon());
             shoot(frame + 95, name + "-closed-by-icon");
             tap(script, frame + 100, s.where(places));
@@ -164,6 +184,9 @@ TEST_F(MenuRunTest, EveryScreenOpensFromTheMenuAndClosesByItsIconAndByTheBackKey
         const long lines =
             std::count(std::istreambuf_iterator<char>(stats), std::istreambuf_iterator<char>(), '\n');
         EXPECT_EQ(lines, frames + 1);
+        const int calls = drawCallsAt(file(window, "stats.csv"), statisticsShown);
+        EXPECT_GT(calls, 0);
+        EXPECT_LE(calls, 12) << "the statistics screen's draw calls";
 
         auto shot = [&](const std::string& name) {
             Picture p;
@@ -187,6 +210,59 @@ TEST_F(MenuRunTest, EveryScreenOpensFromTheMenuAndClosesByItsIconAndByTheBackKey
         EXPECT_FALSE(creamAt(shot("game"), cx, cy)) << "the game has slid over the menu";
         keep(window, "menu.png", "menu");
         keep(window, "game.png", "game");
+    }
+}
+
+// Pixels of the statistics' bar colours: the last scores' lavender and the spread's mint.
+int barPixels(const Picture& p) {
+    int n = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const uint8_t* c = p.at(x, y);
+            const bool lavender = c[0] > 120 && c[0] < 175 && c[1] > 105 && c[1] < 160 && c[2] > 200;
+            const bool mint = c[0] > 90 && c[0] < 150 && c[1] > 185 && c[2] > 160 && c[2] < 225;
+            n += lavender || mint;
+        }
+    }
+    return n;
+}
+
+// The statistics screen of a fresh install and after fifty rounds of the automatic player: the
+// charts empty, then filled.
+TEST_F(MenuRunTest, TheStatisticsScreenIsEmptyOnAFreshInstallAndFilledAfterFiftyRounds) {
+    const Window played{"played", 540, 960};
+    const fs::path botData = freshData(played);
+    ASSERT_EQ(run(played, botData, {"--backend", "null", "--bot", "50", "--seed", "7"}), 0) << errors(played);
+    // The rating prompt that a good best score brings up at the start has been answered.
+    eng::UserDefault::setStorePath((botData / "settings.sqlite").string());
+    eng::UserDefault::getInstance()->setBoolForKey("app_rated_message_shown", true);
+    eng::UserDefault::getInstance()->flush();
+    eng::UserDefault::destroyInstance();
+    for (const Window& window : kWindows) {
+        SCOPED_TRACE(window.name);
+        const Places places(window);
+        const fs::path fresh = freshData(window);
+        {
+            std::ofstream script(file(window, "statistics.txt"));
+            tap(script, 30, places.statistics());
+        }
+        int bars[2] = {0, 0};
+        int i = 0;
+        for (const fs::path& data : {fresh, botData}) {
+            const std::string shot = i == 0 ? "statistics-fresh.png" : "statistics-50-rounds.png";
+            ASSERT_EQ(run(window, data,
+                          {"--seed", "1", "--frames", "80", "--script", file(window, "statistics.txt"),
+                           "--screenshot-at", "75:" + file(window, shot)}),
+                      0)
+                << errors(window);
+            Picture p;
+            ASSERT_TRUE(loadPicture(file(window, shot), p));
+            bars[i++] = barPixels(p);
+        }
+        EXPECT_LT(bars[0], 50) << "a fresh install has no bars";
+        EXPECT_GT(bars[1], 2000) << "fifty rounds fill the chart and the histogram";
+        keep(window, "statistics-fresh.png", "statistics");
+        keep(window, "statistics-50-rounds.png", "statistics-50-rounds");
     }
 }
 

@@ -138,6 +138,33 @@ TEST_F(ReplayRunTest, ScriptedRoundsByTouchesAndByKeysPlayAgain) {
     }
 }
 
+// The day's round and a practice round of the same day (the game over's replay), from a folder
+// whose lessons are done: each plays again as the round of its recorded day, and the day's result
+// keeps its replay by its day.
+TEST_F(ReplayRunTest, DailyAndPracticeRoundsPlayAgainAsTheirDaysRounds) {
+    const fs::path data = dir() / "data-daily", rounds = dir() / "rounds-daily";
+    fs::remove_all(data);
+    fs::remove_all(rounds);
+    fs::create_directories(rounds);
+    fs::copy(dir() / "data", data);
+    ASSERT_EQ(run({"--bot", "2", "--seed", "4", "--daily", "--date", "2026-12-31", "--data-dir", data.string(),
+                   "--keep-replays", rounds.string()},
+                  "daily"),
+              0)
+        << err("daily");
+    const replay::Replay day = load(rounds / "round-0001.lmr"), practice = load(rounds / "round-0002.lmr");
+    EXPECT_EQ(day.kind, replay::RoundKind::Daily);
+    EXPECT_EQ(practice.kind, replay::RoundKind::Practice);
+    EXPECT_EQ(day.day, "2026-12-31");
+    EXPECT_EQ(practice.day, "2026-12-31");
+    EXPECT_EQ(readText(data / "replay_daily_2026-12-31.lmr"), readText(rounds / "round-0001.lmr"));
+    for (const char* name : {"round-0001.lmr", "round-0002.lmr"}) {
+        SCOPED_TRACE(name);
+        const std::string watch = std::string("daily-watch-") + name;
+        EXPECT_EQ(run({"--replay", (rounds / name).string()}, watch), 0) << out(watch);
+    }
+}
+
 TEST_F(ReplayRunTest, BadFilesAreRefusedWithOneLineOfReason) {
     const std::string good = readText(dir() / "rounds" / "round-0001.lmr");
     struct Case {

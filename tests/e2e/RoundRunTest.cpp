@@ -299,4 +299,40 @@ TEST_F(RoundRunTest, RoundLeftInTheBackgroundIsRestoredPausedByTheNextRun) {
     EXPECT_GT(restored.mean(1, 240, 690, 8, 8), 180);
 }
 
+// The day's round from the command line, as a tap on its entry would start it: two runs of the
+// same day with other seeds and touches a frame apart play the same turns and leave the same saved
+// round (with its day); another day leaves another. A bad date is refused like any bad option.
+TEST_F(RoundRunTest, TheDailyRoundDependsOnTheDayNotOnTheSeedOrTheTouchesMoment) {
+    // Launch, halt, tap, three times, then the application goes to the background.
+    auto writeScript = [this](const std::string& name, int offset) {
+        std::ofstream out(file(name));
+        for (int turn = 0; turn < 3; ++turn) {
+            const int at = 70 + 140 * turn + offset;
+            out << at << " down 330 262\n" << at + 1 << " up 330 262\n";
+            out << at + 40 << " down 330 262\n" << at + 42 << " up 330 262\n";
+        }
+        out << 560 << " background\n";
+        return file(name);
+    };
+    const std::string early = writeScript("early.txt", 0), late = writeScript("late.txt", 1);
+    auto playDay = [&](const std::string& day, const std::string& seed, const std::string& script) {
+        fs::remove_all(data());
+        fs::create_directories(data());
+        lessonsDone();
+        EXPECT_EQ(run({"--daily", "--date", day, "--seed", seed, "--script", script, "--frames", "600"}), 0)
+            << errors();
+        return readText(data() / "ssai.ai");
+    };
+    const std::string first = playDay("2027-01-01", "1", early);
+    EXPECT_NE(first.find(",-2,1,1,20270101,3,"), std::string::npos) << first;
+    EXPECT_EQ(playDay("2027-01-01", "987654", late), first);
+    const std::string other = playDay("2027-01-02", "1", early);
+    EXPECT_NE(other.find(",-2,1,1,20270102,3,"), std::string::npos) << other;
+    EXPECT_NE(other.substr(0, other.find(",-2,")), first.substr(0, first.find(",-2,")));
+
+    for (const char* bad : {"2027-02-29", "2027-1-01", "tomorrow", ""})
+        EXPECT_EQ(run({"--daily", "--date", bad, "--frames", "1"}), 2) << bad;
+    EXPECT_NE(errors().find("--date needs a day written YYYY-MM-DD"), std::string::npos) << errors();
+}
+
 } // namespace

@@ -422,9 +422,13 @@ TEST_F(RunTest, EveryInGameFrameTakesAtMostTwelveDrawCalls) {
         const char* script;
         const char* seed;
         int frames, firstInGame, lastInGame;
+        // The screen on top at a few frames, as the statistics name it.
+        std::vector<std::pair<int, std::string>> screens;
     } cases[] = {
-        {"play.txt", "4", 560, 56, 520},         // launches, halts, a swipe, a long press, the pause screen
-        {"lost_round.txt", "5", 1300, 56, 1300}, // items lost on the rim, the game-over panel, the share
+        // launches, halts, a swipe, a long press, the pause screen
+        {"play.txt", "4", 560, 56, 520, {{20, "title"}, {100, "game"}, {500, "game"}}},
+        // items lost on the rim, the game-over panel, the share
+        {"lost_round.txt", "5", 1300, 56, 1300, {{20, "title"}, {100, "game"}, {1190, "game_over"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -442,12 +446,24 @@ TEST_F(RunTest, EveryInGameFrameTakesAtMostTwelveDrawCalls) {
         std::ifstream in(dir / "stats.csv");
         std::string line;
         ASSERT_TRUE(std::getline(in, line));
-        EXPECT_EQ(line, "frame,cpu_ms,draw_calls,quads");
+        EXPECT_EQ(line, "frame,cpu_ms,wall_ms,draw_calls,quads,texture_bytes,screen");
         int inGame = 0, busiest = 0, busiestFrame = 0, drawnBefore = 0;
         while (std::getline(in, line)) {
             int frame = 0, drawCalls = 0, quads = 0;
-            double ms = 0;
-            ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%d,%d", &frame, &ms, &drawCalls, &quads), 4) << line;
+            double ms = 0, wallMs = 0;
+            unsigned long long textureBytes = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%lf,%d,%d,%llu", &frame, &ms, &wallMs, &drawCalls,
+                                  &quads, &textureBytes),
+                      6)
+                << line;
+            if (drawCalls > 0) {
+                EXPECT_GT(textureBytes, 0u) << line;
+            }
+            for (const auto& [at, screen] : c.screens) {
+                if (frame == at) {
+                    EXPECT_EQ(line.substr(line.rfind(',') + 1), screen) << line;
+                }
+            }
             if (frame < c.firstInGame) {
                 drawnBefore += drawCalls > 0;
                 continue;

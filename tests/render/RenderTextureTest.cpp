@@ -42,8 +42,8 @@ std::vector<uint8_t> readFile(const std::string& path) {
 
 } // namespace
 
-// Written right after the next frame, or encoded and written on a worker after it (the share
-// picture) with the callback in a later frame, at the latest when the run ends.
+// Written right after the next frame, or read at once and encoded and written on a worker (the
+// share picture) with the callback in a later frame, at the latest when the run ends.
 TEST_F(RenderTarget, SavesAValidPngOfExactSizeTheRightWayUpAfterTheNextFrame) {
     for (bool inBackground : {false, true}) {
         SCOPED_TRACE(inBackground ? "in the background" : "after the frame");
@@ -61,11 +61,14 @@ TEST_F(RenderTarget, SavesAValidPngOfExactSizeTheRightWayUpAfterTheNextFrame) {
             },
             inBackground));
         EXPECT_EQ(calls, 0); // not before the next frame
-        Director::getInstance()->mainLoop(1.f / 60);
         if (inBackground) {
-            EXPECT_EQ(calls, 0); // told in a later frame
-            RenderTexture::finishBackgroundSaves();
+            // The picture was read at the request: drawing over the target afterwards (the next
+            // frame's) is not in the file.
+            rt->beginWithClear(0, 1, 0, 1);
+            rt->end();
         }
+        Director::getInstance()->mainLoop(1.f / 60);
+        if (inBackground) RenderTexture::finishBackgroundSaves();
         ASSERT_EQ(calls, 1);
         EXPECT_EQ(written, FileUtils::getInstance()->getWritablePath() + "shareImage.png");
 

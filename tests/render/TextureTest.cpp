@@ -164,6 +164,40 @@ TEST_F(Textures, HeadlessMeansSizesWithoutDrawingAndANewRendererRebuilds) {
     EXPECT_TRUE(program->isLinked());
 }
 
+// What --stats reports as texture_bytes: the storage every upload allocated, given back when a
+// texture goes, and nothing of a context that has gone.
+TEST_F(Textures, BytesInGLFollowUploadsReplacementsReleasesAndTheContext) {
+    Scene* scene = makeScene();
+    scene->retain(); // through the pool's drain below
+    gl->render(scene);
+    const size_t base = Texture2D::getBytesInGL();
+    const std::vector<uint8_t> small = solidPixels(20, 10, RED), wide = solidPixels(40, 10, BLUE);
+    Texture2D* texture = Texture2D::createWithPixels(small.data(), 20, 10, true);
+    texture->retain();
+    EXPECT_EQ(Texture2D::getBytesInGL(), base) << "not in GL before its first use";
+    ASSERT_NE(texture->getName(), 0u);
+    EXPECT_EQ(Texture2D::getBytesInGL(), base + 20 * 10 * 4);
+    texture->updateWithPixels(wide.data(), 40, 10);
+    texture->getName();
+    EXPECT_EQ(Texture2D::getBytesInGL(), base + 40 * 10 * 4) << "replaced, not added";
+    RenderTexture* target = RenderTexture::create(16, 16);
+    target->retain();
+    target->beginWithClear(0, 0, 0, 0);
+    target->end();
+    EXPECT_EQ(Texture2D::getBytesInGL(), base + 40 * 10 * 4 + 16 * 16 * 4);
+    AutoreleasePool::getInstance()->clear();
+    texture->release();
+    EXPECT_EQ(Texture2D::getBytesInGL(), base + 16 * 16 * 4);
+
+    Renderer::destroyInstance();
+    EXPECT_EQ(Texture2D::getBytesInGL(), 0u);
+    gl->render(scene);
+    EXPECT_EQ(Texture2D::getBytesInGL(), base) << "the target is not in the new context until drawn";
+    target->release();
+    EXPECT_EQ(Texture2D::getBytesInGL(), base);
+    scene->release();
+}
+
 TEST_F(Textures, StatsLineShowsOnRequest) {
     Scene* scene = makeScene();
     gl->render(scene);

@@ -1,4 +1,5 @@
 #include "tests/support/BoardWorld.h"
+#include "engine/base/RandomStream.h"
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/Unlockables.h"
 #include "Classes/Game/Phases.h"
@@ -226,7 +227,8 @@ void restartRound(GameField* board) {
     // The eight opening planets around the centre, as a round after the tutorial starts.
     const eng::Vec2 around[8] = {{5, 5}, {6, 5}, {7, 5}, {5, 6}, {7, 6}, {5, 7}, {6, 7}, {7, 7}};
     for (const eng::Vec2& cell : around)
-        board->addStaticGameItem(ItemType::Planet, static_cast<int>(lrand48() % 4), cell, true);
+        board->addStaticGameItem(ItemType::Planet, static_cast<int>(eng::RandomStream::draw() % 4), cell,
+                                 true);
 }
 
 } // namespace board_test

@@ -27,6 +27,7 @@ const places = {
   playCream: { x: 0.5 * W - 0.025 * H, y: 0.225 * H },   // its cream part, left of the triangle
   trackpad: { x: 0.5 * W + 0.0625 * H, y: 0.273 * H },   // the swipe area under the board
   pausedPlay: { x: 0.5 * W - 0.024 * H, y: 0.278 * H },  // the paused round's play button, its cream part
+  statistics: { x: 0.5 * W + 0.16 * H, y: 0.225 * H },  // the statistics icon beside the play icon
 };
 
 let server, browser, base;
@@ -481,6 +482,38 @@ test("two loads with one seed give one board, another seed another", limit, asyn
   assert.notDeepEqual(other, first);
 });
 
+// The daily entry through real touches: the page's ?date= gives the day; two loads of one day with
+// other seeds start the same round (the eight planets and the first pattern), another day another.
+test("the daily entry starts the day's round, the same for any seed, another on another day", limit, async () => {
+  const dailyEntry = { x: 0.5 * W, y: 0.16 * H };
+  const boardOf = async (seed, date) => {
+    const context = await browser.newContext(phone);
+    const page = await newPhonePage(context);
+    await openGame(page, { query: `?seed=${seed}&fixedstep&date=${date}` });
+    await page.evaluate(() => lumora.setSetting("tutorial_step", "6")); // the lessons are done
+    await page.waitForFunction(() => lumora.storageIdle());
+    await openGame(page, { reload: true, frames: 30 });
+    await events(page, "startDailyGame");
+    await pressGame(page, dailyEntry.x, dailyEntry.y);
+    await page.waitForFunction(
+      () => {
+        const b = lumora.board();
+        return lumora.events("startDailyGame") === 1 && b.flying.length > 0 && b.items.length - b.flying.length >= 8;
+      },
+      null,
+      { polling: "raf", timeout: 10000 }
+    );
+    const b = await page.evaluate(() => lumora.board());
+    await context.close();
+    return { resting: b.items.slice(b.flying.length), orbiting: b.items.slice(0, b.flying.length).map((i) => i.slice(2)) };
+  };
+  const first = await boardOf(5, "2027-01-01");
+  const otherSeed = await boardOf(6, "2027-01-01");
+  const otherDay = await boardOf(5, "2027-01-02");
+  assert.deepEqual(otherSeed, first);
+  assert.notDeepEqual(otherDay, first);
+});
+
 test("a page address with a seed that is not a whole number plays on, with one log line", limit, async () => {
   const page = await newPhonePage();
   for (const seed of ["abc", "", "5x", "99999999999999999999999"]) {
@@ -527,6 +560,55 @@ test("a reload keeps the settings, and another profile does not see them", limit
   assert.equal(await stranger.evaluate(() => lumora.getSetting("asft_1_0")), "1");
   await stranger.context().close();
   await context.close();
+});
+
+// Pixels of the statistics' mint histogram bars in a screenshot, counted by the browser itself.
+async function mintPixels(png) {
+  const page = await browser.newPage();
+  try {
+    return await page.evaluate(async (b64) => {
+      const img = new Image();
+      img.src = "data:image/png;base64," + b64;
+      await img.decode();
+      const c = document.createElement("canvas");
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext("2d");
+      g.drawImage(img, 0, 0);
+      const px = g.getImageData(0, 0, c.width, c.height).data;
+      let n = 0;
+      for (let i = 0; i < px.length; i += 4)
+        n += px[i] > 90 && px[i] < 150 && px[i + 1] > 185 && px[i + 2] > 160 && px[i + 2] < 225 ? 1 : 0;
+      return n;
+    }, png.toString("base64"));
+  } finally {
+    await page.close();
+  }
+}
+
+test("the statistics screen reads the history that the browser's store keeps over a reload", limit, async () => {
+  const page = await newPhonePage();
+  await openGame(page);
+  await tapGame(page, places.statistics.x, places.statistics.y);
+  await nextFrames(page, 40);
+  const fresh = await page.screenshot({ path: path.join(out, "statistics-fresh.png") });
+  assert.ok((await mintPixels(fresh)) < 50, "no bars on a fresh install");
+
+  // Two rounds as the game writes them at a game over, then a reload: the file store keeps them.
+  await page.evaluate(() => {
+    lumora.setSetting("round_history_0", "1;1;2027-01-01T04:09:44Z;normal;;800;3;40;120;9;7");
+    lumora.setSetting("round_history_1", "1;2;2027-01-01T04:19:44Z;normal;;1500;5;70;200;16;9");
+    lumora.setSetting("round_totals", "1;2;2300;320;25;1500;5;9");
+  });
+  await page.waitForFunction(() => lumora.storageIdle());
+  await openGame(page, { reload: true });
+  assert.equal(await page.evaluate(() => lumora.getSetting("round_totals")), "1;2;2300;320;25;1500;5;9");
+  await tapGame(page, places.statistics.x, places.statistics.y);
+  await nextFrames(page, 40);
+  const played = await page.screenshot({ path: path.join(out, "statistics-played.png") });
+  assert.ok((await mintPixels(played)) > 2000, "the two rounds fill the histogram");
+  assert.deepEqual(page.logs.filter((l) => /error|could not|cannot/i.test(l)), []);
+  await page.context().close();
 });
 
 test("a reload in the middle of a write leaves either the old or the new settings, whole", limit, async () => {

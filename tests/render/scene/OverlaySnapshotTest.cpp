@@ -1,7 +1,9 @@
-// An overlay open over the real game scene, on a real GL context: once it has settled, what lies
-// beneath it is drawn from one picture, so the frame stays within 12 draw calls and shows the same
-// pixels as the live drawing. Live and pictured frames are compared at the same logic state (no
-// step between them), so the dust and the demo board stand still and the comparison is exact.
+// An overlay open over the real game scene, on a real GL context: from its show animation to the
+// end of its hide animation, what lies beneath it is drawn from one picture, so the frame stays
+// within 12 draw calls and shows the same pixels as the live drawing. Live and pictured frames are
+// compared at the same logic state (no step between them), so the dust and the demo board stand
+// still and the comparison is exact. The slides between the title menu and play draw the menu from
+// a picture of it the same way.
 #include "tests/support/GLTestContext.h"
 #include "tests/unit/scene/GameSceneTestSupport.h"
 
@@ -110,6 +112,10 @@ protected:
     void open(OverlayView* overlay) {
         ASSERT_NE(overlay, nullptr);
         OverlayManager::getInstance()->pushBack(overlay);
+        // The show animation is drawn over the picture from its first frame.
+        step();
+        EXPECT_TRUE(presenter()->isShowingSnapshot());
+        EXPECT_LE(shoot().drawCalls, 12u);
         stepSeconds(1.f); // past every show animation
     }
     void closeAll() {
@@ -117,9 +123,9 @@ protected:
             OverlayManager::getInstance()->closeOverlay(top);
         stepSeconds(1.f);
     }
-    // Each overlay over what the scene shows now: within 12 draw calls, the live pixels, and live
-    // again the moment it starts to hide.
-    void expectEachOverlayPictured(const char* over) {
+    // Each overlay over what the scene shows now: within 12 draw calls, the live pixels, pictured
+    // while it hides when `hideOverPicture`, and live again once it is gone.
+    void expectEachOverlayPictured(const char* over, bool hideOverPicture) {
         for (const OverlayCase& c : kOverlays) {
             SCOPED_TRACE(std::string(c.name) + " over " + over);
             open(c.make());
@@ -136,9 +142,14 @@ protected:
             step();
             ASSERT_TRUE(presenter()->isShowingSnapshot());
             OverlayManager::getInstance()->closeOverlay(OverlayManager::getInstance()->getTopOverlay());
-            EXPECT_FALSE(presenter()->isShowingSnapshot()) << "the hide animation is drawn live";
-            EXPECT_TRUE(scene->_gameLayer->isVisible() || scene->_titleMenu->isVisible());
+            step();
+            if (hideOverPicture) {
+                EXPECT_TRUE(presenter()->isShowingSnapshot()) << "the hide animation over the picture";
+                EXPECT_LE(shoot().drawCalls, 12u);
+            }
             closeAll();
+            EXPECT_FALSE(presenter()->isShowingSnapshot()) << "live again once the overlay is gone";
+            EXPECT_TRUE(scene->_gameLayer->isVisible() || scene->_titleMenu->isVisible());
         }
     }
 
@@ -150,7 +161,8 @@ protected:
 TEST_F(OverlaySnapshot, EachOverlayOverTheTitleMenu) {
     ASSERT_NE(launch(), nullptr);
     step(30);
-    expectEachOverlayPictured("title menu");
+    // The demo board's pieces drawn above the presenter's place come and go: the hide may be live.
+    expectEachOverlayPictured("title menu", false);
     EXPECT_TRUE(scene->_titleMenu->isVisible());
 }
 
@@ -159,7 +171,7 @@ TEST_F(OverlaySnapshot, EachOverlayOverAPausedGame) {
     scene->setPause(true);
     stepSeconds(1.f);
     ASSERT_FALSE(scene->_titleMenu->isVisible());
-    expectEachOverlayPictured("paused game");
+    expectEachOverlayPictured("paused game", true);
     EXPECT_TRUE(scene->_gameLayer->isVisible());
     EXPECT_FALSE(scene->_titleMenu->isVisible()) << "a sibling hidden before stays hidden";
 }
@@ -264,4 +276,58 @@ TEST_F(SnapshotOrder, PicturedOnlyWhenNothingBeneathDrawsAboveTheBackdrop) {
         OverlayManager::getInstance()->setOverlayManagerView(nullptr);
         OverlayManager::getInstance()->closeOverlay(overlay);
     }
+}
+
+namespace {
+
+// The slides between the title menu and play, on the real scene and a real GL context.
+class MenuSlide : public OverlaySnapshot {
+protected:
+    // The picture that slides in the title menu's place, if one does.
+    eng::Sprite* menuPicture() const {
+        for (eng::Node* child : scene->getChildren())
+            if (auto* sprite = dynamic_cast<eng::Sprite*>(child);
+                sprite && sprite->getLocalZOrder() == scene->_titleMenu->getLocalZOrder())
+                return sprite;
+        return nullptr;
+    }
+    // The frames of one slide: within 12 draw calls, the menu standing in as its picture.
+    void expectSlideOverPicture(const char* event) {
+        SCOPED_TRACE(event);
+        send(event);
+        int pictured = 0;
+        unsigned most = 0;
+        for (int frame = 0; frame < 30; ++frame) {
+            step();
+            most = std::max(most, shoot().drawCalls);
+            if (menuPicture()) {
+                ++pictured;
+                EXPECT_FALSE(scene->_titleMenu->isVisible()) << "frame " << frame;
+                EXPECT_STREQ(eng::Node::findTopScreenName(eng::Director::getInstance()->getRunningScene()),
+                             "title")
+                    << "the picture is the menu on the screen";
+            }
+        }
+        EXPECT_GE(pictured, 20) << "the slide's 0.4 s";
+        EXPECT_LE(most, 12u);
+        EXPECT_EQ(menuPicture(), nullptr) << "gone once the slide has ended";
+    }
+};
+
+} // namespace
+
+TEST_F(MenuSlide, TheTitleMenuSlidesAsOnePictureBothWays) {
+    settings()->setIntegerForKey("tutorial_step", 6);
+    settings()->flush();
+    ASSERT_NE(launch(), nullptr);
+    step(30);
+    expectSlideOverPicture("startGame");
+    EXPECT_FALSE(scene->_titleMenu->isVisible());
+    EXPECT_TRUE(scene->_gameLayer->isVisible());
+    EXPECT_EQ(scene->_titleMenu->getPosition(), eng::Vec2(-540, 0));
+
+    expectSlideOverPicture("goToMenu");
+    EXPECT_TRUE(scene->_titleMenu->isVisible());
+    EXPECT_FALSE(scene->_gameLayer->isVisible());
+    EXPECT_EQ(scene->_titleMenu->getPosition(), eng::Vec2(0, 0));
 }

@@ -122,3 +122,25 @@ TEST_F(ShareImageTest, TwoQuickSharesBothComplete) {
 }
 
 } // namespace
+
+// A daily round's picture carries its day under the score; a normal round's has no caption.
+TEST_F(ShareImageTest, ADailyRoundsPictureCarriesItsDay) {
+    auto* share = ShareImage::getInstance();
+    share->renderWithScoreAndGameField(1234, board);
+    frameAndWrite();
+    ASSERT_EQ(ready, 1);
+    EXPECT_FALSE(share->getCaptionLabel()->isVisible());
+    const Picture normal = load(share->getFilePath());
+
+    share->renderWithScoreAndGameField(1234, board, "Daily 2027-01-01");
+    frameAndWrite();
+    ASSERT_EQ(ready, 2);
+    EXPECT_EQ(share->getCaptionLabel()->getString(), "Daily 2027-01-01");
+    const Picture daily = load(share->getFilePath());
+    ASSERT_EQ(daily.w, 700);
+    // The caption over the title (right edge at x 640, top 4 points under the picture's), and the
+    // title, score and board as they were.
+    EXPECT_GT(daily.differing(normal, 420, 4, 640, 34), 300);
+    EXPECT_EQ(daily.differing(normal, 360, 45, 700, 400), 0);
+    EXPECT_EQ(daily.differing(normal, 0, 0, 360, 400), 0);
+}

@@ -323,11 +323,12 @@ TEST_F(AppCoreTest, StatisticsHaveOneLineAFrameAndNoDrawingWithoutGL) {
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[0], "frame,cpu_ms,draw_calls,quads");
+    EXPECT_EQ(lines[0], "frame,cpu_ms,wall_ms,draw_calls,quads,texture_bytes,screen");
     for (int frame = 1; frame <= 4; ++frame) {
         const std::string& line = lines[(size_t)frame];
         EXPECT_EQ(line.substr(0, line.find(',')), std::to_string(frame)) << line;
-        EXPECT_EQ(line.substr(line.find(',', line.find(',') + 1)), ",0,0") << line;
+        // After the two times: no draw calls, no quads, no textures, no screen.
+        EXPECT_EQ(line.substr(line.find(',', line.find(',', line.find(',') + 1) + 1)), ",0,0,0,") << line;
     }
 
     RecordingApp unwritable;

@@ -241,18 +241,26 @@ TEST_F(SdlBackendTest, StatisticsCountTheDrawCallsOfEveryFrame) {
     std::ifstream in(path("stats.csv"));
     std::string line;
     ASSERT_TRUE(std::getline(in, line));
-    EXPECT_EQ(line, "frame,cpu_ms,draw_calls,quads");
+    EXPECT_EQ(line, "frame,cpu_ms,wall_ms,draw_calls,quads,texture_bytes,screen");
     for (int frame = 1; frame <= 3; ++frame) {
         SCOPED_TRACE(frame);
         ASSERT_TRUE(std::getline(in, line));
         std::istringstream fields(line);
         int number = 0;
-        double ms = -1;
+        double ms = -1, wallMs = -1;
         unsigned calls = 0, quads = 0;
-        char c1 = 0, c2 = 0, c3 = 0;
-        ASSERT_TRUE(fields >> number >> c1 >> ms >> c2 >> calls >> c3 >> quads) << line;
+        size_t textureBytes = 0;
+        char c1 = 0, c2 = 0, c3 = 0, c4 = 0, c5 = 0;
+        ASSERT_TRUE(fields >> number >> c1 >> ms >> c2 >> wallMs >> c3 >> calls >> c4 >> quads >> c5 >>
+                    textureBytes)
+            << line;
         EXPECT_EQ(number, frame);
         EXPECT_GE(ms, 0);
+        EXPECT_GE(wallMs, 0);
+        // At least the renderer's own white texture is in GL.
+        EXPECT_GE(textureBytes, 16u);
+        // No node of this app names itself a screen.
+        EXPECT_EQ(line.back(), ',') << line;
         // The two colour layers: untextured quads of one shader batch into one call.
         EXPECT_GE(calls, 1u);
         EXPECT_EQ(quads, 2u);

@@ -22,7 +22,8 @@ protected:
     std::vector<std::string> gameLayerLabels() const {
         std::vector<std::string> texts;
         for (eng::Node* child : scene->_gameLayer->getChildren())
-            if (auto* label = dynamic_cast<eng::Label*>(child); label && label != scene->_scoreLabel)
+            if (auto* label = dynamic_cast<eng::Label*>(child);
+                label && label != scene->_scoreLabel && label != scene->_dailyLabel)
                 texts.push_back(label->getString());
         return texts;
     }

@@ -191,13 +191,18 @@ TEST_F(RoundEndTest, ThreeUnlocksAreAnnouncedFourSecondsApart) {
     std::vector<eng::RefPtr<eng::Node>> spawned;
     for (eng::Node* b : banners())
         spawned.emplace_back(b);
-    std::vector<int> startFrame(spawned.size(), -1);
+    std::vector<int> startFrame(spawned.size(), -1), shownFrame(spawned.size(), -1);
     for (int frame = 1; frame <= 9 * 60; ++frame) {
         step();
-        for (size_t i = 0; i < spawned.size(); ++i)
+        for (size_t i = 0; i < spawned.size(); ++i) {
             if (startFrame[i] < 0 && spawned[i]->getPositionY() < 1.95f * 960 - 1) startFrame[i] = frame;
+            if (shownFrame[i] < 0 && spawned[i]->isVisible()) shownFrame[i] = frame;
+        }
     }
     EXPECT_EQ(startFrame, (std::vector<int>{1, 4 * 60 + 1, 8 * 60 + 1}));
+    // A banner waiting above the screen is not drawn: it shows in the step its wait ends, the one
+    // before it moves.
+    EXPECT_EQ(shownFrame, (std::vector<int>{1, 4 * 60, 8 * 60}));
 }
 
 struct HandCase {

@@ -51,6 +51,42 @@ TEST(SavedGameText, ExampleReadsBackIntoTheSameRound) {
     EXPECT_EQ(g.encode(), kExample);
 }
 
+// A file written before there were daily rounds reads as a normal round and is written back
+// byte for byte; a daily or practice round adds its part after the final marker.
+TEST(SavedGameText, ADailyRoundKeepsItsKindDayAndTurnsAfterTheOldText) {
+    SavedGame old;
+    std::string error;
+    ASSERT_TRUE(SavedGame::decode(kExample, limits(), old, error)) << error;
+    EXPECT_EQ(old.kind, RoundKind::Normal);
+    EXPECT_EQ(old.day, "");
+    EXPECT_EQ(old.toRound().kind, RoundKind::Normal);
+
+    struct Case {
+        RoundKind kind;
+        const char* part;
+    };
+    for (const Case& c :
+         {Case{RoundKind::Daily, "-2,1,1,20270101,17,"}, Case{RoundKind::Practice, "-2,1,2,20270101,17,"}}) {
+        RoundState round = example().toRound();
+        round.kind = c.kind;
+        round.day = "2027-01-01";
+        round.turnsEnded = 17;
+        const std::string text = SavedGame::fromRound(round).encode();
+        EXPECT_EQ(text, std::string(kExample) + c.part);
+        SavedGame back;
+        ASSERT_TRUE(SavedGame::decode(text, limits(), back, error)) << error;
+        const RoundState restored = back.toRound();
+        EXPECT_EQ(restored.kind, c.kind);
+        EXPECT_EQ(restored.day, "2027-01-01");
+        EXPECT_EQ(restored.turnsEnded, 17);
+    }
+    // A normal round never writes the part, whatever its day and turns say.
+    RoundState normal = example().toRound();
+    normal.day = "2027-01-01";
+    normal.turnsEnded = 3;
+    EXPECT_EQ(SavedGame::fromRound(normal).encode(), kExample);
+}
+
 TEST(SavedGameText, EmptyListsAndAnyRevivalValue) {
     SavedGame g;
     std::string error;
@@ -110,6 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"GarbageInTheMiddle", "0,3,120,0,0,2,400,x,-1,-1,"},
                       BadFile{"SpacesBetweenValues", "0, 3,120,0,0,2,400,-1,-1,"},
                       BadFile{"ValuesAfterTheEnd", "0,3,120,0,0,2,400,-1,-1,5,"},
+                      BadFile{"DailyPartOfAnUnknownVersion", "0,3,120,0,0,2,400,-1,-1,-2,2,1,20270101,4,"},
+                      BadFile{"DailyPartOfAnUnknownKind", "0,3,120,0,0,2,400,-1,-1,-2,1,0,20270101,4,"},
+                      BadFile{"DailyPartWithoutARealDay", "0,3,120,0,0,2,400,-1,-1,-2,1,1,20270230,4,"},
+                      BadFile{"DailyPartWithNegativeTurns", "0,3,120,0,0,2,400,-1,-1,-2,1,1,20270101,-1,"},
+                      BadFile{"DailyPartCutShort", "0,3,120,0,0,2,400,-1,-1,-2,1,1,20270101,"},
+                      BadFile{"DailyPartAndMore", "0,3,120,0,0,2,400,-1,-1,-2,1,1,20270101,4,0,"},
                       BadFile{"LineBreakAtTheEnd", "0,3,120,0,0,2,400,-1,-1,\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 

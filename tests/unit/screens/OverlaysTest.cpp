@@ -13,6 +13,7 @@
 #include "screens/AdvancedSettingsOverlay.h"
 #include "screens/EventCollectorOverlay.h"
 #include "screens/ObjectsOverlay.h"
+#include "screens/StatisticsOverlay.h"
 #include "screens/UnlockableInfoOverlay.h"
 #include "ui/LabelHeader.h"
 #include "ui/MessageOverlay.h"
@@ -235,6 +236,60 @@ std::vector<std::string> rowTexts(EventCollectorOverlay* screen) {
     for (const EventCollectorOverlay::Row& row : screen->getRows())
         texts.push_back(row.first->getString() + (row.second ? " | " + row.second->getString() : ""));
     return texts;
+}
+
+// The statistics read as nothing played yet on a fresh install, and as the history's figures after
+// rounds; each value stays inside its own column, clear of the next figure's name.
+TEST_F(OverlaysTest, StatisticsShowEmptyFiguresOnAFreshInstallAndTheHistorysAfterRounds) {
+    auto values = [](const StatisticsOverlay* overlay) {
+        std::vector<std::string> v;
+        for (const auto& f : overlay->getFigures())
+            v.push_back(f.value->getString());
+        return v;
+    };
+    StatisticsOverlay* fresh = StatisticsOverlay::create();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(values(fresh), (std::vector<std::string>{"0", "-", "-", "-", "-", "0", "-", "-", "0 days", "0 days"}));
+    EXPECT_EQ(fresh->getEmptyNotes().size(), 3u) << "the chart, the histogram and the days say why they are empty";
+
+    RoundStatistics s;
+    s.rounds = 1234;
+    s.best = 12345;
+    s.average = 2001;
+    s.median = 1999;
+    s.seconds = 3 * 3600 + 5 * 60 + 9;
+    s.bestPhase = 12;
+    s.groupsCleared = 40321;
+    s.largestGroup = 14;
+    s.currentStreak = 1;
+    s.bestStreak = 9;
+    s.recentScores = {100, 2000, 300};
+    s.histogram = {1, 2, 0, 0, 0, 0, 0, 1};
+    s.binWidth = 500;
+    s.days.assign(RoundStatistics::kDays, std::nullopt);
+    s.days.back() = 900;
+    for (const eng::Size& window : {eng::Size(540, 960), eng::Size(1024, 768)}) {
+        SCOPED_TRACE(window.width);
+        start(window);
+        StatisticsOverlay* played = StatisticsOverlay::createWith(s);
+        ASSERT_NE(played, nullptr);
+        EXPECT_EQ(values(played), (std::vector<std::string>{"1,234", "3 h 05 min", "12,345", "12", "2,001", "40,321",
+                                                             "1,999", "14", "1 day", "9 days"}));
+        EXPECT_TRUE(played->getEmptyNotes().empty());
+        const auto& figures = played->getFigures();
+        for (size_t i = 0; i + 1 < figures.size(); i += 2) {
+            const eng::Rect value = figures[i].value->getBoundingBox();
+            const eng::Rect name = figures[i].name->getBoundingBox();
+            const eng::Rect next = figures[i + 1].name->getBoundingBox();
+            EXPECT_LT(name.getMaxX(), value.getMinX()) << i;
+            EXPECT_LT(value.getMaxX(), next.getMinX()) << i;
+        }
+    }
+    EXPECT_EQ(StatisticsOverlay::formatDuration(59), "59 s");
+    EXPECT_EQ(StatisticsOverlay::formatDuration(60), "1 min");
+    EXPECT_EQ(StatisticsOverlay::formatDuration(3600 * 1001), "1,001 h 00 min");
+    EXPECT_EQ(StatisticsOverlay::formatCount(999), "999");
+    EXPECT_EQ(StatisticsOverlay::formatCount(1000000), "1,000,000");
 }
 
 TEST_F(OverlaysTest, EventsScreenOnAFreshInstall) {

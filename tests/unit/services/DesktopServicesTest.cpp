@@ -151,6 +151,31 @@ TEST_F(DesktopServicesTest, StoreKeepsTheBestScoresAndTheLatestRounds) {
     EXPECT_EQ(service->bestScores("other", 10).size(), 1u);
 }
 
+// Given the player's history, the page lists its rounds (what a round was played as beside it,
+// escaped) instead of the rounds posted to the service, which stays the leaderboard's.
+TEST_F(DesktopServicesTest, LeaderboardPageListsTheHistorysRoundsWhenGivenThem) {
+    desktop::LocalGameService::Options options;
+    options.spawner = [](const std::vector<std::string>&) { return true; };
+    options.rounds = [] {
+        return std::vector<desktop::ScoreEntry>{{777, 1798804800, "daily 2027-01-01"},
+                                                {555, 1798801200, "<b>"}};
+    };
+    desktop::LocalGameService service(dir.string(), options);
+    service.postScore("lumora_best_scores", 4242);
+    ASSERT_TRUE(service.showLeaderboard("lumora_best_scores"));
+    const std::string page = readAll(service.leaderboardPagePath());
+    const size_t rounds = page.find("<h2>Rounds</h2>");
+    ASSERT_NE(rounds, std::string::npos) << page;
+    const std::string best = page.substr(0, rounds), section = page.substr(rounds);
+    EXPECT_NE(best.find(">4242<"), std::string::npos) << "the posted score leads the best scores";
+    EXPECT_EQ(section.find(">4242<"), std::string::npos) << "the rounds are the history's";
+    ASSERT_NE(section.find(">777<"), std::string::npos) << section;
+    EXPECT_LT(section.find(">777<"), section.find(">555<"));
+    EXPECT_NE(section.find(">daily 2027-01-01<"), std::string::npos);
+    EXPECT_NE(section.find("&lt;b&gt;"), std::string::npos);
+    EXPECT_EQ(section.find("<b>"), std::string::npos);
+}
+
 TEST_F(DesktopServicesTest, LeaderboardPageListsEveryRoundWithItsDateLatestFirst) {
     int64_t now = 1798804800; // 2027-01-01 12:00 UTC
     desktop::LocalGameService::Options options;
