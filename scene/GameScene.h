@@ -161,9 +161,12 @@ public:
     enum class Control { FastForward, Trackpad, Replay, Play };
     eng::Vec2 getControlPoint(Control control) const;
 
+private:
+    // The tests read and set the scene's state through this one friend (tests/unit/scene); the
+    // rest of the game reads the accessors above and the round state.
+    friend struct GameSceneTestAccess;
+
     // --- state ---------------------------------------------------------------------------------
-    // Public for the tests, which read and set them directly; the rest of the game reads the
-    // accessors above and the round state.
     eng::Label* _scoreLabel = nullptr;
     eng::Sprite* _livesSprite = nullptr;
     eng::Sprite* _pauseButton = nullptr;
