@@ -3,6 +3,7 @@
 #include "tests/unit/scene/RoundTestSupport.h"
 
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 
 namespace {
 
@@ -73,6 +74,10 @@ TEST_F(TutorialTest, LessonZeroNeedsExactlyThreeStopsThenLessonOneAtTheTurnEnd) 
     EXPECT_EQ(picturesNamed(scene->_trackpad, "tut_0.png"), 0);
     EXPECT_EQ(picturesNamed(scene->_trackpad, "tut_1.png"), 1);
     EXPECT_EQ(doneFlashes(), 0);
+    // The gone lesson's picture leaves the texture cache; the one shown stays.
+    auto* cache = eng::TextureCache::getInstance();
+    EXPECT_EQ(cache->getTextureForKey("assets/menuUI/tut_0.png"), nullptr);
+    EXPECT_NE(cache->getTextureForKey("assets/menuUI/tut_1.png"), nullptr);
 }
 
 TEST_F(TutorialTest, LessonOneStartsOverAfterFiveStopsWithoutTwoCombinations) {
@@ -97,6 +102,26 @@ TEST_F(TutorialTest, LessonOneStartsOverAfterFiveStopsWithoutTwoCombinations) {
     EXPECT_TRUE(scene->_tutorialAdvance);
     stops(5);
     EXPECT_EQ(picturesNamed(board, "gravityWaveFail.png"), 1);
+}
+
+// A lesson started over shows its picture again at once: the picture stays in the texture cache
+// when the first sprite has gone, and leaves it when the lesson is done and its sprite has gone.
+TEST_F(TutorialTest, ALessonsPictureLeavesTheTextureCacheOnlyWithItsLastSprite) {
+    ASSERT_NE(startRound(0), nullptr);
+    auto* cache = eng::TextureCache::getInstance();
+    const std::string tut1 = "assets/menuUI/tut_1.png";
+    scene->showTutorialStep(1);
+    scene->showTutorialStep(1);
+    stepSeconds(1.2f);
+    EXPECT_EQ(picturesNamed(scene->_trackpad, "tut_1.png"), 1);
+    EXPECT_NE(cache->getTextureForKey(tut1), nullptr);
+
+    send("planetCombination");
+    send("planetCombination");
+    ASSERT_TRUE(scene->_tutorialAdvance);
+    stepSeconds(1.2f);
+    EXPECT_EQ(picturesNamed(scene->_trackpad, "tut_1.png"), 0);
+    EXPECT_EQ(cache->getTextureForKey(tut1), nullptr);
 }
 
 TEST_F(TutorialTest, LessonTwoCountsAStopThatEndsATurnTwice) {
