@@ -1,6 +1,7 @@
 // The scene object and the game flow: construction, new rounds, menu and game moves, pause,
 // background, back key and the overlay delegates.
 #include "scene/GameScene.h"
+#include "scene/RoundRecorder.h"
 #include "engine/base/RandomStream.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Create.h"
@@ -438,6 +439,10 @@ void GameScene::showRatingPromptIfDue() {
 }
 
 void GameScene::restart(bool byPlayer) {
+    // Before the round draws anything from the random sequence.
+    if (byPlayer)
+        RoundRecorder::getInstance()->roundStarts(_restartingFromMenu, _titleMenu->getDemoTimingState(),
+                                                  _gameField->elapsedTime);
     const float H = _winSize.height;
     _scoreLabel->setPosition(0.5f * _winSize.width, _pauseButton->getPositionY() -
                                                         0.125f * _pauseButton->getBoundingBox().size.height);
@@ -622,10 +627,38 @@ void GameScene::translateFromMenuToGame() {
     _isInGame = true;
     _gameField->setUserInteractionEnabled(true);
     if (_restartOnStart) {
+        _restartingFromMenu = true;
         restart(true);
+        _restartingFromMenu = false;
         _restartOnStart = false;
     }
     refreshHud();
+}
+
+void GameScene::startRecordedRound(bool fromMenu, bool daily, const std::string& day) {
+    // The day's round of the recorded day, whatever today is.
+    if (daily) daily::setToday(day);
+    if (fromMenu) {
+        _restartOnStart = true;
+        if (daily)
+            startDailyRound();
+        else
+            startPlayRound();
+        return;
+    }
+    // Started from the game over or the pause screen: the board is in place already.
+    _roundKind = daily ? RoundKind::Daily : RoundKind::Normal;
+    _roundDay = daily ? day : std::string();
+    _gameLayer->stopAllActions();
+    _titleMenu->stopAllActions();
+    _gameLayer->setVisible(true);
+    _gameLayer->setPosition(eng::Vec2(0, 0));
+    _titleMenu->setPosition(eng::Vec2(-_winSize.width, 0));
+    _titleMenu->setVisible(false);
+    _isInGame = true;
+    _restartOnStart = false;
+    setPause(false);
+    restart(true);
 }
 
 void GameScene::translateFromGameToMenu() {
