@@ -182,7 +182,8 @@ bool TitleMenuView::init() {
     // with the texts.
     _dailyIcon = menuSprite("assets/sprites/icon_play.png");
     scaleToWidth(_dailyIcon, 0.04f * H);
-    _dailyIcon->setPosition(0.5f * W, 0.16f * H);
+    // Below the play icon and outside its touch circle (as wide as the icon, about its centre).
+    _dailyIcon->setPosition(0.5f * W, 0.13f * H);
     _dailyIcon->setColor(eng::Color3B(240, 200, 150));
     addChild(_dailyIcon);
 
@@ -218,7 +219,7 @@ bool TitleMenuView::init() {
 
     _dailyLabel = LabelHeader::create("DAILY", 0.02f * H, false);
     _dailyLabel->setColor(eng::Color3B(218, 217, 202));
-    _dailyLabel->setPosition(texts->convertToNodeSpace(eng::Vec2(0.5f * W, 0.122f * H)));
+    _dailyLabel->setPosition(texts->convertToNodeSpace(eng::Vec2(0.5f * W, 0.097f * H)));
     texts->addChild(_dailyLabel);
 
     _stars = StarsUI::create();
@@ -247,7 +248,7 @@ bool TitleMenuView::init() {
                                 "Hold F: faster  \u00b7  P: pause  \u00b7  R: replay  \u00b7  Esc: back",
                                 0.017f * H, false);
         _keyHint->setAlignment(eng::TextHAlignment::CENTER);
-        _keyHint->setPosition(0.5f * W, 0.06f * H);
+        _keyHint->setPosition(0.5f * W, 0.052f * H);
         _keyHint->setColor(ThemeColor("main"));
         _keyHint->setOpacity(150);
         addChild(_keyHint);
