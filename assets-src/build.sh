@@ -100,6 +100,23 @@ for f in gravitywave life_0 life_1 life_2 life_3 life_4 pauseIcon icon_back icon
          icon_replay icon_replay_white notbg icon_time; do
   cp "$out/sprites/$f.png" "$stage/frames/hud/"
 done
+# The trackpad's touch hints and the first lesson's picture draw over the trackpad, so on its sheet
+# they add no draw call to play or to the first lesson.
+for f in touchEffect trackPadEffect tut_0; do
+  cp "$out/menuUI/$f.png" "$stage/frames/hud/"
+done
+# The pictures the banners show (an object found, an item unlocked, a special's arrival) sit on the
+# banner's sheet: a banner then draws its plate and picture in one call. Named by folder and file
+# ("sprites/supernova.png"), as the tile sheet has a "supernova.png" of its own.
+mkdir -p "$stage/frames/hud/unlockables"
+for f in canis crab_nebula hoags proxima sombrero supernova; do
+  cp "$out/unlockables/$f.png" "$stage/frames/hud/unlockables/"
+done
+cp "$out/unlockables"/o_*.png "$stage/frames/hud/unlockables/"
+mkdir -p "$stage/frames/hud/sprites"
+for f in supernova black gammaray; do
+  cp "$out/sprites/$f.png" "$stage/frames/hud/sprites/"
+done
 python3 "$src/pack_sheet.py" "$stage/frames/hud" "$out/sprites/hud.png" "$out/sprites/hud.plist"
 
 # The title menu's icons, title and unlockable pictures, also shipped one by one; the frames are

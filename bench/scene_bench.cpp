@@ -61,7 +61,7 @@ struct BusyRound {
         for (eng::Node* child : eng::Director::getInstance()->getRunningScene()->getChildren())
             if (auto* s = dynamic_cast<GameScene*>(child)) scene = s;
         if (!scene) return false;
-        board = scene->_gameField;
+        board = scene->getGameField();
         eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("startGame");
         for (int i = 0; i < 60; ++i)
             eng::Director::getInstance()->stepLogic(kFrame);

@@ -20,3 +20,9 @@ if(LUMORA_BENCH AND benchmark_FOUND AND NOT EMSCRIPTEN)
   add_executable(bench_save bench/save_bench.cpp)
   target_link_libraries(bench_save PRIVATE lumora_scene lumora_test_support benchmark::benchmark)
 endif()
+
+# Recording a round, per frame, against appending the same to vectors by hand.
+if(LUMORA_BENCH AND benchmark_FOUND AND NOT EMSCRIPTEN)
+  add_executable(bench_replay bench/replay_bench.cpp)
+  target_link_libraries(bench_replay PRIVATE lumora_scene lumora_test_support benchmark::benchmark)
+endif()

@@ -8,6 +8,8 @@
 #include "desktop/services/DesktopServices.h"
 #include "desktop/services/LocalGameService.h"
 #include "scene/AppDelegate.h"
+#include "scene/ReplayPlayer.h"
+#include "scene/RoundRecorder.h"
 #include "bot/BotPlayer.h"
 #include "screens/TitleMenuView.h"
 #include "desktop/PlayerHistory.h"
@@ -15,7 +17,9 @@
 #include "engine/base/UserText.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -29,13 +33,30 @@ public:
         // The leaderboard page lists the player's history, as the statistics screen reads it.
         services.rounds = [] { return desktop::latestHistoryRounds(desktop::LocalGameService::kKeptRounds); };
         desktop::registerDesktopServices(eng::FileUtils::getInstance()->getWritablePath(), services);
+        // A watched replay's scratch data folder starts as the recorded round's settings were.
+        if (replayer) RoundRecorder::applySettings(replayer->getRecorded());
+        if (!archive.empty()) RoundRecorder::getInstance()->setArchiveFolder(archive);
         return AppDelegate::applicationDidFinishLaunching();
     }
-    // With --bot, the automatic player is the run's input source.
-    eng::InputSource* getInputSource() override { return bot.get(); }
+    // With --bot, the automatic player is the run's input source; with --replay, the replay.
+    eng::InputSource* getInputSource() override {
+        if (replayer) return replayer.get();
+        return bot.get();
+    }
 
     std::unique_ptr<bot::BotPlayer> bot;
+    std::unique_ptr<ReplayPlayer> replayer;
+    std::string archive;
 };
+
+// A fresh folder for a watched replay's data, so that watching touches none of the player's.
+std::string makeScratchFolder() {
+    std::error_code ec;
+    std::string base = std::filesystem::temp_directory_path(ec).string();
+    if (ec || base.empty()) base = "/tmp";
+    std::string pattern = base + "/lumora-replay-XXXXXX";
+    return mkdtemp(pattern.data()) ? pattern : "";
+}
 
 void registerDailyOptions() {
     eng::RunOptions::addGameOption(
@@ -61,6 +82,7 @@ bool readDailyOptions(const eng::RunOptions& run, std::string& error) {
 int main(int argc, char** argv) {
     AppDelegate::registerWithEngine();
     bot::BotPlayer::registerRunOptions();
+    ReplayPlayer::registerRunOptions();
     desktop::registerHistoryExportOption();
     registerDailyOptions();
     eng::RunOptions options = eng::parseRunOptions(argc, argv);
@@ -99,6 +121,30 @@ int main(int argc, char** argv) {
     // headless) keep the menu as it always was.
     TitleMenuView::showsKeyHint = !options.headless && !options.hasSize;
     DesktopApp app;
+    app.archive = options.getGameValue("--keep-replays");
+    std::string scratch;
+    if (options.hasGameValue("--replay")) {
+        if (botOptions.rounds > 0 || options.hasGameValue("--daily")) {
+            std::fprintf(stderr, "lumora: --replay plays a recorded round; it cannot go with --bot or --daily\n");
+            return 2;
+        }
+        const std::string file = ReplayPlayer::fileOption(options);
+        std::string error;
+        std::optional<replay::Replay> recorded = ReplayPlayer::readFile(file, error);
+        if (!recorded) {
+            std::fprintf(stderr, "lumora: --replay %s: %s\n", file.c_str(), error.c_str());
+            return ReplayPlayer::kBadFile;
+        }
+        scratch = makeScratchFolder();
+        if (scratch.empty()) {
+            std::fprintf(stderr, "lumora: --replay: no scratch data folder could be made\n");
+            return 1;
+        }
+        options.dataDir = scratch;
+        // Headless it goes as fast as it can; the frames step the recorded times either way.
+        if (options.headless || options.backend == "null") options.unpaced = true;
+        app.replayer = std::make_unique<ReplayPlayer>(std::move(*recorded));
+    }
     if (botOptions.rounds > 0) {
         // The player's rounds replay: frames of exactly 1/60 s, and headless as fast as they go.
         options.fixedStep = true;
@@ -107,7 +153,16 @@ int main(int argc, char** argv) {
         if (!app.bot->isReportWritten()) return 1;
     }
     const int status = run(app, options);
+    if (!scratch.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(scratch, ec);
+    }
     if (app.bot && status == 0 && !app.bot->isReportWritten()) return 1;
     if (status == 0 && !historyFile.empty() && !desktop::exportHistory(options, historyFile)) return 1;
+    if (app.replayer && status == 0) {
+        // Closed or interrupted before its end: nothing was found to differ, but nothing matched.
+        if (!app.replayer->isFinished()) std::printf("replay: stopped before the round's end\n");
+        return app.replayer->getExitCode();
+    }
     return status;
 }

@@ -57,6 +57,19 @@ if(LUMORA_BENCH AND benchmark_FOUND)
   target_link_libraries(bench_render PRIVATE lumora_test_gl benchmark::benchmark)
 endif()
 
+# The PNG decoders side by side on the game's pictures (bench/README.md): built when libspng and
+# libpng are there (tools/deps.sh installs them).
+if(LUMORA_BENCH AND benchmark_FOUND AND NOT EMSCRIPTEN)
+  pkg_check_modules(SPNG QUIET IMPORTED_TARGET spng)
+  pkg_check_modules(LIBPNG QUIET IMPORTED_TARGET libpng)
+  if(SPNG_FOUND AND LIBPNG_FOUND)
+    add_executable(bench_decode bench/decode_bench.cpp)
+    target_include_directories(bench_decode PRIVATE ${STB_INCLUDE_DIR})
+    target_compile_definitions(bench_decode PRIVATE LUMORA_ASSETS_ROOT="${CMAKE_SOURCE_DIR}")
+    target_link_libraries(bench_decode PRIVATE PkgConfig::SPNG PkgConfig::LIBPNG benchmark::benchmark)
+  endif()
+endif()
+
 lumora_add_fuzzer(font_fuzz SOURCES tests/fuzz/font_fuzz.cpp LIBS lumora_engine_gfx)
 if(TARGET font_fuzz)
   target_include_directories(font_fuzz PRIVATE ${STB_INCLUDE_DIR})

@@ -20,6 +20,7 @@
 #include "managers/GameManager.h"
 #include "managers/SoundManager.h"
 #include "scene/GameScene.h"
+#include "scene/RoundRecorder.h"
 #include "ui/LabelHeader.h"
 #include "ui/OverlayManagerView.h"
 #include "vnd/Config.h"
@@ -53,6 +54,10 @@ eng::GLView* AppDelegate::createGLView(const std::string& name) {
 std::vector<std::string> AppDelegate::getAssetMarkers() const {
     return {"assets/phases.xml", "assets/config/config.ini", "assets/sprites/tiles.plist",
             "assets/menu.plist", "assets/fonts/gidole.otf"};
+}
+
+eng::InputObserver* AppDelegate::getInputObserver() {
+    return RoundRecorder::getInstance();
 }
 
 eng::Scene* AppDelegate::createMainScene() {

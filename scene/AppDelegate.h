@@ -28,6 +28,8 @@ public:
     void applicationWillEnterForeground() override;
     // The tables and sheets every install ships: an assets root with none of them is not the game's.
     std::vector<std::string> getAssetMarkers() const override;
+    // Every round is recorded (RoundRecorder) so that it can be watched again.
+    eng::InputObserver* getInputObserver() override;
 
 protected:
     // The scene the game runs.

@@ -1,6 +1,7 @@
 // The scene object and the game flow: construction, new rounds, menu and game moves, pause,
 // background, back key and the overlay delegates.
 #include "scene/GameScene.h"
+#include "scene/RoundRecorder.h"
 #include "engine/base/RandomStream.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Create.h"
@@ -128,16 +129,25 @@ namespace {
 
 // The HUD sheet's frame named like the file. Only the HUD sheet's: another sheet may hold a
 // different picture under the same name (the tile sheet's items).
-eng::SpriteFrame* hudFrame(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(
-        slash == std::string::npos ? path : path.substr(slash + 1));
+eng::SpriteFrame* hudSheetFrame(const std::string& name) {
+    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     if (!frame || !frame->getTexture()) return nullptr;
     const std::string& sheet = frame->getTexture()->getPath();
     static const std::string kHudSheet = "hud.png";
     const bool onHudSheet = sheet.size() >= kHudSheet.size() &&
                             sheet.compare(sheet.size() - kHudSheet.size(), kHudSheet.size(), kHudSheet) == 0;
     return onHudSheet ? frame : nullptr;
+}
+
+// A picture's frame on the HUD sheet: named by its file name, or, for the unlockables and objects
+// the banners show (whose file names other sheets use too), by its folder and file name.
+eng::SpriteFrame* hudFrame(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (eng::SpriteFrame* frame = hudSheetFrame(slash == std::string::npos ? path : path.substr(slash + 1)))
+        return frame;
+    if (slash == std::string::npos || slash == 0) return nullptr;
+    const size_t folder = path.find_last_of('/', slash - 1);
+    return hudSheetFrame(path.substr(folder == std::string::npos ? 0 : folder + 1));
 }
 
 } // namespace
@@ -438,6 +448,10 @@ void GameScene::showRatingPromptIfDue() {
 }
 
 void GameScene::restart(bool byPlayer) {
+    // Before the round draws anything from the random sequence.
+    if (byPlayer)
+        RoundRecorder::getInstance()->roundStarts(_restartingFromMenu, _titleMenu->getDemoTimingState(),
+                                                  _gameField->elapsedTime);
     const float H = _winSize.height;
     _scoreLabel->setPosition(0.5f * _winSize.width, _pauseButton->getPositionY() -
                                                         0.125f * _pauseButton->getBoundingBox().size.height);
@@ -622,10 +636,38 @@ void GameScene::translateFromMenuToGame() {
     _isInGame = true;
     _gameField->setUserInteractionEnabled(true);
     if (_restartOnStart) {
+        _restartingFromMenu = true;
         restart(true);
+        _restartingFromMenu = false;
         _restartOnStart = false;
     }
     refreshHud();
+}
+
+void GameScene::startRecordedRound(bool fromMenu, bool daily, const std::string& day) {
+    // The day's round of the recorded day, whatever today is.
+    if (daily) daily::setToday(day);
+    if (fromMenu) {
+        _restartOnStart = true;
+        if (daily)
+            startDailyRound();
+        else
+            startPlayRound();
+        return;
+    }
+    // Started from the game over or the pause screen: the board is in place already.
+    _roundKind = daily ? RoundKind::Daily : RoundKind::Normal;
+    _roundDay = daily ? day : std::string();
+    _gameLayer->stopAllActions();
+    _titleMenu->stopAllActions();
+    _gameLayer->setVisible(true);
+    _gameLayer->setPosition(eng::Vec2(0, 0));
+    _titleMenu->setPosition(eng::Vec2(-_winSize.width, 0));
+    _titleMenu->setVisible(false);
+    _isInGame = true;
+    _restartOnStart = false;
+    setPause(false);
+    restart(true);
 }
 
 void GameScene::translateFromGameToMenu() {

@@ -66,6 +66,10 @@ public:
     RoundState getRoundState() const;
     void restoreRound(const RoundState& round);
     void translateFromMenuToGame();
+    // A watched replay's round begins as its recording did: from the title menu, or on the board
+    // (the replay button of the game over or the pause screen); a daily round as the round of
+    // its recorded day.
+    void startRecordedRound(bool fromMenu, bool daily, const std::string& day);
     void translateFromGameToMenu();
     void leavesApp();
     // The per-frame step: elapsed time and the long press.
@@ -157,9 +161,12 @@ public:
     enum class Control { FastForward, Trackpad, Replay, Play };
     eng::Vec2 getControlPoint(Control control) const;
 
+private:
+    // The tests read and set the scene's state through this one friend (tests/unit/scene); the
+    // rest of the game reads the accessors above and the round state.
+    friend struct GameSceneTestAccess;
+
     // --- state ---------------------------------------------------------------------------------
-    // Public for the tests, which read and set them directly; the rest of the game reads the
-    // accessors above and the round state.
     eng::Label* _scoreLabel = nullptr;
     eng::Sprite* _livesSprite = nullptr;
     eng::Sprite* _pauseButton = nullptr;
@@ -247,6 +254,8 @@ private:
     eng::Sprite* _shareButton = nullptr;
     float _elapsedTime = 0;
     float _touchTime = 0;
+    // The round being started comes from the title menu (the board slides in).
+    bool _restartingFromMenu = false;
     // What the round in play took so far: turns, seconds in play, combinations, the largest.
     RoundState::Tally _tally;
     // Window size the layout was computed for.

@@ -218,7 +218,7 @@ void GameScene::handCollected() {
 
     const eng::Vec2 at = _gameField->hand->getPosition();
     const float boardHeight = _gameField->getContentSize().height;
-    auto* picture = eng::Sprite::create(object->image);
+    auto* picture = createHudSprite(object->image);
     picture->setAnchorPoint(eng::Vec2(0.5f, 0));
     picture->setPosition(at);
     const float h = picture->getContentSize().height;
@@ -244,6 +244,10 @@ void GameScene::handCollected() {
 
     _gameField->hand->removeFromParent();
     _gameField->hand = nullptr;
+}
+
+namespace {
+constexpr float kBannerTextZ = 0.5f;
 }
 
 void GameScene::spawnNotification(const std::string& image, const std::string& text, float delay) {
@@ -276,6 +280,10 @@ void GameScene::spawnNotification(const std::string& image, const std::string& t
     label->setColor(kBannerInk);
     const float labelHeight = label->getContentSize().height;
     if (labelHeight > 0) label->setScale(b.height / labelHeight * 0.25f);
+    // Just above everything else of the scene's own draw order: the texts of all banners on screen
+    // then draw after their plates and pictures (one HUD-sheet call) in one call of their atlas,
+    // where each banner drawn in turn would cost two. Banners never overlap one another.
+    label->setGlobalZOrder(kBannerTextZ);
     banner->addChild(label);
 
     // Waiting above the screen for its turn it shows nothing, so it is not drawn: queued banners

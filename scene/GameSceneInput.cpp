@@ -255,7 +255,7 @@ void GameScene::makeTouchEffect() {
     const eng::Size pad = _trackpad->getContentSize();
     const eng::Vec2 centre(0.5f * pad.width, 0.5f * pad.height);
 
-    auto* touchHint = eng::Sprite::create("assets/menuUI/touchEffect.png");
+    auto* touchHint = createHudSprite("assets/menuUI/touchEffect.png");
     touchHint->setPosition(centre);
     const float hintScale =
         touchHint->getContentSize().height > 0 ? pad.height / touchHint->getContentSize().height : 1.f;
@@ -268,7 +268,7 @@ void GameScene::makeTouchEffect() {
                                                    eng::FadeTo::create(1.f, 0)}),
                                eng::RemoveSelf::create()}));
 
-    auto* padGlow = eng::Sprite::create("assets/menuUI/trackPadEffect.png");
+    auto* padGlow = createHudSprite("assets/menuUI/trackPadEffect.png");
     padGlow->setPosition(centre);
     const float w = padGlow->getContentSize().width;
     if (w > 0) padGlow->setScale(pad.width / w);

@@ -14,6 +14,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "scene/GameScene.h"
+#include "scene/RoundRecorder.h"
 #include "scene/ShareImage.h"
 #include "managers/SoundManager.h"
 #include "ui/StarsUI.h"
@@ -53,6 +54,7 @@ eng::EventDispatcher* dispatcher() {
 } // namespace
 
 void GameScene::roundEnded() {
+    RoundRecorder::getInstance()->turnEnded(*_gameField);
     if (!_isGameOver) ++_tally.turns;
     // Tutorial bookkeeping: lessons 2 and 5 also count turn ends.
     if (_tutorialStep == 2) {
@@ -163,6 +165,7 @@ void GameScene::makeGameOver() {
     const RoundRecord record = RoundRecords::recordRound(finished);
     // A daily round whose day is not a real one is never a result.
     if (_roundKind == RoundKind::Daily && !record.dailyResult) _roundKind = RoundKind::Practice;
+    RoundRecorder::getInstance()->roundOver(s, _roundKind, finished.day, record.newRecord, record.dailyResult);
     if (isDaily(_roundKind)) {
         const int result = RoundRecords::dailyResult(_roundDay);
         const int streak = RoundRecords::currentStreak(daily::today());
@@ -215,4 +218,6 @@ void GameScene::shareImageReady() {
             : "I scored " + std::to_string(s) + " Points in Lumora. No one can beat me! ";
     vnd::Share::shareDefault(text, vnd::Links::getWebPageURL(), ShareImage::getInstance()->getFilePath(),
                              nullptr);
+    // The round itself goes beside its picture, for the player to hand on with it.
+    RoundRecorder::getInstance()->exportLastRound();
 }

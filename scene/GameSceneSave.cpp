@@ -7,6 +7,7 @@
 #include "engine/store/UserDefault.h"
 #include "engine/base/Log.h"
 #include "scene/GameScene.h"
+#include "scene/RoundRecorder.h"
 #include "scene/SavedGame.h"
 
 #include <algorithm>
@@ -112,6 +113,8 @@ void GameScene::load() {
 }
 
 void GameScene::restoreRound(const RoundState& round) {
+    // A restored round did not start from a state the recorder saw: it cannot be replayed.
+    RoundRecorder::getInstance()->abandon();
     _restartOnStart = false;
     _gameField->clear();
     setPause(true);

@@ -18,6 +18,8 @@
 #include "managers/SoundManager.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -85,7 +87,7 @@ void GameScene::showTutorialStep(int step) {
 
     switch (step) {
     case 0: {
-        eng::Sprite* picture = eng::Sprite::create("assets/menuUI/tut_0.png");
+        eng::Sprite* picture = createHudSprite("assets/menuUI/tut_0.png");
         picture->setAnchorPoint(eng::Vec2(0.5f, 1.f));
         picture->setPosition(eng::Vec2(0.5f * tw, -0.05f * th));
         picture->setScale(0.25f * th / picture->getContentSize().height);
@@ -197,11 +199,22 @@ void GameScene::showTutorialStep(int step) {
 }
 
 void GameScene::clearTutorial() {
+    std::vector<std::string> pictures;
     for (eng::Node* node : _tutorialNodes) {
         // A picture already fading out keeps its fade; every one removes itself.
         node->runAction(eng::Sequence::create({eng::FadeOut::create(0.3f), eng::RemoveSelf::create()}));
+        auto* sprite = dynamic_cast<eng::Sprite*>(node);
+        if (sprite && sprite->getTexture() && !sprite->getTexture()->getPath().empty())
+            pictures.push_back(sprite->getTexture()->getPath());
     }
     _tutorialNodes.clear();
+    if (pictures.empty()) return;
+    // A lesson's pictures (over a megabyte each) leave the texture cache once their sprites have
+    // faded out and gone, unless the next lesson shows them again or a sheet holds them.
+    runAction(eng::Sequence::create({eng::DelayTime::create(0.5f), eng::CallFunc::create([pictures] {
+                                         for (const std::string& path : pictures)
+                                             eng::TextureCache::getInstance()->removeTextureIfUnused(path);
+                                     })}));
 }
 
 void GameScene::displayDoneSprite() {

@@ -9,6 +9,8 @@ add_library(lumora_scene STATIC
   scene/GameSceneRoundEnd.cpp
   scene/GameSceneTutorial.cpp
   scene/SavedGame.cpp
+  scene/RoundRecorder.cpp
+  scene/ReplayPlayer.cpp
   scene/ShareImage.cpp
 )
 target_include_directories(lumora_scene PUBLIC ${CMAKE_SOURCE_DIR})
@@ -64,4 +66,14 @@ if(LUMORA_BENCH AND benchmark_FOUND)
   add_executable(bench_scene bench/scene_bench.cpp)
   target_compile_definitions(bench_scene PRIVATE LUMORA_BENCH_ASSETS_ROOT="${CMAKE_SOURCE_DIR}")
   target_link_libraries(bench_scene PRIVATE lumora_scene lumora_test_gl benchmark::benchmark)
+endif()
+
+# Recorded rounds played again through the real executable (defined with the desktop build).
+lumora_add_test(e2e_replay_tests
+  SOURCES tests/e2e/ReplayRunTest.cpp
+  LIBS lumora_data)
+if(TARGET e2e_replay_tests)
+  target_compile_definitions(e2e_replay_tests PRIVATE LUMORA_EXECUTABLE="$<TARGET_FILE:lumora>"
+                                                      LUMORA_E2E_DIR="${CMAKE_SOURCE_DIR}/tests/e2e")
+  add_dependencies(e2e_replay_tests lumora)
 endif()

@@ -8,6 +8,7 @@
 #include "Classes/Data/Unlockables.h"
 #include "Classes/Game/GameField.h"
 #include "Classes/Game/GameItem.h"
+#include "Classes/Game/GammaRayEffect.h"
 #include "Classes/Game/Phases.h"
 #include "engine/action/Action.h"
 #include "engine/core/Director.h"
@@ -32,6 +33,9 @@
 #include "vnd/GameCenter.h"
 #include "vnd/ThemeColor.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -178,7 +182,8 @@ bool TitleMenuView::init() {
     // with the texts.
     _dailyIcon = menuSprite("assets/sprites/icon_play.png");
     scaleToWidth(_dailyIcon, 0.04f * H);
-    _dailyIcon->setPosition(0.5f * W, 0.16f * H);
+    // Below the play icon and outside its touch circle (as wide as the icon, about its centre).
+    _dailyIcon->setPosition(0.5f * W, 0.13f * H);
     _dailyIcon->setColor(eng::Color3B(240, 200, 150));
     addChild(_dailyIcon);
 
@@ -214,7 +219,7 @@ bool TitleMenuView::init() {
 
     _dailyLabel = LabelHeader::create("DAILY", 0.02f * H, false);
     _dailyLabel->setColor(eng::Color3B(218, 217, 202));
-    _dailyLabel->setPosition(texts->convertToNodeSpace(eng::Vec2(0.5f * W, 0.122f * H)));
+    _dailyLabel->setPosition(texts->convertToNodeSpace(eng::Vec2(0.5f * W, 0.097f * H)));
     texts->addChild(_dailyLabel);
 
     _stars = StarsUI::create();
@@ -243,7 +248,7 @@ bool TitleMenuView::init() {
                                 "Hold F: faster  \u00b7  P: pause  \u00b7  R: replay  \u00b7  Esc: back",
                                 0.017f * H, false);
         _keyHint->setAlignment(eng::TextHAlignment::CENTER);
-        _keyHint->setPosition(0.5f * W, 0.06f * H);
+        _keyHint->setPosition(0.5f * W, 0.052f * H);
         _keyHint->setColor(ThemeColor("main"));
         _keyHint->setOpacity(150);
         addChild(_keyHint);
@@ -254,6 +259,79 @@ bool TitleMenuView::init() {
     _rankLabel->setVisible(false);
     _phaseLabel->setVisible(false);
     if (_stars) _stars->setVisible(false);
+    return true;
+}
+
+namespace {
+
+// Exact text of a float (hexadecimal), and back.
+void putFloat(std::string& out, float v) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%a ", static_cast<double>(v));
+    out += buffer;
+}
+
+bool takeFloat(const char*& p, float& v) {
+    char* end = nullptr;
+    const double d = std::strtod(p, &end);
+    if (end == p || !std::isfinite(d)) return false;
+    v = static_cast<float>(d);
+    p = end;
+    return true;
+}
+
+bool takeInt(const char*& p, long& v) {
+    char* end = nullptr;
+    v = std::strtol(p, &end, 10);
+    if (end == p) return false;
+    p = end;
+    return true;
+}
+
+GammaRayEffect* glowOf(GameItem* item) {
+    return dynamic_cast<GammaRayEffect*>(item->getChildByTag(GameItem::kEffectTag));
+}
+
+} // namespace
+
+std::string TitleMenuView::getDemoTimingState() const {
+    std::string out;
+    putFloat(out, _board->stepTimer);
+    putFloat(out, _board->stepDuration);
+    out += std::to_string(_board->gameState) + " " + std::to_string(_board->flyingItems.size()) + " ";
+    for (GameItem* item : _board->flyingItems) {
+        out += std::to_string(item->orbitIndex) + " ";
+        GammaRayEffect* glow = glowOf(item);
+        out += glow ? "1 " : "0 ";
+        if (!glow) continue;
+        for (float t : glow->lifeTimers) putFloat(out, t);
+        putFloat(out, glow->burstTimer);
+    }
+    return out;
+}
+
+bool TitleMenuView::setDemoTimingState(const std::string& text) {
+    const char* p = text.c_str();
+    float stepTimer = 0, stepDuration = 0;
+    long state = 0, count = 0;
+    if (!takeFloat(p, stepTimer) || !takeFloat(p, stepDuration) || !takeInt(p, state) || !takeInt(p, count) ||
+        count != static_cast<long>(_board->flyingItems.size()) || _board->outline.empty())
+        return false;
+    for (GameItem* item : _board->flyingItems) {
+        long index = 0, hasGlow = 0;
+        if (!takeInt(p, index) || !takeInt(p, hasGlow) || index < 0) return false;
+        GammaRayEffect* glow = glowOf(item);
+        if ((hasGlow != 0) != (glow != nullptr)) return false;
+        item->orbitIndex = static_cast<int>(index);
+        item->gridPos = _board->outline[static_cast<size_t>(index) % _board->outline.size()];
+        if (!glow) continue;
+        for (float& t : glow->lifeTimers)
+            if (!takeFloat(p, t)) return false;
+        if (!takeFloat(p, glow->burstTimer)) return false;
+    }
+    _board->stepTimer = stepTimer;
+    _board->stepDuration = stepDuration;
+    _board->gameState = static_cast<int>(state);
     return true;
 }
 

@@ -42,6 +42,12 @@ public:
 
     // Refreshes the texts from the settings store; called each time the menu comes back into view.
     void willBecomeVisible();
+    // What of the demo board decides when it draws from the game's random sequence while a round
+    // is played behind it: its step timing, its items' places on the rim, the gamma-ray glow's
+    // timers. As text, exactly; and put back (false when the text does not fit this board). A
+    // round watched again starts with the menu drawing as it did when the round was recorded.
+    std::string getDemoTimingState() const;
+    bool setDemoTimingState(const std::string& text);
     // Shows each unlockable's bright picture once it is unlocked, its locked picture before.
     void unlockablesChanged();
     // Pushes the detail card of unlockable `item` (0 … 5).

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config git
   libsdl2-dev libgles-dev libegl-dev libopenal-dev libstb-dev libtinyxml2-dev libsqlite3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libspng-dev libpng-dev
   libegl-mesa0 libgl1-mesa-dri fontconfig fonts-dejavu-core xdg-utils)
 if [ "${1:-}" = "--tests" ]; then
   # desktop-file-utils and appstream: the install test validates the desktop entry

@@ -11,4 +11,8 @@ void Share::shareDefault(const std::string& text, const std::string& link, const
     if (called && delegate != nullptr) delegate->didShare(0);
 }
 
+bool Share::exportFile(const std::string& path, const std::string& name) {
+    return JNICaller::getClass(kClassName)->callStaticVoidMethod("exportFile", kExportSignature, {path, name});
+}
+
 } // namespace vnd

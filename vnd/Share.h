@@ -1,5 +1,5 @@
 #pragma once
-// Hands a text, a link and a picture to the platform's share function.
+// Hands a text, a link and a picture to the platform's share function, and files to keep.
 #include <string>
 
 namespace vnd {
@@ -18,7 +18,13 @@ public:
     static void shareDefault(const std::string& text, const std::string& link, const std::string& imagePath,
                              ShareDelegate* delegate = nullptr);
 
+    // Hands a file (a replay) to the platform to keep where the user finds it, under `name`: on the
+    // desktop beside the shared pictures, in a browser as a download. False when the platform has
+    // no such function.
+    static bool exportFile(const std::string& path, const std::string& name);
+
     static constexpr const char* kClassName = "com.vendel.links.Share";
+    static constexpr const char* kExportSignature = "(Ljava/lang/String;Ljava/lang/String;)V";
     static constexpr const char* kShareSignature =
         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V";
 };

@@ -9,7 +9,7 @@ namespace {
 
 constexpr uint8_t kMagic[4] = {'L', 'M', 'R', 'P'};
 // A name or value of the start entries, or the day: short texts, never a megabyte.
-constexpr uint64_t kMaxText = 256;
+constexpr uint64_t kMaxText = 1024;
 constexpr uint64_t kMaxStartEntries = 64;
 // Ten hours of play at 60 frames a second: past that a count is damage, not a round.
 constexpr uint64_t kMaxFrames = 60ull * 60 * 60 * 10;

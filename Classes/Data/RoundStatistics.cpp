@@ -1,5 +1,6 @@
 #include "Classes/Data/RoundStatistics.h"
 
+#include "Classes/Data/DailyRound.h"
 #include "Classes/Data/RoundRecords.h"
 
 #include <algorithm>
@@ -82,5 +83,17 @@ RoundStatistics RoundStatistics::compute(const std::vector<HistoryRound>& rounds
 }
 
 RoundStatistics RoundStatistics::current() {
-    return compute(RoundHistory::rounds(), RoundHistory::totals(), DailyRecords::get(), RoundHistory::now());
+    // The days end on the day this run plays (a date given on the command line or the page), the
+    // one the title menu's entry and the game over's streak go by; its noon when not the clock's.
+    std::time_t now = RoundHistory::now();
+    const std::string today = daily::today();
+    if (!today.empty() && today != RoundHistory::isoDay(now)) {
+        std::tm tm{};
+        tm.tm_year = std::stoi(today.substr(0, 4)) - 1900;
+        tm.tm_mon = std::stoi(today.substr(5, 2)) - 1;
+        tm.tm_mday = std::stoi(today.substr(8, 2));
+        tm.tm_hour = 12;
+        now = timegm(&tm);
+    }
+    return compute(RoundHistory::rounds(), RoundHistory::totals(), DailyRecords::get(), now);
 }

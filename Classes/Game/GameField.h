@@ -8,6 +8,7 @@
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -109,6 +110,10 @@ public:
     // Empties the board and resets score, phase, movement state and timers (lives and gravity
     // waves stay).
     void clear();
+    // A checksum of what the rules see (the resting, orbiting and flying items with their types,
+    // colours and cells, the score, lives, gravity waves, phase and movement state), none of the
+    // drawing: two boards that play on the same way hash the same.
+    uint64_t stateHash() const;
     // Shows the resting items of another board, not animated.
     void copy(const GameField& other);
 

@@ -3,6 +3,7 @@ add_library(lumora_board STATIC
   Classes/Game/GameField.cpp
   Classes/Game/GameFieldMovement.cpp
   Classes/Game/GameFieldReactions.cpp
+  Classes/Game/GameFieldHash.cpp
   Classes/Game/GameFieldHelper.cpp
 )
 target_include_directories(lumora_board PUBLIC ${CMAKE_SOURCE_DIR})

@@ -143,4 +143,33 @@ std::string DesktopShare::share(const std::string& text, const std::string& link
     return picturePath;
 }
 
+std::string DesktopShare::exportFile(const std::string& path, const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos || name[0] == '.') {
+        ENG_ERROR("export failed: %s is no file name", printableForLog(name).c_str());
+        return "";
+    }
+    std::vector<uint8_t> bytes;
+    if (!readFile(path, bytes) || bytes.empty()) {
+        ENG_ERROR("export failed: cannot read %s", printableForLog(path).c_str());
+        return "";
+    }
+    const std::string dir = _options.picturesDir.empty() ? resolvePicturesDir() : _options.picturesDir;
+    if (dir.empty() || dir[0] != '/' || !makeDirectories(dir)) {
+        ENG_ERROR("export failed: no pictures folder (%s)", printableForLog(dir).c_str());
+        return "";
+    }
+    const size_t dot = name.rfind('.');
+    const std::string stem = withoutTrailingSlashes(dir) + "/" + name.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+    std::string target = stem + extension;
+    for (int n = 2; exists(target); ++n)
+        target = stem + "-" + std::to_string(n) + extension;
+    if (!eng::FileUtils::getInstance()->writeDataToFile(bytes, target)) {
+        ENG_ERROR("export failed: cannot write %s", target.c_str());
+        return "";
+    }
+    ENG_LOG("export: saved %s", target.c_str());
+    return target;
+}
+
 } // namespace desktop

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's share function: the picture is copied into the user's pictures folder with the
-// text and link in a .txt beside it, and the picture is opened with the desktop's opener.
+// text and link in a .txt beside it, and the picture is opened with the desktop's opener. Files
+// exported (replays) go to the same folder.
 #include "desktop/services/ProcessLauncher.h"
 
 #include <functional>
@@ -26,6 +27,10 @@ public:
 
     // Returns the saved picture's path, or "" when something failed (each failure is logged).
     std::string share(const std::string& text, const std::string& link, const std::string& imagePath);
+    // Copies a file (a replay) into the pictures folder as `name`, beside the shared pictures (a
+    // "-2", "-3" … before the extension when the name is taken). Returns the copy's path, or ""
+    // when something failed (logged). A name with a folder in it is refused.
+    std::string exportFile(const std::string& path, const std::string& name);
 
 private:
     Options _options;

@@ -5,6 +5,7 @@
 #include "engine/base/Singletons.h"
 #include "engine/store/FileUtils.h"
 #include "engine/core/GLView.h"
+#include "engine/app/InputObserver.h"
 #include "engine/app/InputSource.h"
 #include "engine/app/Platform.h"
 #include "engine/store/UserDefault.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -187,6 +189,8 @@ bool AppCore::launch() {
         return fail(1);
     }
     _input = _app.getInputSource();
+    _observer = _app.getInputObserver();
+    if (_observer) _touches.setObserver([this](const InputRecord& record) { tell(record); });
     return true;
 }
 
@@ -244,10 +248,13 @@ bool AppCore::frame() {
     if (_ended) return false;
     ++_frame;
     const double frameStart = _platform.hasClock() ? _platform.now() : 0;
+    if (_observer) _observer->frameBegins(_frame);
     _platform.pollEvents(*this);
     deliverScriptEvents();
     deliverSourceEvents();
-    const bool drawn = stepAndDraw(nextFrameTime(frameStart));
+    const double dt = nextFrameTime(frameStart);
+    if (_observer) _observer->frameStepping(_frame, dt);
+    const bool drawn = stepAndDraw(dt);
     const bool last = isLastFrame();
     takeScreenshots(last);
     if (drawn) _platform.present();
@@ -297,11 +304,20 @@ bool AppCore::deliver(const ScriptEvent& e) {
 
 double AppCore::nextFrameTime(double frameStart) {
     double dt = kFixedStep;
-    // A run played by an input source is reproducible like a scripted one.
-    if (!_options.isFixedStep() && !_input && _platform.hasClock() && _frame > 1)
-        dt = std::clamp(frameStart - _previousStart, 0.0, kMaxStep);
+    double given = 0;
+    if (_input && _input->frameTime(_frame, given) && std::isfinite(given)) {
+        dt = std::clamp(given, 0.0, kMaxStep);
+    } else if (!_options.isFixedStep() && !_input && _platform.hasClock() && _frame > 1) {
+        // A run played by an input source is reproducible like a scripted one. A measured frame
+        // is kept to whole microseconds, so that a recording of it steps exactly the same again.
+        dt = std::round(std::clamp(frameStart - _previousStart, 0.0, kMaxStep) * 1e6) / 1e6;
+    }
     _previousStart = frameStart;
     return dt;
+}
+
+void AppCore::tell(const InputRecord& record) {
+    if (_observer) _observer->inputEvent(_frame, record);
 }
 
 bool AppCore::stepAndDraw(double dt) {
@@ -339,12 +355,21 @@ void AppCore::takeScreenshots(bool last) {
 // ---- what the back end reports -----------------------------------------------------------------
 
 void AppCore::key(EventKeyboard::KeyCode code, bool pressed) {
+    if (_observer) {
+        InputRecord record;
+        record.kind = pressed ? InputRecord::Kind::KeyDown : InputRecord::Kind::KeyUp;
+        record.key = code;
+        tell(record);
+    }
     EventKeyboard event(code, pressed);
     Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
 }
 
 bool AppCore::enterBackground() {
     if (_inBackground) return false;
+    InputRecord record;
+    record.kind = InputRecord::Kind::Background;
+    tell(record);
     _inBackground = true;
     _touches.cancelAll();
     _app.applicationDidEnterBackground();
@@ -353,6 +378,9 @@ bool AppCore::enterBackground() {
 
 bool AppCore::enterForeground() {
     if (!_inBackground) return false;
+    InputRecord record;
+    record.kind = InputRecord::Kind::Foreground;
+    tell(record);
     _inBackground = false;
     _app.applicationWillEnterForeground();
     return true;
@@ -475,6 +503,9 @@ void AppCore::shutDown() {
     }
     // Every other singleton, newest first: the game's managers, the audio engine, and last the
     // settings store (what the game flushed is committed; nothing else is written).
+    // The game's observer went with them.
+    _observer = nullptr;
+    _touches.setObserver(nullptr);
     Singletons::resetAll();
     _platform.shutDown();
 }

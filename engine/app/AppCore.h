@@ -18,6 +18,7 @@ namespace eng {
 
 class Application;
 class GLView;
+class InputObserver;
 class InputSource;
 class Platform;
 class Renderer;
@@ -51,6 +52,7 @@ public:
     // the same way.
     bool takesPlatformInput() const { return !_hasScript && !_input; }
     TouchTracker& getTouches() { return _touches; }
+    // A key of the platform (or the script's back key): told to the observer, then dispatched.
     void key(EventKeyboard::KeyCode code, bool pressed);
     // Background and foreground come in pairs: a second call of either changes nothing and
     // returns false.
@@ -86,6 +88,7 @@ private:
     // One event of the script or the input source; false when it does not fit the state.
     bool deliver(const ScriptEvent& e);
     double nextFrameTime(double frameStart);
+    void tell(const InputRecord& record);
     bool stepAndDraw(double dt);
     bool isLastFrame();
     void takeScreenshots(bool last);
@@ -101,7 +104,8 @@ private:
     RunOptions _options;
     InputScript _script;
     bool _hasScript = false;
-    InputSource* _input = nullptr; // the application's
+    InputSource* _input = nullptr;       // the application's
+    InputObserver* _observer = nullptr; // the application's
     TouchTracker _touches;
     GLView* _view = nullptr; // retained
     Renderer* _renderer = nullptr;

@@ -22,6 +22,13 @@ public:
         (void)event;
         (void)fits;
     }
+    // The time frame `frame` steps by, in seconds, when the source says (a recorded run plays its
+    // frames as they were); false: the core's own (the fixed step).
+    virtual bool frameTime(int frame, double& dt) {
+        (void)frame;
+        (void)dt;
+        return false;
+    }
     // True once the source has done what it was for: that frame is the run's last.
     virtual bool isFinished() const { return false; }
 };

@@ -14,6 +14,16 @@ void deliver(EventTouch::EventCode code, Touch* touch) {
 
 } // namespace
 
+void TouchTracker::tell(InputRecord::Kind kind, int id, const Vec2& point) {
+    if (!_observer) return;
+    InputRecord record;
+    record.kind = kind;
+    record.touchId = id;
+    record.x = point.x;
+    record.y = point.y;
+    _observer(record);
+}
+
 TouchTracker::~TouchTracker() {
     for (auto& [id, touch] : _touches)
         touch->release();
@@ -28,6 +38,7 @@ int TouchTracker::freeId(int preferred) const {
 
 bool TouchTracker::down(int id, const Vec2& point) {
     if (id < 0 || id >= kMaxTouches || isDown(id)) return false;
+    tell(InputRecord::Kind::TouchDown, id, point);
     Touch* touch = Touch::create(id, point);
     touch->retain();
     _touches[id] = touch;
@@ -39,6 +50,7 @@ bool TouchTracker::move(int id, const Vec2& point) {
     auto it = _touches.find(id);
     if (it == _touches.end()) return false;
     if (it->second->getLocation() == point) return true; // nothing moved; listeners need not hear of it
+    tell(InputRecord::Kind::TouchMove, id, point);
     it->second->setTouchInfo(id, point);
     deliver(EventTouch::EventCode::MOVED, it->second);
     return true;
@@ -48,6 +60,7 @@ bool TouchTracker::up(int id, const Vec2& point) {
     auto it = _touches.find(id);
     if (it == _touches.end()) return false;
     Touch* touch = it->second;
+    tell(InputRecord::Kind::TouchUp, id, point);
     // Off the list first: a listener may start a new touch loop from inside the callback.
     _touches.erase(it);
     touch->setTouchInfo(id, point);
@@ -60,6 +73,7 @@ bool TouchTracker::cancel(int id) {
     auto it = _touches.find(id);
     if (it == _touches.end()) return false;
     Touch* touch = it->second;
+    tell(InputRecord::Kind::TouchCancel, id, touch->getLocation());
     _touches.erase(it);
     deliver(EventTouch::EventCode::CANCELLED, touch);
     touch->release();
@@ -71,6 +85,7 @@ void TouchTracker::cancelAll() {
     touches.swap(_touches);
     _platformIds.clear();
     for (auto& [id, touch] : touches) {
+        tell(InputRecord::Kind::TouchCancel, id, touch->getLocation());
         deliver(EventTouch::EventCode::CANCELLED, touch);
         touch->release();
     }

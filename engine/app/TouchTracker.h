@@ -2,9 +2,11 @@
 // Keeps one Touch object per finger for as long as it is down, so that listeners see the right
 // start and previous locations, and delivers each phase through the event dispatcher. Finger ids
 // are small numbers: the mouse is finger 0 when it is free, other fingers take the lowest free id.
+#include "engine/app/InputObserver.h"
 #include "engine/base/Math.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 namespace eng {
@@ -33,11 +35,17 @@ public:
     // Cancels every finger that is down (the application lost the screen).
     void cancelAll();
 
+    // Told of every phase that is delivered, just before the listeners hear of it.
+    void setObserver(std::function<void(const InputRecord&)> observer) { _observer = std::move(observer); }
+
     // Platform finger ids (64-bit, arbitrary) to our small ids.
     int idForPlatformFinger(int64_t finger, bool create);
     void forgetPlatformFinger(int64_t finger);
 
 private:
+    void tell(InputRecord::Kind kind, int id, const Vec2& point);
+
+    std::function<void(const InputRecord&)> _observer;
     std::map<int, Touch*> _touches; // retained
     std::map<int64_t, int> _platformIds;
 };

@@ -3,6 +3,7 @@
 // for a seed (--seed, the page's ?seed=); the game's start-up applies it once, or the time in
 // seconds when none was asked. Whatever seeds the sequence later (a restored, a daily or a
 // replayed round) seeds it here too, so the seed in use is always the one this says.
+#include <cstdint>
 #include <optional>
 
 namespace eng {
@@ -18,6 +19,11 @@ public:
     static long applyStart();
     // Seeds the sequence with exactly `seed`.
     static void apply(long seed);
+    // The generator's whole 48-bit state (seed48's three words), read without changing it, and put
+    // back: a recorded round starts from exactly the state it started from. Putting a state back
+    // is no seeding; the seed last applied stays what getApplied says.
+    static void getState(uint16_t state[3]);
+    static void setState(const uint16_t state[3]);
     // The seed last applied; none before the first.
     static std::optional<long> getApplied();
 };

@@ -5,6 +5,7 @@
 
 namespace eng {
 
+class InputObserver;
 class InputSource;
 
 class Application {
@@ -27,6 +28,10 @@ public:
     // core then delivers its events every frame and ignores the platform's touches and keys, as
     // for a script. nullptr (the default): none. The application keeps ownership.
     virtual InputSource* getInputSource() { return nullptr; }
+    // Told of every input event that reaches the game and of every frame's time (a recorder of
+    // the rounds), asked for once the game has launched. nullptr (the default): none. The
+    // application keeps ownership.
+    virtual InputObserver* getInputObserver() { return nullptr; }
 
     // Two-letter language code of the device ("en" when unknown), from LC_ALL / LC_MESSAGES / LANG.
     std::string getCurrentLanguageCode() const;

@@ -98,6 +98,15 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
+bool TextureCache::removeTextureIfUnused(const std::string& path) {
+    auto it = _textures.find(path);
+    if (it == _textures.end()) it = _textures.find(keyFor(path));
+    if (it == _textures.end() || it->second->getReferenceCount() != 1) return false;
+    it->second->release();
+    _textures.erase(it);
+    return true;
+}
+
 void TextureCache::deferDecodingToNextFrame() {
     _deferring = true;
     PictureDecoder::holdBackground(true);

@@ -18,6 +18,9 @@ public:
     void removeTextureForKey(const std::string& path);
     // Drops every texture that nothing but the cache holds.
     void removeUnusedTextures();
+    // Drops the picture of `path` if nothing but the cache holds it (a screen's own picture once the
+    // screen has gone); true when it went.
+    bool removeTextureIfUnused(const std::string& path);
     void removeAllTextures();
     size_t getTextureCount() const { return _textures.size(); }
     // Uploads about `maxBytes` of one picture (of at most 4 MB) whose pixels the decoder has ready,

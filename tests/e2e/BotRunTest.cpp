@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +133,43 @@ TEST_F(BotRunTest, SeededRoundsPlayTheTutorialThroughAndEachEndsInAGameOverAndAR
     EXPECT_EQ(settings->getIntegerForKey("high_score", 0), best);
     EXPECT_EQ(settings->getIntegerForKey("high_phase", 0) + 1, highPhase);
     EXPECT_EQ(settings->getIntegerForKey("prev_score", 0), number(rows.back(), "score"));
+}
+
+// Three seeded rounds from a fresh data folder in a real (offscreen) window: the start slide into
+// the first lesson and the lessons, an object found and its notice over play, the game-over panel
+// with its unlock banners, and the replays between. Every frame stays within the renderer's budget
+// of 12 draw calls; the game-over panel with a banner over it is held at 13 (its own pictures are
+// files of their own).
+TEST_F(BotRunTest, EveryFrameOfASeededBotGameStaysWithinItsDrawCalls) {
+    ASSERT_EQ(play("draws", {"--bot", "3", "--seed", "7", "--stats", file("draws-stats.csv")}, "sdl"), 0)
+        << readText(dir / "draws.err");
+    ASSERT_EQ(report("draws").size(), 3u);
+    EXPECT_EQ(number(report("draws")[0], "tutorial"), 1) << "a fresh data folder starts with the lessons";
+
+    std::istringstream in(readText(dir / "draws-stats.csv"));
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    ASSERT_EQ(line, "frame,cpu_ms,wall_ms,draw_calls,quads,texture_bytes,screen");
+    const std::map<std::string, int> budget = {{"game_over", 13}};
+    std::map<std::string, int> frames, most;
+    while (std::getline(in, line)) {
+        int frame = 0, drawCalls = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%*f,%*f,%d", &frame, &drawCalls), 2) << line;
+        const std::string screen = line.substr(line.rfind(',') + 1);
+        ++frames[screen];
+        most[screen] = std::max(most[screen], drawCalls);
+        const auto it = budget.find(screen);
+        EXPECT_LE(drawCalls, it == budget.end() ? 12 : it->second) << line;
+    }
+    for (const char* screen : {"title", "game", "game_over"}) {
+        EXPECT_GT(frames[screen], 0) << screen;
+        EXPECT_GT(most[screen], 0) << screen;
+    }
+    // What put notices and banners on screen: an object found, the specials announced, two items
+    // unlocked at a game over.
+    eng::UserDefault::setStorePath(file("draws-data") + "/settings.sqlite");
+    for (const char* key : {"object_unlocked_2", "supernova_unlocked", "unlocked_item_0", "unlocked_item_1"})
+        EXPECT_TRUE(eng::UserDefault::getInstance()->getBoolForKey(key, false)) << key;
 }
 
 // The numbers of one field in each object of an exported history, in order.

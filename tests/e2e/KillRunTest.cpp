@@ -3,13 +3,15 @@
 // saved: a readable settings store, a best score that never went down, a saved-game flag that
 // always has a whole saved round behind it, and that round restored by the restart; the history
 // counts each finished round once or not at all (one row per round, numbered without a gap or a
-// repeat, the newest the last round recorded) and none of its counts ever goes down.
+// repeat, the newest the last round recorded) and none of its counts ever goes down; a kept replay
+// beside the records always whole (it decodes), the best one never over the record.
 //
 // LUMORA_KILLS sets the number of kills (500 by default, fewer under the sanitizers),
 // LUMORA_KILL_CHAINS the number of independent data folders played side by side, and
 // LUMORA_KILL_SEED the seed of the scripts and kill delays (printed by every run; the moment a
 // kill lands still depends on the machine's timing), LUMORA_KILL_DIR the folder of the chains'
 // data folders (kept there when a kill fails).
+#include "Classes/Data/ReplayFile.h"
 #include "Classes/Data/RoundHistory.h"
 #include "engine/store/UserDefault.h"
 #include "scene/SavedGame.h"
@@ -413,6 +415,7 @@ struct ChainResult {
     int restoresChecked = 0; // kills after which a saved round was flagged and the restart resumed it
     int afterSave = 0;       // kills that came after the killed run had saved a round
     int midWrite = 0;        // kills that left a whole-file write's temporary behind
+    int replaysSeen = 0;     // kept replays found whole after a kill
     int bestRaised = 0;      // kills after which the best score was higher than before
     int best = 0;
     int roundsCounted = 0; // finished rounds in the history at the end
@@ -616,6 +619,24 @@ private:
                         (left.hasSavedGame ? "exists" : "does not exist") + ": " + saved);
             return true;
         }
+        // A kept replay is whole whenever it is there, and the best one never beats the record (the
+        // record is committed first; a kill between the two leaves the previous best replay).
+        for (const char* name : {"replay_last.lmr", "replay_best.lmr"}) {
+            if (!fs::exists(snapshot() / name)) continue;
+            const std::string bytes = e2e::readText(snapshot() / name);
+            std::string error;
+            const auto r = replay::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error);
+            if (!r) {
+                fail(k, std::string(name) + " is not whole: " + error);
+                return true;
+            }
+            ++_result.replaysSeen;
+            if (std::string(name) == "replay_best.lmr" && r->finalScore > left.highScore) {
+                fail(k, "the best round's replay scores " + std::to_string(r->finalScore) + ", over the record " +
+                            std::to_string(left.highScore));
+                return true;
+            }
+        }
         if (fs::exists(snapshot() / "shareImage.png")) {
             e2e::Picture picture;
             if (!e2e::loadPicture(snapshot() / "shareImage.png", picture)) {
@@ -744,6 +765,7 @@ TEST(KillRunTest, GameKilledWhilePlayingRestartsWithEverythingSaved) {
         total.midWrite += r.midWrite;
         total.afterSave += r.afterSave;
         total.bestRaised += r.bestRaised;
+        total.replaysSeen += r.replaysSeen;
         total.best = std::max(total.best, r.best);
         total.roundsCounted += r.roundsCounted;
         total.leftoverTemporaries += r.leftoverTemporaries;
@@ -754,9 +776,10 @@ TEST(KillRunTest, GameKilledWhilePlayingRestartsWithEverythingSaved) {
         "runs played to their end); "
         "%d kills came after the run had saved a round, %d during a whole-file write; %d restarts "
         "resumed a saved round; the best score rose after %d kills (highest %d); %d finished rounds in "
-        "the histories; %d temporary files left\n",
+        "the histories; %d temporary files left; %d kept replays found whole\n",
         total.kills, seconds, total.selfExits, total.playedToTheEnd, total.afterSave, total.midWrite,
-        total.restoresChecked, total.bestRaised, total.best, total.roundsCounted, total.leftoverTemporaries);
+        total.restoresChecked, total.bestRaised, total.best, total.roundsCounted, total.leftoverTemporaries,
+        total.replaysSeen);
     EXPECT_EQ(total.kills, kills);
     // The play must reach what the kills are meant to hit: saved rounds to resume.
     EXPECT_GT(total.restoresChecked, 0);

@@ -157,10 +157,16 @@ TEST_F(RoundRunTest, LostRoundShowsGameOverAndTheShareLeavesThePicture) {
     EXPECT_EQ(shared.height, 400);
     EXPECT_NE(readText(dir / "stdout.txt").find("SAVED IMAGE\n"), std::string::npos);
 
-    // The desktop's share keeps a copy of the picture with the text beside it.
-    std::vector<fs::path> pictures, texts;
-    for (const auto& entry : fs::directory_iterator(dir / "pictures"))
-        (entry.path().extension() == ".png" ? pictures : texts).push_back(entry.path());
+    // The desktop's share keeps a copy of the picture with the text beside it, and the round's
+    // replay under the round's name.
+    std::vector<fs::path> pictures, texts, replays;
+    for (const auto& entry : fs::directory_iterator(dir / "pictures")) {
+        const fs::path ext = entry.path().extension();
+        (ext == ".png" ? pictures : ext == ".lmr" ? replays : texts).push_back(entry.path());
+    }
+    ASSERT_EQ(replays.size(), 1u);
+    EXPECT_EQ(replays[0].filename(), "lumora-round-" + std::to_string(score) + ".lmr");
+    EXPECT_EQ(readText(replays[0]), readText(data() / "replay_last.lmr"));
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(readText(pictures[0]), readText(data() / "shareImage.png"));
     ASSERT_EQ(texts.size(), 1u);

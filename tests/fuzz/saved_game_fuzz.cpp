@@ -15,6 +15,7 @@
 #include "scene/AppDelegate.h"
 #include "managers/GameManager.h"
 #include "scene/GameScene.h"
+#include "tests/unit/scene/GameSceneTestAccess.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,9 +55,9 @@ bool restore(GameScene* scene, const std::string& text) {
     if (!f) abort();
     fwrite(text.data(), 1, text.size(), f);
     fclose(f);
-    scene->_restartOnStart = true;
+    fieldsOf(scene)._restartOnStart = true;
     scene->load();
-    return !scene->_restartOnStart;
+    return !fieldsOf(scene)._restartOnStart;
 }
 
 std::string saved(GameScene* scene) {
@@ -85,10 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static GameScene* scene = startScene();
     const std::string text(reinterpret_cast<const char*>(data), size);
     if (restore(scene, text)) {
-        checkBoard(scene->_gameField);
+        checkBoard(scene->getGameField());
         const std::string once = saved(scene);
         if (!restore(scene, once)) __builtin_trap();
-        checkBoard(scene->_gameField);
+        checkBoard(scene->getGameField());
         if (saved(scene) != once) __builtin_trap();
     }
     eng::AutoreleasePool::getInstance()->clear();

@@ -53,6 +53,16 @@ TEST_F(Textures, CacheSharesDropsUnusedAndRemembersFailures) {
     Sprite* user = Sprite::createWithTexture(tb);
     user->retain();
     AutoreleasePool::getInstance()->clear();
+    // One picture by its path: only when the cache alone holds it.
+    EXPECT_FALSE(cache->removeTextureIfUnused(b));
+    EXPECT_EQ(cache->getTextureForKey(b), tb);
+    EXPECT_FALSE(cache->removeTextureIfUnused(dir + "/none.png"));
+    const std::string c = picture("c.png", 2, 2, RED);
+    ASSERT_NE(cache->addImage(c), nullptr);
+    AutoreleasePool::getInstance()->clear();
+    EXPECT_TRUE(cache->removeTextureIfUnused(c));
+    EXPECT_EQ(cache->getTextureForKey(c), nullptr);
+
     cache->removeUnusedTextures(); // `a` is held by the cache alone
     EXPECT_EQ(cache->getTextureForKey(a), nullptr);
     EXPECT_EQ(cache->getTextureForKey(b), tb);

@@ -485,7 +485,7 @@ test("two loads with one seed give one board, another seed another", limit, asyn
 // The daily entry through real touches: the page's ?date= gives the day; two loads of one day with
 // other seeds start the same round (the eight planets and the first pattern), another day another.
 test("the daily entry starts the day's round, the same for any seed, another on another day", limit, async () => {
-  const dailyEntry = { x: 0.5 * W, y: 0.16 * H };
+  const dailyEntry = { x: 0.5 * W, y: 0.13 * H };
   const boardOf = async (seed, date) => {
     const context = await browser.newContext(phone);
     const page = await newPhonePage(context);

@@ -52,6 +52,21 @@ EM_JS(void, sharePicture, (const char* textPtr, const char* linkPtr, const uint8
 });
 // clang-format on
 
+// A file the game hands over to keep (a replay), as a download under its name.
+// clang-format off
+EM_JS(void, downloadFile, (const char* namePtr, const uint8_t* bytes, int size), {
+    var blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type: "application/octet-stream"});
+    var a = document.createElement("a");
+    a.href = URL.createObjectURL(blob);
+    a.download = UTF8ToString(namePtr);
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function() { URL.revokeObjectURL(a.href); }, 10000);
+    Module.lumoraLastExport = a.download;
+});
+// clang-format on
+
 bool stringArg(const std::vector<eng::NativeValue>& args, size_t i, std::string& out) {
     if (i >= args.size() || !std::holds_alternative<std::string>(args[i])) return false;
     out = std::get<std::string>(args[i]);
@@ -86,6 +101,22 @@ void registerWebServices() {
                 return eng::NativeValue{};
             }
             sharePicture(text.c_str(), link.c_str(), png.data(), (int)png.size());
+            return eng::NativeValue{};
+        });
+    registry->registerStaticMethod(
+        vnd::Share::kClassName, "exportFile", vnd::Share::kExportSignature, [](const Args& args) {
+            std::string path, name;
+            if (!stringArg(args, 0, path) || !stringArg(args, 1, name) || name.empty() ||
+                name.find('/') != std::string::npos) {
+                ENG_WARN("export: called with wrong arguments");
+                return eng::NativeValue{};
+            }
+            const std::vector<uint8_t> bytes = eng::FileUtils::getInstance()->getDataFromFile(path);
+            if (bytes.empty()) {
+                ENG_WARN("export: nothing at %s", vnd::printableForLog(path).c_str());
+                return eng::NativeValue{};
+            }
+            downloadFile(name.c_str(), bytes.data(), (int)bytes.size());
             return eng::NativeValue{};
         });
 }

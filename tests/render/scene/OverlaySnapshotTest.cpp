@@ -72,7 +72,7 @@ protected:
         gl->setSize(w, h);
         gl->renderer()->setViewport(w, h, eng::Size(540, 960));
     }
-    OverlayManagerView* presenter() const { return scene->_overlayPresenter; }
+    OverlayManagerView* presenter() const { return fieldsOf(scene)._overlayPresenter; }
     Shot shoot() {
         gl->render(eng::Director::getInstance()->getRunningScene());
         return {gl->readAll(), gl->renderer()->getFrameStats().drawCalls};
@@ -149,7 +149,7 @@ protected:
             }
             closeAll();
             EXPECT_FALSE(presenter()->isShowingSnapshot()) << "live again once the overlay is gone";
-            EXPECT_TRUE(scene->_gameLayer->isVisible() || scene->_titleMenu->isVisible());
+            EXPECT_TRUE(scene->getGameLayer()->isVisible() || scene->getTitleMenu()->isVisible());
         }
     }
 
@@ -163,17 +163,17 @@ TEST_F(OverlaySnapshot, EachOverlayOverTheTitleMenu) {
     step(30);
     // The demo board's pieces drawn above the presenter's place come and go: the hide may be live.
     expectEachOverlayPictured("title menu", false);
-    EXPECT_TRUE(scene->_titleMenu->isVisible());
+    EXPECT_TRUE(scene->getTitleMenu()->isVisible());
 }
 
 TEST_F(OverlaySnapshot, EachOverlayOverAPausedGame) {
     ASSERT_NE(startRound(), nullptr);
     scene->setPause(true);
     stepSeconds(1.f);
-    ASSERT_FALSE(scene->_titleMenu->isVisible());
+    ASSERT_FALSE(scene->getTitleMenu()->isVisible());
     expectEachOverlayPictured("paused game", true);
-    EXPECT_TRUE(scene->_gameLayer->isVisible());
-    EXPECT_FALSE(scene->_titleMenu->isVisible()) << "a sibling hidden before stays hidden";
+    EXPECT_TRUE(scene->getGameLayer()->isVisible());
+    EXPECT_FALSE(scene->getTitleMenu()->isVisible()) << "a sibling hidden before stays hidden";
 }
 
 TEST_F(OverlaySnapshot, APictureIsTakenInPixelsAgainAfterAResizeAndAfterTheBackground) {
@@ -196,7 +196,7 @@ TEST_F(OverlaySnapshot, APictureIsTakenInPixelsAgainAfterAResizeAndAfterTheBackg
     ASSERT_TRUE(presenter()->isShowingSnapshot());
     send("leavesApp");
     EXPECT_FALSE(presenter()->isShowingSnapshot());
-    EXPECT_TRUE(scene->_titleMenu->isVisible());
+    EXPECT_TRUE(scene->getTitleMenu()->isVisible());
     step();
     EXPECT_TRUE(presenter()->isShowingSnapshot()) << "pictured again on the first step back";
 }
@@ -287,7 +287,7 @@ protected:
     eng::Sprite* menuPicture() const {
         for (eng::Node* child : scene->getChildren())
             if (auto* sprite = dynamic_cast<eng::Sprite*>(child);
-                sprite && sprite->getLocalZOrder() == scene->_titleMenu->getLocalZOrder())
+                sprite && sprite->getLocalZOrder() == scene->getTitleMenu()->getLocalZOrder())
                 return sprite;
         return nullptr;
     }
@@ -302,7 +302,7 @@ protected:
             most = std::max(most, shoot().drawCalls);
             if (menuPicture()) {
                 ++pictured;
-                EXPECT_FALSE(scene->_titleMenu->isVisible()) << "frame " << frame;
+                EXPECT_FALSE(scene->getTitleMenu()->isVisible()) << "frame " << frame;
                 EXPECT_STREQ(eng::Node::findTopScreenName(eng::Director::getInstance()->getRunningScene()),
                              "title")
                     << "the picture is the menu on the screen";
@@ -322,12 +322,12 @@ TEST_F(MenuSlide, TheTitleMenuSlidesAsOnePictureBothWays) {
     ASSERT_NE(launch(), nullptr);
     step(30);
     expectSlideOverPicture("startGame");
-    EXPECT_FALSE(scene->_titleMenu->isVisible());
-    EXPECT_TRUE(scene->_gameLayer->isVisible());
-    EXPECT_EQ(scene->_titleMenu->getPosition(), eng::Vec2(-540, 0));
+    EXPECT_FALSE(scene->getTitleMenu()->isVisible());
+    EXPECT_TRUE(scene->getGameLayer()->isVisible());
+    EXPECT_EQ(scene->getTitleMenu()->getPosition(), eng::Vec2(-540, 0));
 
     expectSlideOverPicture("goToMenu");
-    EXPECT_TRUE(scene->_titleMenu->isVisible());
-    EXPECT_FALSE(scene->_gameLayer->isVisible());
-    EXPECT_EQ(scene->_titleMenu->getPosition(), eng::Vec2(0, 0));
+    EXPECT_TRUE(scene->getTitleMenu()->isVisible());
+    EXPECT_FALSE(scene->getGameLayer()->isVisible());
+    EXPECT_EQ(scene->getTitleMenu()->getPosition(), eng::Vec2(0, 0));
 }

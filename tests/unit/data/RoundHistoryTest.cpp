@@ -1,8 +1,10 @@
 // The player's history: a finished round's row with every field, in the commit of the round's
 // records; the window of kept rows beside totals that never forget; damaged rows and totals read
 // without harm; the statistics screen's figures.
+#include "Classes/Data/DailyRound.h"
 #include "Classes/Data/RoundHistory.h"
 #include "Classes/Data/RoundStatistics.h"
+#include "Classes/Data/SettingsKeys.h"
 #include "tests/unit/data/DataTestSupport.h"
 
 #include <map>
@@ -206,6 +208,20 @@ TEST_F(RoundHistoryTest, TheStatisticsSumUpTheHistory) {
     EXPECT_EQ(s.days[29], std::optional<int>(700));
     EXPECT_FALSE(s.days[28].has_value());
     EXPECT_EQ(s.days[27], std::optional<int>(300));
+}
+
+// The screen's days end on the day the run plays (--date, the page's ?date=), the day the title
+// menu and the game over go by, not on the clock's.
+TEST_F(RoundHistoryTest, TheStatisticsDaysEndOnTheDayPlayed) {
+    ASSERT_TRUE(daily::setToday("2027-01-05"));
+    keys::dailyResult("2027-01-05").set(900);
+    keys::dailyResult("2027-01-04").set(800);
+    const RoundStatistics s = RoundStatistics::current();
+    daily::setToday("");
+    ASSERT_EQ(s.days.size(), static_cast<size_t>(RoundStatistics::kDays));
+    EXPECT_EQ(s.days[29], std::optional<int>(900));
+    EXPECT_EQ(s.days[28], std::optional<int>(800));
+    EXPECT_EQ(s.currentStreak, 2);
 }
 
 } // namespace

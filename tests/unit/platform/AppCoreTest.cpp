@@ -3,6 +3,7 @@
 // (by the game, by SIGINT or SIGTERM), what stops a run before it starts (bad scripts and script
 // files, a foreign assets folder, a failed launch), frame statistics, and the drawable size limits.
 #include "engine/app/AppCore.h"
+#include "engine/app/InputObserver.h"
 #include "engine/app/InputSource.h"
 #include "engine/app/null/NullBackend.h"
 #include "engine/base/RandomSeed.h"
@@ -125,6 +126,66 @@ TEST_F(AppCoreTest, InputSourceEventsArriveLikeScriptEventsAndItsEndEndsTheRun) 
     EXPECT_EQ(source.fits, (std::vector<bool>{true, true, true, false, true}));
     for (float dt : app.dts)
         EXPECT_EQ(dt, 1.f / 60);
+}
+
+// The observer hears every event that reaches the game, whatever its road (the script, the input
+// source), with its frame and before the game does, and every frame's time; events that do not fit
+// never reach it. An input source's frame times are the ones stepped (a longer one is clamped).
+TEST_F(AppCoreTest, ObserverHearsEveryEventAndFrameTimeAndASourceSetsFrameTimes) {
+    using Kind = eng::ScriptEvent::Kind;
+    struct Source : eng::InputSource {
+        void eventsForFrame(int frame, std::vector<eng::ScriptEvent>& events) override {
+            if (frame != 3) return;
+            eng::ScriptEvent up;
+            up.kind = Kind::TouchUp;
+            up.x = 9;
+            up.y = 10;
+            events = {up, up}; // the second has no finger down
+        }
+        bool frameTime(int frame, double& dt) override {
+            if (frame == 1) return false;
+            dt = frame == 4 ? 5.0 : 0.001 * frame;
+            return true;
+        }
+    } source;
+    struct Observer : eng::InputObserver {
+        RecordingApp* app = nullptr;
+        std::vector<std::string> heard;
+        std::vector<double> dts;
+        std::vector<int> begun;
+        void frameBegins(int frame) override { begun.push_back(frame); }
+        void inputEvent(int frame, const eng::InputRecord& e) override {
+            using K = eng::InputRecord::Kind;
+            const char* names[] = {"down", "move", "up", "cancel", "key down", "key up", "background", "foreground"};
+            // Told before the game hears of it: the game's record count is still the one before.
+            heard.push_back(std::to_string(frame) + " " + names[(int)e.kind] +
+                            (e.kind == K::KeyDown || e.kind == K::KeyUp
+                                 ? (e.key == eng::EventKeyboard::KeyCode::KEY_BACK ? " back" : " other")
+                                 : "") +
+                            " @" + std::to_string(app->records.size()));
+        }
+        void frameStepping(int, double dt) override { dts.push_back(dt); }
+    } observer;
+    struct App : RecordingApp {
+        eng::InputSource* source = nullptr;
+        eng::InputObserver* observer = nullptr;
+        eng::InputSource* getInputSource() override { return source; }
+        eng::InputObserver* getInputObserver() override { return observer; }
+    } app;
+    app.source = &source;
+    app.observer = &observer;
+    observer.app = &app;
+    ASSERT_EQ(run(app, {"--frames", "6", "--script",
+                        writeScript("2 down 1 1\n2 move 1 1\n2 move 4 4\n3 back\n5 background\n6 foreground\n")}),
+              0);
+    EXPECT_EQ(observer.heard, (std::vector<std::string>{"2 down @0", "2 move @1", "3 key down back @2",
+                                                        "3 key up back @3", "3 up @4", "5 background @5",
+                                                        "6 foreground @6"}));
+    EXPECT_EQ(observer.begun, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    const std::vector<double> want = {eng::AppCore::kFixedStep, 0.002, 0.003, eng::AppCore::kMaxStep, 0.005, 0.006};
+    EXPECT_EQ(observer.dts, want);
+    ASSERT_EQ(app.dts.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(app.dts[i], (float)want[i]) << i;
 }
 
 TEST_F(AppCoreTest, TheGameSeesAViewOfTheRunsSizeWithoutGL) {
@@ -346,6 +407,31 @@ TEST_F(AppCoreTest, TheRunsSeedReachesTheGamesStartUpSeedingAndNothingElse) {
         EXPECT_EQ(lrand48(), expected);
     }
     eng::RandomSeed::clearRequest();
+}
+
+} // namespace
+
+namespace {
+
+// Reading the generator's state leaves the sequence as it was; putting a state back gives the same
+// draws again from there, and leaves the seed last applied as it was.
+TEST(RandomSeedStateTest, ReadingChangesNothingAndPuttingBackRepeatsTheDraws) {
+    eng::RandomSeed::apply(99);
+    for (int i = 0; i < 5; ++i) lrand48();
+    srand48(99);
+    for (int i = 0; i < 5; ++i) lrand48();
+    const long expected[3] = {lrand48(), lrand48(), lrand48()};
+    eng::RandomSeed::apply(99);
+    for (int i = 0; i < 5; ++i) lrand48();
+    uint16_t state[3];
+    eng::RandomSeed::getState(state);
+    const long drawn[3] = {lrand48(), lrand48(), lrand48()};
+    EXPECT_EQ(std::vector<long>(drawn, drawn + 3), std::vector<long>(expected, expected + 3));
+    for (int i = 0; i < 7; ++i) lrand48();
+    eng::RandomSeed::setState(state);
+    const long again[3] = {lrand48(), lrand48(), lrand48()};
+    EXPECT_EQ(std::vector<long>(again, again + 3), std::vector<long>(expected, expected + 3));
+    EXPECT_EQ(eng::RandomSeed::getApplied(), 99);
 }
 
 } // namespace

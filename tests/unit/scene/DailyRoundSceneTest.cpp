@@ -48,11 +48,11 @@ TEST_F(DailyRoundSceneTest, EveryoneStartsEqualAndNoEventGameIsUsed) {
     ASSERT_NE(startDaily("2027-01-01"), nullptr);
     EXPECT_EQ(scene->getRoundKind(), RoundKind::Daily);
     EXPECT_EQ(board->getLifes(), daily::kLives);
-    EXPECT_EQ(scene->_bonusPoints, 0);
+    EXPECT_EQ(fieldsOf(scene)._bonusPoints, 0);
     EXPECT_TRUE(eng::RandomStream::isKeyed());
     EXPECT_EQ(settings()->getStringForKey("event_active_events", ""), "0,3,6,3,");
-    EXPECT_TRUE(scene->_dailyLabel->isVisible());
-    EXPECT_EQ(scene->_dailyLabel->getString(), "DAILY 2027-01-01");
+    EXPECT_TRUE(fieldsOf(scene)._dailyLabel->isVisible());
+    EXPECT_EQ(fieldsOf(scene)._dailyLabel->getString(), "DAILY 2027-01-01");
 }
 
 TEST_F(DailyRoundSceneTest, TheFirstRoundIsTheResultThenPracticeThenTheNormalRoundIsAsBefore) {
@@ -65,18 +65,18 @@ TEST_F(DailyRoundSceneTest, TheFirstRoundIsTheResultThenPracticeThenTheNormalRou
         });
     ASSERT_NE(startDaily("2027-01-01"), nullptr);
     lose(1234);
-    ASSERT_TRUE(scene->_isGameOver);
+    ASSERT_TRUE(scene->isGameOver());
     EXPECT_EQ(RoundRecords::dailyResult("2027-01-01"), 1234);
-    EXPECT_EQ(scene->_dailyLabel->getString(), "DAILY 2027-01-01   STREAK 1");
+    EXPECT_EQ(fieldsOf(scene)._dailyLabel->getString(), "DAILY 2027-01-01   STREAK 1");
     send("shareImageReady");
 
     // The game over's replay: practice, recorded as such, the result unchanged.
     scene->restart(true);
     EXPECT_EQ(scene->getRoundKind(), RoundKind::Practice);
-    EXPECT_EQ(scene->_dailyLabel->getString(), "PRACTICE 2027-01-01");
+    EXPECT_EQ(fieldsOf(scene)._dailyLabel->getString(), "PRACTICE 2027-01-01");
     lose(9000);
     EXPECT_EQ(RoundRecords::dailyResult("2027-01-01"), 1234);
-    EXPECT_EQ(scene->_dailyLabel->getString(), "PRACTICE 2027-01-01   RESULT 1,234");
+    EXPECT_EQ(fieldsOf(scene)._dailyLabel->getString(), "PRACTICE 2027-01-01   RESULT 1,234");
     send("shareImageReady");
 
     // The play icon after it starts a normal round on the one random sequence.
@@ -84,9 +84,9 @@ TEST_F(DailyRoundSceneTest, TheFirstRoundIsTheResultThenPracticeThenTheNormalRou
     send("startGame");
     stepSeconds(0.5f);
     EXPECT_EQ(scene->getRoundKind(), RoundKind::Normal);
-    EXPECT_FALSE(scene->_isGameOver);
+    EXPECT_FALSE(scene->isGameOver());
     EXPECT_FALSE(eng::RandomStream::isKeyed());
-    EXPECT_FALSE(scene->_dailyLabel->isVisible());
+    EXPECT_FALSE(fieldsOf(scene)._dailyLabel->isVisible());
     lose(50);
     send("shareImageReady");
     EXPECT_EQ(shares, (std::vector<std::string>{"Lumora daily 2027-01-01: 1,234",
@@ -103,7 +103,7 @@ TEST_F(DailyRoundSceneTest, ADailyRoundSavedOnOneDayIsStillThatDaysRoundTheNextD
         stepSeconds(0.5f);
     }
     ASSERT_EQ(board->turnsEnded, 3);
-    ASSERT_FALSE(scene->_isGameOver);
+    ASSERT_FALSE(scene->isGameOver());
     board->setLives(3);
     scene->leavesApp();
     const std::string saved = savedGame();
@@ -131,7 +131,7 @@ TEST_F(DailyRoundSceneTest, ADailyRoundSavedOnOneDayIsStillThatDaysRoundTheNextD
     stepSeconds(0.5f);
     EXPECT_EQ(scene->getRoundKind(), RoundKind::Daily);
     EXPECT_EQ(scene->getRoundDay(), "2027-01-02");
-    EXPECT_FALSE(scene->_isGameOver);
+    EXPECT_FALSE(scene->isGameOver());
 }
 
 } // namespace

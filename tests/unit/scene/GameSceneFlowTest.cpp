@@ -41,7 +41,7 @@ protected:
     static int overlays() { return OverlayManager::getInstance()->getNumberOfStackedOverlays(); }
     int floatingLabels(const std::string& text) const {
         int n = 0;
-        for (eng::Node* child : scene->_gameLayer->getChildren())
+        for (eng::Node* child : scene->getGameLayer()->getChildren())
             if (auto* label = dynamic_cast<eng::Label*>(child); label && label->getString() == text) ++n;
         return n;
     }
@@ -52,28 +52,28 @@ protected:
 
 TEST_F(GameSceneFlowTest, StartGameSlidesTheGameInAndTheRoundSurvivesAVisitToTheMenu) {
     ASSERT_NE(launch(), nullptr);
-    EXPECT_FALSE(scene->_isInGame);
-    EXPECT_TRUE(scene->_isPaused);
-    EXPECT_EQ(scene->_gameLayer->getPosition(), eng::Vec2(540, 0));
+    EXPECT_FALSE(scene->isInGame());
+    EXPECT_TRUE(scene->isPaused());
+    EXPECT_EQ(scene->getGameLayer()->getPosition(), eng::Vec2(540, 0));
     startRound();
-    EXPECT_TRUE(scene->_isInGame);
-    EXPECT_FALSE(scene->_isPaused);
-    EXPECT_EQ(scene->_gameLayer->getPosition(), eng::Vec2(0, 0));
-    EXPECT_EQ(scene->_titleMenu->getPosition(), eng::Vec2(-540, 0));
-    EXPECT_FALSE(scene->_titleMenu->isVisible()) << "off-screen, it draws nothing";
+    EXPECT_TRUE(scene->isInGame());
+    EXPECT_FALSE(scene->isPaused());
+    EXPECT_EQ(scene->getGameLayer()->getPosition(), eng::Vec2(0, 0));
+    EXPECT_EQ(scene->getTitleMenu()->getPosition(), eng::Vec2(-540, 0));
+    EXPECT_FALSE(scene->getTitleMenu()->isVisible()) << "off-screen, it draws nothing";
 
     board->setScore(40, true);
     back();
     stepSeconds(0.5f);
-    EXPECT_FALSE(scene->_isInGame);
-    EXPECT_EQ(scene->_titleMenu->getPosition(), eng::Vec2(0, 0));
-    EXPECT_TRUE(scene->_titleMenu->isVisible());
-    EXPECT_FALSE(scene->_gameLayer->isVisible());
+    EXPECT_FALSE(scene->isInGame());
+    EXPECT_EQ(scene->getTitleMenu()->getPosition(), eng::Vec2(0, 0));
+    EXPECT_TRUE(scene->getTitleMenu()->isVisible());
+    EXPECT_FALSE(scene->getGameLayer()->isVisible());
     send("startGame");
     stepSeconds(0.5f);
     EXPECT_FLOAT_EQ(board->getScore(), 40.f) << "entering again shows the round as it was left";
-    EXPECT_TRUE(scene->_gameLayer->isVisible());
-    EXPECT_TRUE(scene->_isPaused);
+    EXPECT_TRUE(scene->getGameLayer()->isVisible());
+    EXPECT_TRUE(scene->isPaused());
 }
 
 TEST_F(GameSceneFlowTest, TheFirstRoundsLivesArriveAsAGainAndSpin) {
@@ -81,19 +81,19 @@ TEST_F(GameSceneFlowTest, TheFirstRoundsLivesArriveAsAGainAndSpin) {
     // the scene runs), so the first round's lives are a gain: the indicator spins once.
     ASSERT_NE(startRound(), nullptr);
     stepSeconds(0.2f);
-    EXPECT_FLOAT_EQ(scene->_livesSprite->getRotation(), 360.f);
-    EXPECT_EQ(scene->_shownLives, board->getLifes());
+    EXPECT_FLOAT_EQ(fieldsOf(scene)._livesSprite->getRotation(), 360.f);
+    EXPECT_EQ(fieldsOf(scene)._shownLives, board->getLifes());
     EXPECT_EQ(floatingLabels("+1"), 0) << "set up at score 0, silently";
 }
 
 TEST_F(GameSceneFlowTest, TheTitleMenusPlayIconStartsTheGame) {
     ASSERT_NE(launch(), nullptr);
     settings()->setIntegerForKey("tutorial_step", 6);
-    tap(scene->_titleMenu->getPlayIcon()->getPosition());
+    tap(scene->getTitleMenu()->getPlayIcon()->getPosition());
     stepSeconds(0.5f);
-    EXPECT_TRUE(scene->_isInGame);
-    EXPECT_FALSE(scene->_restartOnStart) << "the prepared round was replaced by a new one";
-    EXPECT_EQ(scene->_gameLayer->getPosition(), eng::Vec2(0, 0));
+    EXPECT_TRUE(scene->isInGame());
+    EXPECT_FALSE(fieldsOf(scene)._restartOnStart) << "the prepared round was replaced by a new one";
+    EXPECT_EQ(scene->getGameLayer()->getPosition(), eng::Vec2(0, 0));
 }
 
 TEST_F(GameSceneFlowTest, BackKey) {
@@ -107,8 +107,8 @@ TEST_F(GameSceneFlowTest, BackKey) {
         ASSERT_EQ(overlays(), 1);
         back();
         EXPECT_EQ(overlays(), 0);
-        EXPECT_EQ(scene->_isInGame, inGame);
-        EXPECT_EQ(scene->_isPaused, !inGame) << "nothing else happens";
+        EXPECT_EQ(scene->isInGame(), inGame);
+        EXPECT_EQ(scene->isPaused(), !inGame) << "nothing else happens";
         EXPECT_EQ(ended, 0);
         stepSeconds(1);
     }
@@ -117,8 +117,8 @@ TEST_F(GameSceneFlowTest, BackKey) {
     ASSERT_FALSE(settings()->getBoolForKey("has_unfinished_game", false));
     back();
     EXPECT_TRUE(settings()->getBoolForKey("has_unfinished_game", false));
-    EXPECT_TRUE(scene->_isPaused);
-    EXPECT_FALSE(scene->_isInGame);
+    EXPECT_TRUE(scene->isPaused());
+    EXPECT_FALSE(scene->isInGame());
     EXPECT_EQ(ended, 0);
 
     // On the title menu: the application ends.
@@ -134,11 +134,11 @@ TEST_F(GameSceneFlowTest, TapOnTheTitleMenuNeverReachesThePausedRoundsButtons) {
     board->setScore(40, true);
     back();
     stepSeconds(0.5f);
-    ASSERT_TRUE(scene->_isPaused);
-    tap(scene->_replayButton->getPosition());
+    ASSERT_TRUE(scene->isPaused());
+    tap(fieldsOf(scene)._replayButton->getPosition());
     EXPECT_FLOAT_EQ(board->getScore(), 40.f);
-    EXPECT_TRUE(scene->_isPaused);
-    EXPECT_FALSE(scene->_isInGame);
+    EXPECT_TRUE(scene->isPaused());
+    EXPECT_FALSE(scene->isInGame());
 }
 
 TEST_F(GameSceneFlowTest, BackKeyAfterGameOverReturnsWithoutSaving) {
@@ -147,7 +147,7 @@ TEST_F(GameSceneFlowTest, BackKeyAfterGameOverReturnsWithoutSaving) {
     scene->makeGameOver();
     settings()->setBoolForKey("has_unfinished_game", false);
     back();
-    EXPECT_FALSE(scene->_isInGame);
+    EXPECT_FALSE(scene->isInGame());
     EXPECT_FALSE(settings()->getBoolForKey("has_unfinished_game", false));
 }
 
@@ -158,8 +158,9 @@ TEST_F(GameSceneFlowTest, TapDuringAnOverlaysSlideOutLaunchesNothing) {
     for (bool inGame : {false, true}) {
         SCOPED_TRACE(inGame ? "in a round, on the trackpad" : "on the title menu, on the play icon");
         if (inGame) startRound();
-        const eng::Vec2 target = inGame ? trackpadCentre() : scene->_titleMenu->getPlayIcon()->getPosition();
-        auto launched = [&] { return inGame ? board->gameState != GameState::Orbit : scene->_isInGame; };
+        const eng::Vec2 target =
+            inGame ? trackpadCentre() : scene->getTitleMenu()->getPlayIcon()->getPosition();
+        auto launched = [&] { return inGame ? board->gameState != GameState::Orbit : scene->isInGame(); };
         OverlayManager::getInstance()->pushBack(OverlayView::create());
         stepSeconds(0.5f);
         OverlayManager::getInstance()->popBack();
@@ -208,8 +209,8 @@ TEST_F(GameSceneFlowTest, StartBonuses) {
 
         scene->restart(true);
         EXPECT_EQ(board->getLifes(), c.extraLives < 0 ? 4 : board->getMaxLifes() + c.extraLives);
-        EXPECT_EQ(scene->_bonusPoints, c.bonus);
-        EXPECT_EQ(scene->_scoreLabel->getString(), std::to_string(c.bonus));
+        EXPECT_EQ(fieldsOf(scene)._bonusPoints, c.bonus);
+        EXPECT_EQ(fieldsOf(scene)._scoreLabel->getString(), std::to_string(c.bonus));
         EXPECT_EQ(floatingLabels(std::string("+").append(std::to_string(c.bonus))), c.bonus > 0 ? 1 : 0);
         for (const auto& tracker : events->_activeEvents)
             EXPECT_EQ(tracker.gamesLeft, 4) << "a started round counts one game off";
@@ -229,16 +230,16 @@ TEST_F(GameSceneFlowTest, TutorialGatingAtStepFour) {
         settings()->flush();
         ASSERT_NE(relaunch(), nullptr);
         startRound(4);
-        EXPECT_EQ(scene->_gravityWavesDisabled, !c.wavesEnabled);
-        for (eng::Sprite* icon : scene->_gravityWaveIcons)
+        EXPECT_EQ(scene->areGravityWavesDisabled(), !c.wavesEnabled);
+        for (eng::Sprite* icon : fieldsOf(scene)._gravityWaveIcons)
             EXPECT_EQ(icon->isVisible(), c.wavesEnabled);
-        EXPECT_EQ(scene->_tutorialStep, c.tutorialStep);
-        EXPECT_EQ(scene->_tutorialNodes.empty(), !c.wavesEnabled)
+        EXPECT_EQ(scene->getTutorialStep(), c.tutorialStep);
+        EXPECT_EQ(fieldsOf(scene)._tutorialNodes.empty(), !c.wavesEnabled)
             << "no lesson text without the step-5 lesson";
         // Lessons done: eight planets around the centre and the first hand between 80 and 179.
         EXPECT_EQ(board->occupancy.size(), 8u);
-        EXPECT_GE(scene->_nextHandScore, 80);
-        EXPECT_LE(scene->_nextHandScore, 179);
+        EXPECT_GE(fieldsOf(scene)._nextHandScore, 80);
+        EXPECT_LE(fieldsOf(scene)._nextHandScore, 179);
     }
 }
 
@@ -246,12 +247,13 @@ TEST_F(GameSceneFlowTest, BackgroundOnTheMenuSavesThePreparedRoundWithoutPausing
     ASSERT_NE(launch(), nullptr);
     send("leavesApp");
     EXPECT_TRUE(settings()->getBoolForKey("has_unfinished_game", false));
-    EXPECT_FALSE(scene->_dimmer->isVisible()) << "the prepared round is flagged paused, not paused again";
+    EXPECT_FALSE(fieldsOf(scene)._dimmer->isVisible())
+        << "the prepared round is flagged paused, not paused again";
 
     startRound();
     send("leavesApp");
-    EXPECT_TRUE(scene->_isPaused);
-    EXPECT_TRUE(scene->_dimmer->isVisible());
+    EXPECT_TRUE(scene->isPaused());
+    EXPECT_TRUE(fieldsOf(scene)._dimmer->isVisible());
 }
 
 TEST_F(GameSceneFlowTest, RatingPromptOnlyWhenAllFourConditionsHoldAndOnlyOnce) {

@@ -21,9 +21,9 @@ protected:
     }
     std::vector<std::string> gameLayerLabels() const {
         std::vector<std::string> texts;
-        for (eng::Node* child : scene->_gameLayer->getChildren())
+        for (eng::Node* child : scene->getGameLayer()->getChildren())
             if (auto* label = dynamic_cast<eng::Label*>(child);
-                label && label != scene->_scoreLabel && label != scene->_dailyLabel)
+                label && label != fieldsOf(scene)._scoreLabel && label != fieldsOf(scene)._dailyLabel)
                 texts.push_back(label->getString());
         return texts;
     }
@@ -37,9 +37,9 @@ TEST_F(GameSceneHudTest, ScoreIsWrittenAsTheStreamWritesAFloat) {
     };
     for (const Case& c : {Case{100, 0, "100"}, Case{100.5f, 0, "100.5"}, Case{1e6f, 0, "1e+06"},
                           Case{99.25f, 1, "100.25"}, Case{0, 0, "0"}}) {
-        scene->_bonusPoints = c.bonus;
+        fieldsOf(scene)._bonusPoints = c.bonus;
         board->setScore(c.score, true);
-        EXPECT_EQ(scene->_scoreLabel->getString(), c.text);
+        EXPECT_EQ(fieldsOf(scene)._scoreLabel->getString(), c.text);
     }
 }
 
@@ -63,15 +63,15 @@ TEST_F(GameSceneHudTest, LivesIndicatorPictureSpinAndLabels) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
         board->setLives(c.from);
         stepSeconds(3.5f);
-        scene->_livesSprite->setRotation(0);
+        fieldsOf(scene)._livesSprite->setRotation(0);
         board->score = c.score;
         board->setLives(c.to);
-        EXPECT_TRUE(showsPicture(scene->_livesSprite, c.picture));
+        EXPECT_TRUE(showsPicture(fieldsOf(scene)._livesSprite, c.picture));
         const std::vector<std::string> labels = gameLayerLabels();
         EXPECT_EQ(labels, c.label ? std::vector<std::string>{c.label} : std::vector<std::string>{});
-        EXPECT_EQ(scene->_shownLives, c.to);
+        EXPECT_EQ(fieldsOf(scene)._shownLives, c.to);
         stepSeconds(0.6f);
-        EXPECT_FLOAT_EQ(scene->_livesSprite->getRotation(), c.spin);
+        EXPECT_FLOAT_EQ(fieldsOf(scene)._livesSprite->getRotation(), c.spin);
     }
 }
 
@@ -82,13 +82,13 @@ TEST_F(GameSceneHudTest, OnlyTheChangedWaveIconAnimates) {
     const std::vector<bool> expected = {false, false, true, false, false};
     for (size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
-        eng::Sprite* icon = scene->_gravityWaveIcons[i];
+        eng::Sprite* icon = fieldsOf(scene)._gravityWaveIcons[i];
         EXPECT_EQ(animating(icon), expected[i]);
         EXPECT_EQ(icon->getOpacity(), i < 2 ? 255 : 50);
         EXPECT_EQ(icon->getColor(), i < 2 ? eng::Color3B(255, 255, 255) : eng::Color3B(140, 140, 140));
     }
     stepSeconds(0.5f);
-    EXPECT_FLOAT_EQ(scene->_gravityWaveIcons[2]->getScale(), scene->_waveIconScale);
+    EXPECT_FLOAT_EQ(fieldsOf(scene)._gravityWaveIcons[2]->getScale(), fieldsOf(scene)._waveIconScale);
 }
 
 TEST_F(GameSceneHudTest, TwoCosmicEventsGiveBannersTwoSecondsApart) {
@@ -126,15 +126,15 @@ TEST_F(GameSceneHudTest, HandCollected) {
     // No hand on the board (it faded already): only the first-hand key.
     scene->handCollected();
     EXPECT_TRUE(settings()->getBoolForKey("first_hand_collected", false));
-    EXPECT_EQ(scene->_bonusPoints, 0);
+    EXPECT_EQ(fieldsOf(scene)._bonusPoints, 0);
     EXPECT_TRUE(bannerTexts().empty());
 
     board->spawnHand();
     ASSERT_TRUE(board->hand);
     scene->handCollected();
     EXPECT_FALSE(board->hand);
-    EXPECT_GT(scene->_bonusPoints, 0);
-    EXPECT_EQ(scene->_scoreLabel->getString(), std::to_string(scene->_bonusPoints));
+    EXPECT_GT(fieldsOf(scene)._bonusPoints, 0);
+    EXPECT_EQ(fieldsOf(scene)._scoreLabel->getString(), std::to_string(fieldsOf(scene)._bonusPoints));
     const std::vector<std::string> texts = bannerTexts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].rfind("Object found: ", 0), 0u);

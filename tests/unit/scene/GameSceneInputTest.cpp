@@ -165,19 +165,19 @@ TEST_F(GameSceneInputTest, HeldFingerEndsTheTurnAfterOneSecond) {
 
 TEST_F(GameSceneInputTest, FastForwardSpeedsUpWhileHeldAndNeverLaunches) {
     startRound();
-    const float rest = scene->_forwardButton->getScale();
-    eng::Touch* t = down(scene->_forwardButton->getPosition());
+    const float rest = fieldsOf(scene)._forwardButton->getScale();
+    eng::Touch* t = down(fieldsOf(scene)._forwardButton->getPosition());
     EXPECT_TRUE(board->speedBoost);
-    EXPECT_FLOAT_EQ(scene->_forwardButton->getScale(), 0.7f * rest);
+    EXPECT_FLOAT_EQ(fieldsOf(scene)._forwardButton->getScale(), 0.7f * rest);
     stepSeconds(0.5f);
     EXPECT_LT(board->stepDuration, board->baseStepDuration);
-    up(t, scene->_forwardButton->getPosition());
+    up(t, fieldsOf(scene)._forwardButton->getPosition());
     EXPECT_FALSE(board->speedBoost);
     EXPECT_EQ(board->gameState, GameState::Orbit);
     // The board's own listener still saw the lift and restored the step.
     EXPECT_FLOAT_EQ(board->stepDuration, board->baseStepDuration);
     stepSeconds(0.4f);
-    EXPECT_FLOAT_EQ(scene->_forwardButton->getScale(), rest);
+    EXPECT_FLOAT_EQ(fieldsOf(scene)._forwardButton->getScale(), rest);
 }
 
 // The finger on the fast-forward button can stop being held while the round does not run (the
@@ -186,7 +186,7 @@ TEST_F(GameSceneInputTest, FastForwardLetGoWhileNotRunningLeavesNoBoost) {
     for (bool cancelled : {false, true}) {
         SCOPED_TRACE(cancelled ? "touch cancelled" : "lifted after the back key");
         startRound();
-        const eng::Vec2 button = scene->_forwardButton->getPosition();
+        const eng::Vec2 button = fieldsOf(scene)._forwardButton->getPosition();
         eng::Touch* t = down(button);
         stepSeconds(0.5f);
         ASSERT_LT(board->stepDuration, board->baseStepDuration);
@@ -196,16 +196,16 @@ TEST_F(GameSceneInputTest, FastForwardLetGoWhileNotRunningLeavesNoBoost) {
         } else {
             eng::EventKeyboard released(eng::EventKeyboard::KeyCode::KEY_BACK, false);
             eng::Director::getInstance()->getEventDispatcher()->dispatchEvent(&released);
-            ASSERT_TRUE(scene->_isPaused);
+            ASSERT_TRUE(scene->isPaused());
             up(t, button);
             send("startGame");
-            tap(scene->_playButton->getPosition());
-            ASSERT_FALSE(scene->_isPaused);
+            tap(fieldsOf(scene)._playButton->getPosition());
+            ASSERT_FALSE(scene->isPaused());
         }
         EXPECT_FALSE(board->speedBoost);
         stepSeconds(0.5f);
         EXPECT_FLOAT_EQ(board->stepDuration, board->baseStepDuration);
-        EXPECT_FLOAT_EQ(scene->_forwardButton->getScale(), scene->_forwardScale);
+        EXPECT_FLOAT_EQ(fieldsOf(scene)._forwardButton->getScale(), fieldsOf(scene)._forwardScale);
     }
 }
 
@@ -219,26 +219,26 @@ TEST_F(GameSceneInputTest, NewRoundOrbitsAtTheFirstPhasesStep) {
 
 TEST_F(GameSceneInputTest, PauseButtonAnswersWithinOnePointSevenWidths) {
     startRound();
-    const float w = scene->_pauseButton->getBoundingBox().size.width;
+    const float w = fieldsOf(scene)._pauseButton->getBoundingBox().size.width;
     for (float widths : {0.f, 1.6f, 1.8f}) {
         SCOPED_TRACE(widths);
         scene->setPause(false);
-        tap(scene->_pauseButton->getPosition() - eng::Vec2(0, widths * w));
-        EXPECT_EQ(scene->_isPaused, widths < 1.7f);
+        tap(fieldsOf(scene)._pauseButton->getPosition() - eng::Vec2(0, widths * w));
+        EXPECT_EQ(scene->isPaused(), widths < 1.7f);
     }
     EXPECT_TRUE(settings()->getBoolForKey("has_unfinished_game", false)) << "pausing saves the round";
 }
 
 TEST_F(GameSceneInputTest, PausedRoundIgnoresTheSwipeAreaAndResumesWithThePlayButton) {
     startRound();
-    tap(scene->_pauseButton->getPosition());
-    ASSERT_TRUE(scene->_isPaused);
-    EXPECT_TRUE(showsPicture(scene->_pauseButton, "assets/sprites/icon_back.png"));
+    tap(fieldsOf(scene)._pauseButton->getPosition());
+    ASSERT_TRUE(scene->isPaused());
+    EXPECT_TRUE(showsPicture(fieldsOf(scene)._pauseButton, "assets/sprites/icon_back.png"));
     tap(trackpadCentre());
     EXPECT_EQ(board->gameState, GameState::Orbit);
-    tap(scene->_playButton->getPosition());
-    EXPECT_FALSE(scene->_isPaused);
-    EXPECT_TRUE(showsPicture(scene->_pauseButton, "assets/sprites/pauseIcon.png"));
+    tap(fieldsOf(scene)._playButton->getPosition());
+    EXPECT_FALSE(scene->isPaused());
+    EXPECT_TRUE(showsPicture(fieldsOf(scene)._pauseButton, "assets/sprites/pauseIcon.png"));
     EXPECT_FALSE(settings()->getBoolForKey("has_unfinished_game", true));
     tap(trackpadCentre());
     EXPECT_EQ(board->gameState, GameState::LaunchRequested);
@@ -249,12 +249,12 @@ TEST_F(GameSceneInputTest, TouchEndingOnTheScoreShowsThePhaseBanner) {
     stepSeconds(3);
     auto phaseLabels = [this] {
         int n = 0;
-        for (eng::Node* child : scene->_gameLayer->getChildren())
+        for (eng::Node* child : scene->getGameLayer()->getChildren())
             if (auto* label = dynamic_cast<eng::Label*>(child); label && label->getString() == "Phase 1") ++n;
         return n;
     };
     ASSERT_EQ(phaseLabels(), 0);
-    swipe(trackpadCentre(), scene->_scoreLabel->getPosition());
+    swipe(trackpadCentre(), fieldsOf(scene)._scoreLabel->getPosition());
     EXPECT_EQ(phaseLabels(), 1);
 }
 

@@ -37,7 +37,7 @@ protected:
 TEST_F(GameSceneKeysTest, SpaceStartsTheGameThenLaunchesHaltsAndEndsTheTurn) {
     settings()->setIntegerForKey("tutorial_step", 6);
     press(Key::KEY_SPACE);
-    EXPECT_TRUE(scene->_isInGame);
+    EXPECT_TRUE(scene->isInGame());
     stepSeconds(0.5f);
     int* stopped = count("stoppedPlanets");
     for (Key k : {Key::KEY_SPACE, Key::KEY_ENTER}) {
@@ -121,7 +121,7 @@ TEST_F(GameSceneKeysTest, HoldingFFastForwardsUntilReleasedEvenThroughAPause) {
     stepSeconds(1.f);
     EXPECT_LT(board->stepDuration, base);
     press(Key::KEY_P);
-    ASSERT_TRUE(scene->_isPaused);
+    ASSERT_TRUE(scene->isPaused());
     key(Key::KEY_F, false);
     EXPECT_FALSE(board->speedBoost);
     EXPECT_EQ(board->stepDuration, base);
@@ -130,10 +130,10 @@ TEST_F(GameSceneKeysTest, HoldingFFastForwardsUntilReleasedEvenThroughAPause) {
 TEST_F(GameSceneKeysTest, PPausesAndResumesAndRReplays) {
     startRound();
     press(Key::KEY_P);
-    EXPECT_TRUE(scene->_isPaused);
+    EXPECT_TRUE(scene->isPaused());
     EXPECT_TRUE(settings()->getBoolForKey("has_unfinished_game", false)) << "a pause saves the round";
     press(Key::KEY_P);
-    EXPECT_FALSE(scene->_isPaused);
+    EXPECT_FALSE(scene->isPaused());
     EXPECT_FALSE(settings()->getBoolForKey("has_unfinished_game", true));
 
     press(Key::KEY_R);
@@ -141,27 +141,27 @@ TEST_F(GameSceneKeysTest, PPausesAndResumesAndRReplays) {
     board->setScore(40, false);
     press(Key::KEY_P);
     press(Key::KEY_R);
-    EXPECT_FALSE(scene->_isPaused);
+    EXPECT_FALSE(scene->isPaused());
     EXPECT_EQ(board->getScore(), 0) << "R on the pause screen replays";
 
     scene->makeGameOver();
-    ASSERT_TRUE(scene->_isGameOver);
+    ASSERT_TRUE(scene->isGameOver());
     press(Key::KEY_SPACE);
     press(Key::KEY_P);
-    EXPECT_TRUE(scene->_isGameOver) << "Space and P do nothing on the game-over screen";
+    EXPECT_TRUE(scene->isGameOver()) << "Space and P do nothing on the game-over screen";
     press(Key::KEY_R);
-    EXPECT_FALSE(scene->_isGameOver);
+    EXPECT_FALSE(scene->isGameOver());
 }
 
 TEST_F(GameSceneKeysTest, AnOpenOverlayTakesNoKeyButTheBackKey) {
     OverlayManager::getInstance()->pushBack(AdvancedSettingsOverlay::create());
     step();
     press(Key::KEY_SPACE);
-    EXPECT_FALSE(scene->_isInGame);
+    EXPECT_FALSE(scene->isInGame());
     press(Key::KEY_BACK);
     EXPECT_EQ(OverlayManager::getInstance()->getNumberOfStackedOverlays(), 0);
     press(Key::KEY_SPACE);
-    EXPECT_TRUE(scene->_isInGame);
+    EXPECT_TRUE(scene->isInGame());
 }
 
 } // namespace

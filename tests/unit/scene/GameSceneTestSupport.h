@@ -42,12 +42,12 @@ protected:
         return sprite->getTexture() == eng::TextureCache::getInstance()->addImage(path);
     }
     eng::Vec2 trackpadCentre() const {
-        const eng::Rect box = scene->_trackpad->getBoundingBox();
+        const eng::Rect box = fieldsOf(scene)._trackpad->getBoundingBox();
         return box.origin + eng::Vec2(0.5f * box.size.width, 0.5f * box.size.height);
     }
     // A started round whose items have been launched and fly.
     void flyingRound(int tutorialStep = 6) {
-        if (scene->_isInGame) {
+        if (scene->isInGame()) {
             settings()->setIntegerForKey("tutorial_step", tutorialStep);
             scene->restart(true);
         } else {

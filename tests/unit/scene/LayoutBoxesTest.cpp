@@ -3,6 +3,7 @@
 // frame, inside that picture), and no side-by-side texts closer than about a space.
 #include "tests/unit/scene/RoundTestSupport.h"
 
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/core/HeadlessView.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/ParticleSystem.h"
@@ -127,7 +128,7 @@ protected:
         scene = nullptr;
         for (eng::Node* child : eng::Director::getInstance()->getRunningScene()->getChildren())
             if (auto* s = dynamic_cast<GameScene*>(child)) scene = s;
-        board = scene ? scene->_gameField : nullptr;
+        board = scene ? scene->getGameField() : nullptr;
         step(60);
         return scene;
     }
@@ -205,7 +206,7 @@ protected:
         stepSeconds(1.f);
     }
     void checkGame(const std::string& name) {
-        expectClear(name, boxesUnder(scene, {scene->_overlayPresenter}));
+        expectClear(name, boxesUnder(scene, {fieldsOf(scene)._overlayPresenter}));
     }
 };
 
@@ -253,7 +254,7 @@ TEST_F(LayoutBoxesTest, NoTextMeetsAnotherTextOrAPictureOnAnyScreen) {
         send("roundEnd");
         // Past the unlock banners, which slide over the top of the screen for a while.
         stepSeconds(12.f);
-        ASSERT_TRUE(scene->_isGameOver);
+        ASSERT_TRUE(scene->isGameOver());
         checkGame(size + " game over");
 
         shutDown();
@@ -273,14 +274,14 @@ TEST_F(LayoutBoxesTest, ThePauseDimmerCoversTheRimAndItsPlanets) {
         stepSeconds(1.f);
         scene->setPause(true);
         stepSeconds(1.f);
-        const eng::Rect dimmer = worldBox(scene->_dimmer);
+        const eng::Rect dimmer = worldBox(fieldsOf(scene)._dimmer);
         ASSERT_FALSE(board->flyingItems.empty());
         for (GameItem* item : board->flyingItems) {
             EXPECT_TRUE(inside(worldBox(item), dimmer, 0.5f))
                 << "planet " << describe(worldBox(item)) << " dimmer " << describe(dimmer);
-            EXPECT_LE(item->getGlobalZOrder(), scene->_dimmer->getGlobalZOrder());
+            EXPECT_LE(item->getGlobalZOrder(), fieldsOf(scene)._dimmer->getGlobalZOrder());
             for (eng::Node* part : item->getChildren())
-                EXPECT_LE(part->getGlobalZOrder(), scene->_dimmer->getGlobalZOrder());
+                EXPECT_LE(part->getGlobalZOrder(), fieldsOf(scene)._dimmer->getGlobalZOrder());
         }
         shutDown();
     }
@@ -342,9 +343,15 @@ TEST_F(LayoutBoxesTest, LessonCardsLeaveTheRimInSightAndStayInTheWindow) {
             scene->showTutorialStep(lesson);
             stepSeconds(1.f);
             int cards = 0;
-            for (eng::Node* node : scene->_tutorialNodes) {
+            for (eng::Node* node : fieldsOf(scene)._tutorialNodes) {
                 auto* card = dynamic_cast<eng::Sprite*>(node);
-                if (!card || card->getTexture()->getPath().find("tut_") == std::string::npos) continue;
+                // The first lesson's card is a frame of the HUD sheet, the others files of their own.
+                const bool lessonCard =
+                    card && (card->getTexture()->getPath().find("tut_") != std::string::npos ||
+                             (card->getSpriteFrame() &&
+                              card->getSpriteFrame() ==
+                                  eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("tut_0.png")));
+                if (!lessonCard) continue;
                 ++cards;
                 const eng::Rect solid = worldRect(card, solidPart(card));
                 EXPECT_LE(solid.getMaxY(), boardBottom) << "card " << describe(solid);

@@ -20,7 +20,7 @@ protected:
     // The turn ends with no life left and the given board score.
     void loseWithScore(float score) {
         board->setScore(score, true);
-        scene->_bonusPoints = 0;
+        fieldsOf(scene)._bonusPoints = 0;
         board->setLives(0);
         send("roundEnd");
     }
@@ -33,12 +33,12 @@ TEST_F(RoundEndTest, OneRevivalOfEvent11ThenGameOver) {
     board->setLives(0);
     send("roundEnd");
     EXPECT_EQ(board->getLifes(), 2);
-    EXPECT_TRUE(scene->_revivalUsed);
-    EXPECT_FALSE(scene->_isGameOver);
+    EXPECT_TRUE(fieldsOf(scene)._revivalUsed);
+    EXPECT_FALSE(scene->isGameOver());
 
     board->setLives(0);
     send("roundEnd");
-    EXPECT_TRUE(scene->_isGameOver);
+    EXPECT_TRUE(scene->isGameOver());
     EXPECT_EQ(board->getLifes(), 0);
 }
 
@@ -47,12 +47,12 @@ TEST_F(RoundEndTest, WithoutAnEventTheLastLifeEndsTheRound) {
     settings()->setBoolForKey("has_unfinished_game", true);
     board->setLives(0);
     send("roundEnd");
-    EXPECT_TRUE(scene->_isGameOver);
+    EXPECT_TRUE(scene->isGameOver());
     EXPECT_FALSE(settings()->getBoolForKey("has_unfinished_game"));
     EXPECT_FALSE(board->isUserInteractionEnabled());
-    EXPECT_TRUE(scene->_gameOverPanel->isVisible());
-    EXPECT_TRUE(scene->_replayButton->isVisible());
-    EXPECT_FALSE(scene->_trackpad->isVisible());
+    EXPECT_TRUE(fieldsOf(scene)._gameOverPanel->isVisible());
+    EXPECT_TRUE(fieldsOf(scene)._replayButton->isVisible());
+    EXPECT_FALSE(fieldsOf(scene)._trackpad->isVisible());
     // A later turn end of the finished round does not end it again.
     service.clear();
     send("roundEnd");
@@ -65,33 +65,33 @@ TEST_F(RoundEndTest, TheReplayButtonIsShownWholeAfterAPauseEarlierInTheRound) {
     stepSeconds(0.6f);
     scene->setPause(false);
     loseWithScore(20);
-    EXPECT_TRUE(scene->_replayButton->isVisible());
-    EXPECT_EQ(scene->_replayButton->getOpacity(), 255);
+    EXPECT_TRUE(fieldsOf(scene)._replayButton->isVisible());
+    EXPECT_EQ(fieldsOf(scene)._replayButton->getOpacity(), 255);
     stepSeconds(0.6f);
-    EXPECT_EQ(scene->_replayButton->getOpacity(), 255);
+    EXPECT_EQ(fieldsOf(scene)._replayButton->getOpacity(), 255);
 }
 
 TEST_F(RoundEndTest, TheTutorialRefillsTheLives) {
     startRound(0);
-    ASSERT_TRUE(scene->_tutorialKeepsLives);
+    ASSERT_TRUE(fieldsOf(scene)._tutorialKeepsLives);
     board->setLives(0);
     send("roundEnd");
     EXPECT_EQ(board->getLifes(), 4);
-    EXPECT_FALSE(scene->_isGameOver);
+    EXPECT_FALSE(scene->isGameOver());
 }
 
 TEST_F(RoundEndTest, ScoreOnThePanelWithBonusAndRank) {
     startRound();
     board->setScore(1234.9f, true);
-    scene->_bonusPoints = 100;
+    fieldsOf(scene)._bonusPoints = 100;
     board->setLives(0);
     send("roundEnd");
-    EXPECT_EQ(scene->_scoreLabel->getString(), "1334");
+    EXPECT_EQ(fieldsOf(scene)._scoreLabel->getString(), "1334");
     EXPECT_EQ(Unlockables::getInstance()->getPreviousScore(), 1334);
     const int p = Ranks::getInstance()->getPercentageForScore(1334);
-    EXPECT_EQ(scene->_percentageLabel->getString(), "Top " + std::to_string(p) + " %");
+    EXPECT_EQ(fieldsOf(scene)._percentageLabel->getString(), "Top " + std::to_string(p) + " %");
     EXPECT_EQ(settings()->getIntegerForKey("high_score"), 1334);
-    EXPECT_EQ(scene->_gameOverLabel->getString(), "NEW RECORD!");
+    EXPECT_EQ(fieldsOf(scene)._gameOverLabel->getString(), "NEW RECORD!");
 }
 
 struct RecordCase {
@@ -109,7 +109,7 @@ TEST_P(RecordTest, HeaderAndStoredRecord) {
     settings()->setIntegerForKey("high_score", c.highScore);
     startRound();
     loseWithScore(static_cast<float>(c.score));
-    EXPECT_EQ(scene->_gameOverLabel->getString(), c.header);
+    EXPECT_EQ(fieldsOf(scene)._gameOverLabel->getString(), c.header);
     eng::UserDefault::destroyInstance(); // what is on disk
     EXPECT_EQ(settings()->getIntegerForKey("high_score"), c.storedAfter);
 }
@@ -216,11 +216,11 @@ class HandSpawnTest : public RoundEndTest, public ::testing::WithParamInterface<
 TEST_P(HandSpawnTest, NextThreshold) {
     startRound();
     ASSERT_EQ(board->hand, nullptr);
-    scene->_nextHandScore = 80;
+    fieldsOf(scene)._nextHandScore = 80;
     board->setScore(GetParam().score, true);
     send("roundEnd");
     EXPECT_NE(board->hand, nullptr);
-    EXPECT_EQ(scene->_nextHandScore, GetParam().next);
+    EXPECT_EQ(fieldsOf(scene)._nextHandScore, GetParam().next);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, HandSpawnTest,
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Scores, HandSpawnTest,
 
 TEST_F(RoundEndTest, AScoreThatStaysOnAThresholdBringsOneHand) {
     startRound();
-    scene->_nextHandScore = 400;
+    fieldsOf(scene)._nextHandScore = 400;
     board->setScore(400, true);
     send("roundEnd");
     ASSERT_NE(board->hand, nullptr);
@@ -246,25 +246,25 @@ TEST_F(RoundEndTest, AScoreThatStaysOnAThresholdBringsOneHand) {
     for (int i = 0; i < 3; ++i)
         send("roundEnd");
     EXPECT_EQ(board->hand, nullptr);
-    EXPECT_EQ(scene->_nextHandScore, 800);
+    EXPECT_EQ(fieldsOf(scene)._nextHandScore, 800);
 }
 
 TEST_F(RoundEndTest, BelowTheNextHandScoreNoHand) {
     startRound();
-    scene->_nextHandScore = 80;
+    fieldsOf(scene)._nextHandScore = 80;
     board->setScore(79, true);
     send("roundEnd");
     EXPECT_EQ(board->hand, nullptr);
-    EXPECT_EQ(scene->_nextHandScore, 80);
+    EXPECT_EQ(fieldsOf(scene)._nextHandScore, 80);
 }
 
 TEST_F(RoundEndTest, AHandFadesOutAtTheNinthTurnEndOnceAHandWasEverCollected) {
     startRound();
-    scene->_nextHandScore = 0;
+    fieldsOf(scene)._nextHandScore = 0;
     send("roundEnd");
     ASSERT_NE(board->hand, nullptr);
     eng::RefPtr<eng::Sprite> hand = board->hand;
-    scene->_nextHandScore = 1000000;
+    fieldsOf(scene)._nextHandScore = 1000000;
 
     // Not before a hand was ever collected.
     for (int i = 0; i < 12; ++i)
@@ -326,7 +326,7 @@ TEST_F(RoundEndTest, EveryRecordOfTheLostRoundIsCommittedBeforeTheServiceHearsOf
                                    vnd::GameCenter::kStringIntSignature, snapshot);
     board->currentPhase = 2;
     loseWithScore(1000);
-    ASSERT_TRUE(scene->_isGameOver);
+    ASSERT_TRUE(scene->isGameOver());
     ASSERT_EQ(atPost.size(), 4u); // the score, then three achievements
     for (const std::vector<int>& values : atPost)
         EXPECT_EQ(values, (std::vector<int>{1000, 0, 1000, 1, 1, 2}))
@@ -378,10 +378,10 @@ TEST_F(ShareHandOverTest, TheShareGetsTheExactTextLinkAndPicture) {
         });
     ASSERT_NE(startRound(), nullptr);
     board->setScore(1233.6f, true);
-    scene->_bonusPoints = 10;
+    fieldsOf(scene)._bonusPoints = 10;
     send("shareImageReady");
     board->setScore(0, true);
-    scene->_bonusPoints = 0;
+    fieldsOf(scene)._bonusPoints = 0;
     send("shareImageReady");
     ASSERT_EQ(shares.size(), 2u);
     const std::string link = vnd::Config::getInstance()->getValueForKey("webUrl");

@@ -15,6 +15,7 @@
 #include "engine/render/Sprite.h"
 #include "scene/AppDelegate.h"
 #include "scene/GameScene.h"
+#include "tests/unit/scene/GameSceneTestAccess.h"
 #include "scene/ShareImage.h"
 
 #include <deque>
@@ -68,7 +69,7 @@ protected:
         scene = nullptr;
         for (eng::Node* child : running->getChildren())
             if (auto* s = dynamic_cast<GameScene*>(child)) scene = s;
-        board = scene ? scene->_gameField : nullptr;
+        board = scene ? scene->getGameField() : nullptr;
         return scene;
     }
     // What the end of the process leaves: the settings file on disk and nothing in memory.

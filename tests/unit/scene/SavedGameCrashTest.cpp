@@ -33,14 +33,14 @@ SavedGame roundNumber(int k) {
 }
 
 void setBoard(GameScene* scene, const SavedGame& g) {
-    GameField* board = scene->_gameField;
+    GameField* board = scene->getGameField();
     board->clear();
-    scene->_revivalUsed = g.revivalUsed;
+    fieldsOf(scene)._revivalUsed = g.revivalUsed;
     board->lives = g.lives;
     board->score = static_cast<float>(g.score);
-    scene->_bonusPoints = g.bonusPoints;
+    fieldsOf(scene)._bonusPoints = g.bonusPoints;
     board->gravityWaves = g.gravityWaves;
-    scene->_nextHandScore = g.nextHandScore;
+    fieldsOf(scene)._nextHandScore = g.nextHandScore;
     for (const SavedGame::Flying& f : g.flying) {
         GameItem* item = board->addGameItem(board->outline[static_cast<size_t>(f.orbitIndex)], false);
         item->orbitIndex = f.orbitIndex;
@@ -108,7 +108,7 @@ TEST_F(SavedGameCrashTest, KilledSaverLeavesAWholeSavedRoundOrNone) {
         warnings.clear();
         ASSERT_NE(relaunch(), nullptr);
         ASSERT_TRUE(warnings.empty()) << "round " << round << ": " << warnings.front();
-        if (scene->_restartOnStart) {
+        if (fieldsOf(scene)._restartOnStart) {
             // Fresh: only possible before the first save of all completed.
             ASSERT_EQ(restored, 0) << "round " << round;
             ASSERT_FALSE(settings()->getBoolForKey("has_unfinished_game"));

@@ -20,13 +20,13 @@ protected:
     // A board of known content: lives 3, 2 gravity waves, next hand at 400.
     void setUpBoard(float score) {
         board->clear();
-        scene->_revivalUsed = false;
+        fieldsOf(scene)._revivalUsed = false;
         board->setLives(3);
         board->setScore(score, true);
-        scene->_bonusPoints = 0;
+        fieldsOf(scene)._bonusPoints = 0;
         board->currentPhase = 0;
         board->setNumberOfGravityWaves(2);
-        scene->_nextHandScore = 400;
+        fieldsOf(scene)._nextHandScore = 400;
     }
     GameItem* addOrbiting(int type, int colour, int index) {
         GameItem* item = board->addGameItem(board->outline[static_cast<size_t>(index)], false);
@@ -70,8 +70,8 @@ TEST_P(SavedBoardTest, WrittenAs) {
     const BoardCase& c = GetParam();
     ASSERT_NE(startRound(), nullptr);
     setUpBoard(c.score);
-    scene->_revivalUsed = true;
-    scene->_bonusPoints = 35;
+    fieldsOf(scene)._revivalUsed = true;
+    fieldsOf(scene)._bonusPoints = 35;
     if (c.orbiting) addOrbiting(ItemType::Supernova, 3, 95);
     if (c.resting) {
         board->addStaticGameItem(ItemType::Planet, 1, eng::Vec2(7, 2), false);
@@ -101,19 +101,20 @@ TEST_F(SavedGameTest, NextStartRestoresTheSameRoundPaused) {
         stepSeconds(1.f);
     }
     board->setScore(board->getScore() + 0.5f, true);
-    scene->_bonusPoints = 12;
-    scene->_revivalUsed = true;
+    fieldsOf(scene)._bonusPoints = 12;
+    fieldsOf(scene)._revivalUsed = true;
     const std::string before = describe();
     ASSERT_GT(std::count(before.begin(), before.end(), ','), 12) << before;
 
     ASSERT_NE(relaunch(), nullptr);
     EXPECT_EQ(describe(), before);
-    EXPECT_TRUE(scene->_isPaused);
-    EXPECT_FALSE(scene->_restartOnStart);
+    EXPECT_TRUE(scene->isPaused());
+    EXPECT_FALSE(fieldsOf(scene)._restartOnStart);
     EXPECT_EQ(board->gameState, GameState::Orbit);
-    EXPECT_TRUE(scene->_revivalUsed);
-    EXPECT_EQ(scene->_bonusPoints, 12);
-    EXPECT_EQ(scene->_scoreLabel->getString(), std::to_string(static_cast<int>(board->getScore()) + 12));
+    EXPECT_TRUE(fieldsOf(scene)._revivalUsed);
+    EXPECT_EQ(fieldsOf(scene)._bonusPoints, 12);
+    EXPECT_EQ(fieldsOf(scene)._scoreLabel->getString(),
+              std::to_string(static_cast<int>(board->getScore()) + 12));
     for (GameItem* item : board->flyingItems) {
         EXPECT_EQ(item->getState(), ItemState::Orbiting);
         EXPECT_EQ(item->gridPos, board->outline[static_cast<size_t>(item->orbitIndex)]);
@@ -122,7 +123,7 @@ TEST_F(SavedGameTest, NextStartRestoresTheSameRoundPaused) {
     // Entering the game shows it as it was, still paused.
     send("startGame");
     stepSeconds(0.5f);
-    EXPECT_TRUE(scene->_isPaused);
+    EXPECT_TRUE(scene->isPaused());
     EXPECT_EQ(describe(), before);
 }
 
@@ -133,11 +134,11 @@ TEST_F(SavedGameTest, ARoundPausedWithLivesBelowZeroIsRestoredAndEndsAtItsTurnEn
     board->setLives(-1);
     scene->save();
     ASSERT_NE(relaunch(), nullptr);
-    EXPECT_FALSE(scene->_restartOnStart);
+    EXPECT_FALSE(fieldsOf(scene)._restartOnStart);
     EXPECT_EQ(board->getLifes(), -1);
     EXPECT_EQ(board->getScore(), 70.f);
     send("roundEnd");
-    EXPECT_TRUE(scene->_isGameOver);
+    EXPECT_TRUE(scene->isGameOver());
 }
 
 TEST_F(SavedGameTest, ANonPlanetsColourIsIgnoredOnLoad) {
@@ -165,7 +166,7 @@ TEST_F(SavedGameTest, ARestoredRoundsHudShowsItsOwnLivesWavesScoreAndPhase) {
     };
     const auto phaseBanners = [this] {
         std::vector<std::string> texts;
-        for (eng::Node* child : scene->_gameLayer->getChildren())
+        for (eng::Node* child : scene->getGameLayer()->getChildren())
             if (child->getTag() == GameScene::kPhaseBannerTag)
                 if (auto* label = dynamic_cast<eng::Label*>(child)) texts.push_back(label->getString());
         return texts;
@@ -186,23 +187,23 @@ TEST_F(SavedGameTest, ARestoredRoundsHudShowsItsOwnLivesWavesScoreAndPhase) {
             settings()->setBoolForKey("has_unfinished_game", true);
             settings()->flush();
             ASSERT_NE(relaunch(), nullptr);
-            ASSERT_FALSE(scene->_restartOnStart);
+            ASSERT_FALSE(fieldsOf(scene)._restartOnStart);
             ASSERT_EQ(board->getLifes(), lives);
             ASSERT_EQ(board->getNumberGravityWaves(), waves);
             for (int entered = 0; entered < 2; ++entered) {
                 SCOPED_TRACE(entered ? "entered" : "behind the title menu");
-                EXPECT_TRUE(showsPicture(scene->_livesSprite,
+                EXPECT_TRUE(showsPicture(fieldsOf(scene)._livesSprite,
                                          "assets/sprites/life_" + std::to_string(lives) + ".png"));
-                EXPECT_EQ(scene->_shownLives, lives);
-                ASSERT_EQ(scene->_gravityWaveIcons.size(), 5u);
+                EXPECT_EQ(fieldsOf(scene)._shownLives, lives);
+                ASSERT_EQ(fieldsOf(scene)._gravityWaveIcons.size(), 5u);
                 for (int i = 0; i < 5; ++i) {
-                    eng::Sprite* icon = scene->_gravityWaveIcons[static_cast<size_t>(i)];
+                    eng::Sprite* icon = fieldsOf(scene)._gravityWaveIcons[static_cast<size_t>(i)];
                     EXPECT_EQ(icon->getOpacity(), i < waves ? 255 : 50) << "icon " << i;
                     EXPECT_EQ(icon->getColor(),
                               i < waves ? eng::Color3B(255, 255, 255) : eng::Color3B(140, 140, 140))
                         << "icon " << i;
                 }
-                EXPECT_EQ(scene->_scoreLabel->getString(), std::to_string(score + 7));
+                EXPECT_EQ(fieldsOf(scene)._scoreLabel->getString(), std::to_string(score + 7));
                 if (!entered) {
                     EXPECT_EQ(phaseBanners(), std::vector<std::string>{"Phase " + std::to_string(phase + 1)});
                     send("startGame");
@@ -229,8 +230,8 @@ TEST_F(SavedGameTest, ARestoredPhasePlaysAtItsOwnPace) {
 TEST_F(SavedGameTest, ARoundStateReadFromTheSceneRestoresTheSameRound) {
     ASSERT_NE(startRound(), nullptr);
     setUpBoard(2512);
-    scene->_revivalUsed = true;
-    scene->_bonusPoints = 40;
+    fieldsOf(scene)._revivalUsed = true;
+    fieldsOf(scene)._bonusPoints = 40;
     board->currentPhase = 3;
     board->setLives(2);
     board->setNumberOfGravityWaves(3);
@@ -252,7 +253,7 @@ TEST_F(SavedGameTest, ARoundStateReadFromTheSceneRestoresTheSameRound) {
     EXPECT_FLOAT_EQ(after.score, 2512);
     EXPECT_TRUE(scene->isPaused());
     EXPECT_FLOAT_EQ(after.stepDuration, Phases::getInstance()->getPhases()[3].turnTime);
-    EXPECT_EQ(scene->_scoreLabel->getString(), "2552");
+    EXPECT_EQ(fieldsOf(scene)._scoreLabel->getString(), "2552");
 }
 
 TEST_F(SavedGameTest, TheFlagIsRaisedOnlyForACompleteFile) {
@@ -278,10 +279,10 @@ TEST_P(DamagedSaveTest, StartsAFreshRoundWithOneLogLine) {
     settings()->flush();
     ASSERT_NE(launch(), nullptr);
     EXPECT_EQ(warnings.size(), 1u);
-    EXPECT_TRUE(scene->_restartOnStart);
+    EXPECT_TRUE(fieldsOf(scene)._restartOnStart);
     send("startGame");
     stepSeconds(0.5f);
-    EXPECT_FALSE(scene->_isPaused);
+    EXPECT_FALSE(scene->isPaused());
     EXPECT_EQ(board->getScore(), 0.f);
     EXPECT_EQ(board->getLifes(), board->getMaxLifes());
     EXPECT_EQ(board->occupancy.size(), 8u); // the opening planets, nothing from the file

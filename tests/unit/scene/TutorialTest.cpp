@@ -2,7 +2,9 @@
 // way to the next.
 #include "tests/unit/scene/RoundTestSupport.h"
 
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 
 namespace {
 
@@ -15,7 +17,10 @@ int picturesNamed(eng::Node* parent, const std::string& name) {
         auto* sprite = dynamic_cast<eng::Sprite*>(child);
         if (!sprite || !sprite->getTexture()) continue;
         const std::string& path = sprite->getTexture()->getPath();
-        n += path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0;
+        // A picture on a sheet is known by its frame's name.
+        eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+        n += (path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0) ||
+             (frame && sprite->getSpriteFrame() == frame);
     }
     return n;
 }
@@ -26,7 +31,7 @@ protected:
         for (int i = 0; i < n; ++i)
             send("stoppedPlanets");
     }
-    int doneFlashes() { return picturesNamed(scene->_gameLayer, "done.png"); }
+    int doneFlashes() { return picturesNamed(scene->getGameLayer(), "done.png"); }
     bool holdsCornerBlocks() {
         const int corners[4][2] = {{3, 3}, {3, 8}, {8, 3}, {8, 8}};
         for (int colour = 0; colour < 4; ++colour)
@@ -44,35 +49,39 @@ protected:
 
 TEST_F(TutorialTest, LessonZeroNeedsExactlyThreeStopsThenLessonOneAtTheTurnEnd) {
     ASSERT_NE(startRound(0), nullptr);
-    EXPECT_EQ(scene->_tutorialStep, 0);
+    EXPECT_EQ(scene->getTutorialStep(), 0);
     EXPECT_EQ(board->getLifes(), 4);
-    EXPECT_EQ(picturesNamed(scene->_trackpad, "tut_0.png"), 1);
-    EXPECT_EQ(picturesNamed(scene->_trackpad, "swipeAtlas.png"), 1);
+    EXPECT_EQ(picturesNamed(fieldsOf(scene)._trackpad, "tut_0.png"), 1);
+    EXPECT_EQ(picturesNamed(fieldsOf(scene)._trackpad, "swipeAtlas.png"), 1);
     EXPECT_EQ(board->flyingItems.size(), 2u);
     EXPECT_TRUE(board->occupancy.empty());
 
     stops(2);
     EXPECT_EQ(doneFlashes(), 0);
-    EXPECT_FALSE(scene->_tutorialAdvance);
+    EXPECT_FALSE(fieldsOf(scene)._tutorialAdvance);
     stops(1);
     EXPECT_EQ(doneFlashes(), 1);
-    EXPECT_TRUE(scene->_tutorialAdvance);
+    EXPECT_TRUE(fieldsOf(scene)._tutorialAdvance);
     stops(3); // no longer counted
     EXPECT_EQ(doneFlashes(), 1);
 
     board->setScore(6, true);
     send("roundEnd");
-    EXPECT_EQ(scene->_tutorialStep, 1);
-    EXPECT_FALSE(scene->_tutorialAdvance);
+    EXPECT_EQ(scene->getTutorialStep(), 1);
+    EXPECT_FALSE(fieldsOf(scene)._tutorialAdvance);
     EXPECT_TRUE(holdsCornerBlocks());
     // The lesson's fresh board starts from 0, and so does the score shown.
     EXPECT_EQ(board->getScore(), 0.f);
-    EXPECT_EQ(scene->_scoreLabel->getString(), "0");
+    EXPECT_EQ(fieldsOf(scene)._scoreLabel->getString(), "0");
     // The lesson's pictures fade out and leave.
     stepSeconds(1.2f);
-    EXPECT_EQ(picturesNamed(scene->_trackpad, "tut_0.png"), 0);
-    EXPECT_EQ(picturesNamed(scene->_trackpad, "tut_1.png"), 1);
+    EXPECT_EQ(picturesNamed(fieldsOf(scene)._trackpad, "tut_0.png"), 0);
+    EXPECT_EQ(picturesNamed(fieldsOf(scene)._trackpad, "tut_1.png"), 1);
     EXPECT_EQ(doneFlashes(), 0);
+    // The gone lesson's picture leaves the texture cache; the one shown stays.
+    auto* cache = eng::TextureCache::getInstance();
+    EXPECT_EQ(cache->getTextureForKey("assets/menuUI/tut_0.png"), nullptr);
+    EXPECT_NE(cache->getTextureForKey("assets/menuUI/tut_1.png"), nullptr);
 }
 
 TEST_F(TutorialTest, LessonOneStartsOverAfterFiveStopsWithoutTwoCombinations) {
@@ -83,20 +92,40 @@ TEST_F(TutorialTest, LessonOneStartsOverAfterFiveStopsWithoutTwoCombinations) {
     EXPECT_EQ(picturesNamed(board, "gravityWaveFail.png"), 0);
     board->destroyItem(eng::Vec2(3, 3), 0); // the player changed the board
     stops(1);
-    EXPECT_EQ(scene->_tutorialStep, 1);
+    EXPECT_EQ(scene->getTutorialStep(), 1);
     EXPECT_EQ(picturesNamed(board, "gravityWaveFail.png"), 1);
     EXPECT_TRUE(holdsCornerBlocks());
-    EXPECT_EQ(scene->_tutorialCounter, 2);
-    EXPECT_EQ(scene->_tutorialStopCounter, 5);
+    EXPECT_EQ(fieldsOf(scene)._tutorialCounter, 2);
+    EXPECT_EQ(fieldsOf(scene)._tutorialStopCounter, 5);
 
     // Started over: one combination is not enough, two finish it.
     send("planetCombination");
     EXPECT_EQ(doneFlashes(), 0);
     send("planetCombination");
     EXPECT_EQ(doneFlashes(), 1);
-    EXPECT_TRUE(scene->_tutorialAdvance);
+    EXPECT_TRUE(fieldsOf(scene)._tutorialAdvance);
     stops(5);
     EXPECT_EQ(picturesNamed(board, "gravityWaveFail.png"), 1);
+}
+
+// A lesson started over shows its picture again at once: the picture stays in the texture cache
+// when the first sprite has gone, and leaves it when the lesson is done and its sprite has gone.
+TEST_F(TutorialTest, ALessonsPictureLeavesTheTextureCacheOnlyWithItsLastSprite) {
+    ASSERT_NE(startRound(0), nullptr);
+    auto* cache = eng::TextureCache::getInstance();
+    const std::string tut1 = "assets/menuUI/tut_1.png";
+    scene->showTutorialStep(1);
+    scene->showTutorialStep(1);
+    stepSeconds(1.2f);
+    EXPECT_EQ(picturesNamed(fieldsOf(scene)._trackpad, "tut_1.png"), 1);
+    EXPECT_NE(cache->getTextureForKey(tut1), nullptr);
+
+    send("planetCombination");
+    send("planetCombination");
+    ASSERT_TRUE(fieldsOf(scene)._tutorialAdvance);
+    stepSeconds(1.2f);
+    EXPECT_EQ(picturesNamed(fieldsOf(scene)._trackpad, "tut_1.png"), 0);
+    EXPECT_EQ(cache->getTextureForKey(tut1), nullptr);
 }
 
 TEST_F(TutorialTest, LessonTwoCountsAStopThatEndsATurnTwice) {
@@ -110,10 +139,10 @@ TEST_F(TutorialTest, LessonTwoCountsAStopThatEndsATurnTwice) {
     stops(1);
     send("roundEnd");
     EXPECT_EQ(doneFlashes(), 1);
-    EXPECT_EQ(scene->_tutorialStep, 3);
+    EXPECT_EQ(scene->getTutorialStep(), 3);
     EXPECT_EQ(board->getLifes(), 1);
-    EXPECT_FALSE(scene->_tutorialKeepsLives);
-    EXPECT_EQ(picturesNamed(scene->_forwardButton, "tut_3.png"), 1);
+    EXPECT_FALSE(fieldsOf(scene)._tutorialKeepsLives);
+    EXPECT_EQ(picturesNamed(fieldsOf(scene)._forwardButton, "tut_3.png"), 1);
 }
 
 TEST_F(TutorialTest, LessonThreeWritesFourAndShowsNoFurtherLesson) {
@@ -124,11 +153,11 @@ TEST_F(TutorialTest, LessonThreeWritesFourAndShowsNoFurtherLesson) {
     stops(1);
     eng::UserDefault::destroyInstance(); // what is on disk
     EXPECT_EQ(settings()->getIntegerForKey("tutorial_step"), 4);
-    EXPECT_TRUE(scene->_tutorialNodes.empty());
+    EXPECT_TRUE(fieldsOf(scene)._tutorialNodes.empty());
     send("roundEnd");
     send("roundEnd");
-    EXPECT_EQ(scene->_tutorialStep, 3);
-    EXPECT_TRUE(scene->_tutorialNodes.empty());
+    EXPECT_EQ(scene->getTutorialStep(), 3);
+    EXPECT_TRUE(fieldsOf(scene)._tutorialNodes.empty());
     EXPECT_EQ(doneFlashes(), 0);
 }
 
@@ -137,7 +166,7 @@ TEST_F(TutorialTest, LessonThreeCanBeLost) {
     scene->showTutorialStep(3);
     board->setLives(0);
     send("roundEnd");
-    EXPECT_TRUE(scene->_isGameOver);
+    EXPECT_TRUE(scene->isGameOver());
 }
 
 struct GravityLessonCase {
@@ -151,8 +180,8 @@ class GravityLessonTest : public TutorialTest, public ::testing::WithParamInterf
 TEST_P(GravityLessonTest, ShownFrom150AndFinishedAtATurnEnd) {
     settings()->setIntegerForKey("high_score", GetParam().highScore);
     ASSERT_NE(startRound(4), nullptr);
-    EXPECT_EQ(scene->_gravityWavesDisabled, !GetParam().lesson);
-    EXPECT_EQ(picturesNamed(scene->_trackpad, "tut_4.png"), GetParam().lesson ? 1 : 0);
+    EXPECT_EQ(scene->areGravityWavesDisabled(), !GetParam().lesson);
+    EXPECT_EQ(picturesNamed(fieldsOf(scene)._trackpad, "tut_4.png"), GetParam().lesson ? 1 : 0);
     // Stops count down, but the lesson only finishes at a turn end.
     stops(3);
     EXPECT_EQ(settings()->getIntegerForKey("tutorial_step"), 4);
@@ -207,15 +236,15 @@ TEST_F(TutorialTest, AForeignListenerOfTheLessonsEventsSurvivesEveryLessonChange
     int* foreignGroups = count("planetCombination");
     stops(3);         // lesson 0 done
     send("roundEnd"); // lesson 1 shown
-    ASSERT_EQ(scene->_tutorialStep, 1);
+    ASSERT_EQ(scene->getTutorialStep(), 1);
     stops(5); // lesson 1 failed and started over
     send("planetCombination");
     send("planetCombination"); // lesson 1 done
     send("roundEnd");          // lesson 2 shown
-    ASSERT_EQ(scene->_tutorialStep, 2);
+    ASSERT_EQ(scene->getTutorialStep(), 2);
     stops(1);
     send("roundEnd"); // lesson 2 done, lesson 3 shown
-    ASSERT_EQ(scene->_tutorialStep, 3);
+    ASSERT_EQ(scene->getTutorialStep(), 3);
     stops(3);             // lesson 3 done
     scene->restart(true); // a fresh round, past the first lessons
     stops(1);

@@ -318,6 +318,24 @@ TEST_F(DesktopServicesTest, ShareOfAMissingPictureFailsLoudly) {
     EXPECT_FALSE(loggedContains("share: saved"));
 }
 
+// A replay handed over is copied beside the shared pictures under its name, never over an earlier
+// one; a name with a folder in it or a missing file is refused.
+TEST_F(DesktopServicesTest, ExportCopiesAFileIntoThePicturesFolderUnderItsName) {
+    const fs::path replay = dir / "replay_last.lmr";
+    const std::string bytes("LMRP\x01 some round", 16);
+    std::ofstream(replay, std::ios::binary) << bytes;
+    EXPECT_TRUE(vnd::Share::exportFile(replay.string(), "lumora-round-120.lmr"));
+    EXPECT_TRUE(vnd::Share::exportFile(replay.string(), "lumora-round-120.lmr"));
+    EXPECT_EQ(readAll(pictures / "lumora-round-120.lmr"), bytes);
+    EXPECT_EQ(readAll(pictures / "lumora-round-120-2.lmr"), bytes);
+    vnd::Share::exportFile(replay.string(), "../outside.lmr");
+    vnd::Share::exportFile((dir / "missing.lmr").string(), "lumora-round-1.lmr");
+    EXPECT_FALSE(fs::exists(dir / "outside.lmr"));
+    EXPECT_FALSE(fs::exists(pictures / "lumora-round-1.lmr"));
+    EXPECT_TRUE(loggedContains("export failed"));
+    EXPECT_TRUE(spawned.empty()); // nothing is opened
+}
+
 TEST_F(DesktopServicesTest, UnreadableStoreIsMovedAsideAndReplaced) {
     const fs::path db = dir / "other" / "game_service.sqlite";
     fs::create_directories(db.parent_path());

@@ -1,0 +1,257 @@
+#include "scene/RoundRecorder.h"
+
+#include "Classes/Data/EventCollector.h"
+#include "Classes/Data/SettingsKeys.h"
+#include "Classes/Game/GameField.h"
+#include "engine/base/Log.h"
+#include "engine/base/RandomSeed.h"
+#include "engine/base/Singletons.h"
+#include "engine/store/FileUtils.h"
+#include "engine/store/UserDefault.h"
+#include "vnd/Share.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+RoundRecorder* RoundRecorder::_instance = nullptr;
+
+namespace {
+
+// Every setting a round's rules, random draws or screens read: the start bonuses (unlocked items,
+// the previous score, active cosmic events and their games), the lessons, the found objects, the
+// notices already shown, the rating prompt and the sound switch. The unfinished-game flag is left
+// out: a replay never restores a saved round.
+std::vector<BoolSetting> boolSettings() {
+    std::vector<BoolSetting> list = {keys::kSoundDeactivated,  keys::kGamecenterDeactivated,
+                                     keys::kFirstStartDone,    keys::kAppRated,
+                                     keys::kAppRatedMessageShown, keys::kSupernovaUnlocked,
+                                     keys::kBlackholeUnlocked, keys::kGammarayUnlocked,
+                                     keys::kFirstHandCollected};
+    for (int i = 0; i < 6; ++i) list.push_back(keys::unlockedItem(i));
+    for (int i = 0; i < 9; ++i) list.push_back(keys::objectUnlocked(i));
+    return list;
+}
+
+std::vector<IntSetting> intSettings() {
+    return {keys::kHighScore,   keys::kHighPhase,         keys::kPreviousScore,
+            keys::kTutorialStep, keys::kEventPointBalance, keys::kEventCurrentId};
+}
+
+std::vector<StringSetting> stringSettings() {
+    return {keys::kEventActiveEvents};
+}
+
+std::string idList(const std::vector<int>& ids) {
+    std::string out;
+    for (int id : ids) out += std::to_string(id) + ",";
+    return out;
+}
+
+std::vector<int> parseIdList(const std::string& text) {
+    std::vector<int> ids;
+    const char* p = text.c_str();
+    while (*p) {
+        char* end = nullptr;
+        const long id = std::strtol(p, &end, 10);
+        if (end == p || *end != ',') break;
+        if (id >= 0 && id < 1000) ids.push_back((int)id);
+        p = end + 1;
+    }
+    return ids;
+}
+
+std::string writablePath(const char* name) {
+    return eng::FileUtils::getInstance()->getWritablePath() + name;
+}
+
+} // namespace
+
+RoundRecorder* RoundRecorder::getInstance() {
+    return eng::Singletons::get(_instance);
+}
+
+// ---- the app core ------------------------------------------------------------------------------
+
+void RoundRecorder::frameBegins(int frame) {
+    _appFrame = frame;
+    _stepped = false;
+}
+
+void RoundRecorder::inputEvent(int frame, const eng::InputRecord& in) {
+    if (!_recording) return;
+    using In = eng::InputRecord::Kind;
+    using Out = replay::Event::Kind;
+    replay::Event e;
+    e.frame = frame - _firstFrame;
+    switch (in.kind) {
+    case In::TouchDown:
+    case In::TouchMove:
+    case In::TouchUp:
+        e.kind = in.kind == In::TouchDown ? Out::TouchDown : in.kind == In::TouchMove ? Out::TouchMove : Out::TouchUp;
+        e.x = in.x;
+        e.y = in.y;
+        e.id = in.touchId;
+        break;
+    case In::TouchCancel:
+        // Fingers are cancelled when the application leaves the screen, which the replay's
+        // background event does again.
+        return;
+    case In::KeyDown:
+    case In::KeyUp:
+        // Every key as pressed and released (a script's back key is the two in one frame).
+        e.kind = in.kind == In::KeyDown ? Out::KeyDown : Out::KeyUp;
+        e.id = static_cast<int>(in.key);
+        break;
+    case In::Background:
+        e.kind = Out::Background;
+        break;
+    case In::Foreground:
+        e.kind = Out::Foreground;
+        break;
+    }
+    if (e.frame < 0) return;
+    _round.events.push_back(e);
+}
+
+void RoundRecorder::frameStepping(int frame, double dt) {
+    (void)frame;
+    _stepped = true;
+    if (!_recording) return;
+    // The fixed step is stored as 0; a measured frame (whole microseconds already) as itself.
+    constexpr double kFixedStep = 1.0 / 60.0;
+    _round.frameMicros.push_back(dt == kFixedStep ? 0u : static_cast<uint32_t>(std::llround(dt * 1e6)));
+}
+
+// ---- the scene ---------------------------------------------------------------------------------
+
+void RoundRecorder::roundStarts(bool fromMenu, const std::string& menuState, double boardClock) {
+    if (_hasStartState) {
+        eng::RandomSeed::setState(_startState);
+        _hasStartState = false;
+    }
+    // Keeps the vectors' room from round to round: a long round grows them once.
+    _round.events.clear();
+    _round.frameMicros.clear();
+    _round.turns.clear();
+    _round.start = settingsSnapshot();
+    _round.start.emplace_back(kStartEntry, fromMenu ? "menu" : "board");
+    _round.start.emplace_back(kMenuEntry, menuState);
+    EventCollector* events = EventCollector::getInstance();
+    _round.start.emplace_back(kEndingEventsEntry, idList(events->_endingEvents));
+    _round.start.emplace_back(kStartedEventsEntry, idList(events->_startedEvents));
+    char clock[48];
+    std::snprintf(clock, sizeof clock, "%a", boardClock);
+    _round.start.emplace_back(kClockEntry, clock);
+    // A round that starts before a lesson is done is a lesson; the daily and practice rounds say
+    // so themselves once they exist (with their day).
+    _round.kind = keys::kTutorialStep.get() < 4 ? replay::RoundKind::Lesson : replay::RoundKind::Normal;
+    _round.day.clear();
+    _round.finalScore = 0;
+    _lastKept = false;
+    eng::RandomSeed::getState(_round.randomState);
+    // A round started while the current frame's events are delivered steps first in this frame.
+    _firstFrame = _stepped ? _appFrame + 1 : _appFrame;
+    _recording = true;
+}
+
+void RoundRecorder::turnEnded(const GameField& board) {
+    if (!_recording) return;
+    replay::TurnCheck check;
+    check.turn = (int)_round.turns.size() + 1;
+    check.frame = std::max(0, (int)_round.frameMicros.size() - 1);
+    check.boardHash = board.stateHash();
+    _round.turns.push_back(check);
+    if (onTurnEnded) onTurnEnded(check);
+}
+
+void RoundRecorder::roundOver(int score, RoundKind kind, const std::string& day, bool newRecord,
+                              bool dailyResult) {
+    if (!_recording) return;
+    _recording = false;
+    _round.finalScore = score;
+    // What the scene played the round as; a normal round begun before the lessons were done is a
+    // lesson.
+    if (kind == RoundKind::Daily || kind == RoundKind::Practice) {
+        _round.kind = kind == RoundKind::Daily ? replay::RoundKind::Daily : replay::RoundKind::Practice;
+        _round.day = day;
+    } else if (kind == RoundKind::Lesson) {
+        _round.kind = replay::RoundKind::Lesson;
+    }
+    if (_keeping) {
+        // After the round's records are committed: a kill between the two leaves the records and
+        // the previous replays, each whole.
+        _lastKept = writeReplay(_round, writablePath(kLastReplayFile));
+        if (!_lastKept) ENG_WARN("the last round's replay could not be kept");
+        if (newRecord && _round.kind == replay::RoundKind::Normal &&
+            !writeReplay(_round, writablePath(kBestReplayFile)))
+            ENG_WARN("the best round's replay could not be kept");
+        if (dailyResult && _round.kind == replay::RoundKind::Daily &&
+            !writeReplay(_round, writablePath(dailyReplayFile(day).c_str())))
+            ENG_WARN("the daily round's replay could not be kept");
+    }
+    if (!_archiveFolder.empty()) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/round-%04d.lmr", ++_archived);
+        if (!writeReplay(_round, _archiveFolder + name)) ENG_WARN("replay %s could not be written", name + 1);
+    }
+    if (onRoundOver) onRoundOver(score);
+}
+
+std::string RoundRecorder::dailyReplayFile(const std::string& day) {
+    return "replay_daily_" + day + ".lmr";
+}
+
+void RoundRecorder::abandon() {
+    _recording = false;
+    _lastKept = false;
+}
+
+bool RoundRecorder::exportLastRound() {
+    if (!_lastKept || _recording) return false;
+    return vnd::Share::exportFile(writablePath(kLastReplayFile), replay::exportName(_round));
+}
+
+void RoundRecorder::setStartState(const uint16_t state[3]) {
+    for (int i = 0; i < 3; ++i) _startState[i] = state[i];
+    _hasStartState = true;
+}
+
+// ---- settings ----------------------------------------------------------------------------------
+
+std::vector<std::pair<std::string, std::string>> RoundRecorder::settingsSnapshot() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const BoolSetting& s : boolSettings()) out.emplace_back(s.key, s.get() ? "b:1" : "b:0");
+    for (const IntSetting& s : intSettings()) out.emplace_back(s.key, "i:" + std::to_string(s.get()));
+    for (const StringSetting& s : stringSettings()) out.emplace_back(s.key, "s:" + s.get());
+    return out;
+}
+
+void RoundRecorder::applySettings(const replay::Replay& r) {
+    for (const BoolSetting& s : boolSettings())
+        if (auto v = r.startValue(s.key); v && v->size() == 3 && v->rfind("b:", 0) == 0) s.set(*v == "b:1");
+    for (const IntSetting& s : intSettings())
+        if (auto v = r.startValue(s.key); v && v->rfind("i:", 0) == 0) s.set(std::atoi(v->c_str() + 2));
+    for (const StringSetting& s : stringSettings())
+        if (auto v = r.startValue(s.key); v && v->rfind("s:", 0) == 0) s.set(v->substr(2));
+    keys::kHasUnfinishedGame.set(false);
+    // The rating prompt belongs to a launch, not to a round: the replay's own launch shows none.
+    keys::kAppRatedMessageShown.set(true);
+    eng::UserDefault::getInstance()->flush();
+}
+
+void RoundRecorder::applyMemoryState(const replay::Replay& r) {
+    EventCollector* events = EventCollector::getInstance();
+    if (auto v = r.startValue(kEndingEventsEntry)) events->_endingEvents = parseIdList(*v);
+    if (auto v = r.startValue(kStartedEventsEntry)) events->_startedEvents = parseIdList(*v);
+}
+
+bool RoundRecorder::writeReplay(const replay::Replay& r, const std::string& path) {
+    std::string error;
+    const std::vector<uint8_t> bytes = replay::encode(r, &error);
+    if (bytes.empty()) {
+        ENG_WARN("replay %s: %s", path.c_str(), error.c_str());
+        return false;
+    }
+    return eng::FileUtils::getInstance()->writeDataToFile(bytes, path);
+}

@@ -1,0 +1,111 @@
+#pragma once
+// Keeps every round as it is played, so that it can be watched again exactly: the random state and
+// the settings the round started from, every input event that reached it with its frame, every
+// frame's time and the board's checksum at every turn end. The app core tells it of input and
+// frames (it is the application's input observer); the scene tells it of a round's start, its turn
+// ends and its end. At a round's end it keeps the replay of the last round and of the best one in
+// the data folder, each written whole or not at all. A replay being watched records the same way
+// but keeps nothing; it hears of each turn end and of the round's end to compare them.
+#include "Classes/Data/ReplayFile.h"
+#include "Classes/Data/RoundRecords.h"
+#include "engine/app/InputObserver.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+class Singletons;
+}
+class GameField;
+
+class RoundRecorder : public eng::InputObserver {
+public:
+    static RoundRecorder* getInstance();
+    // The recorder if there is one now; never makes one.
+    static RoundRecorder* getIfAlive() { return _instance; }
+
+    // The files kept in the data folder.
+    static constexpr const char* kLastReplayFile = "replay_last.lmr";
+    static constexpr const char* kBestReplayFile = "replay_best.lmr";
+    // The start entry that says how the round was started: "menu" (the play icon, the board
+    // slides in) or "board" (the replay button of the game over or the pause screen).
+    static constexpr const char* kStartEntry = "round_start";
+    // The start entry with the title menu's demo board timing (TitleMenuView::getDemoTimingState):
+    // the menu keeps drawing from the random sequence while a round is played behind it.
+    static constexpr const char* kMenuEntry = "menu_demo";
+    // The start entry with the board's clock (GameField::elapsedTime, exactly): it runs on from
+    // round to round, and the launch block and the fast-forward's pace are reckoned from it.
+    static constexpr const char* kClockEntry = "board_clock";
+    // The start entries with the cosmic events' bookkeeping that lives only in memory (the events
+    // that end at this start, the events started and not yet announced), as "id," lists.
+    static constexpr const char* kEndingEventsEntry = "events_ending";
+    static constexpr const char* kStartedEventsEntry = "events_started";
+    // Puts the replay's in-memory start state in place (after the game's start-up loaded the
+    // rest from the settings).
+    static void applyMemoryState(const replay::Replay& r);
+
+    // --- the app core --------------------------------------------------------------------------
+    void frameBegins(int frame) override;
+    void inputEvent(int frame, const eng::InputRecord& event) override;
+    void frameStepping(int frame, double dt) override;
+
+    // --- the scene -----------------------------------------------------------------------------
+    // A new round begins (restart(true)), before it draws anything from the random sequence.
+    // `menuState` is the title menu's demo timing as the round begins, `boardClock` the board's.
+    void roundStarts(bool fromMenu, const std::string& menuState, double boardClock);
+    // The end of a turn: the board as the turn left it.
+    void turnEnded(const GameField& board);
+    // The round is over and its records are kept: keeps its replay (unless watching one): as the
+    // last round's; as the best round's when it is a normal round that made a new record; as its
+    // day's when it became the day's daily result. `kind` and `day` are what the round was played as.
+    void roundOver(int score, RoundKind kind, const std::string& day, bool newRecord, bool dailyResult);
+    // The file a day's daily result keeps its replay in: "replay_daily_YYYY-MM-DD.lmr".
+    static std::string dailyReplayFile(const std::string& day);
+    // Hands the replay of the round just over (the one kept as the last round's) to the platform to
+    // keep where the player finds it, named after the round; nothing when the round on screen was
+    // not recorded. False when nothing was handed over.
+    bool exportLastRound();
+    // The round in play is not one that started here (a restored round): nothing of it is kept.
+    void abandon();
+    bool isRecording() const { return _recording; }
+    // The round being recorded.
+    const replay::Replay& getRound() const { return _round; }
+
+    // --- watching a replay ---------------------------------------------------------------------
+    // The next round starts from this random state instead of the sequence's own.
+    void setStartState(const uint16_t state[3]);
+    // False: rounds are recorded and reported, but no file is written.
+    void setKeeping(bool keeping) { _keeping = keeping; }
+    // Every finished round's replay also goes to `folder` as round-0001.lmr, round-0002.lmr … (a
+    // run of the automatic player whose rounds are each to be watched again); "" for none.
+    void setArchiveFolder(const std::string& folder) { _archiveFolder = folder; }
+    std::function<void(const replay::TurnCheck&)> onTurnEnded;
+    std::function<void(int score)> onRoundOver;
+
+    // --- what a round starts from --------------------------------------------------------------
+    // Every setting a round reads, as start entries ("b:1", "i:120", "s:text").
+    static std::vector<std::pair<std::string, std::string>> settingsSnapshot();
+    // Puts a replay's settings in the store (a scratch one: the replay's data folder) and flushes.
+    static void applySettings(const replay::Replay& r);
+    // Writes `r` atomically to `path`; false when it cannot be written.
+    static bool writeReplay(const replay::Replay& r, const std::string& path);
+
+private:
+    friend class eng::Singletons;
+    RoundRecorder() = default;
+    static RoundRecorder* _instance;
+
+    replay::Replay _round;
+    int _appFrame = 0;
+    bool _stepped = false; // the current frame's step has begun
+    int _firstFrame = 0;   // the app frame that is the round's frame 0
+    bool _recording = false;
+    bool _keeping = true;
+    bool _lastKept = false; // the round just over is the one in the last round's file
+    std::string _archiveFolder;
+    int _archived = 0;
+    bool _hasStartState = false;
+    uint16_t _startState[3] = {0, 0, 0};
+};

@@ -1,0 +1,214 @@
+// Replays through the real executable on the null back end: the automatic player's rounds are
+// recorded in a data folder and each is played again with --replay: the same final score and every
+// turn's board as recorded, lessons too, and the data folder the rounds were played in untouched
+// by watching. A damaged, foreign or newer file is refused with exit 2 and one line of reason; a
+// replay whose turns or frame times no longer fit the game stops with exit 3 and says at which turn.
+#include "Classes/Data/ReplayFile.h"
+#include "engine/store/UserDefault.h"
+#include "tests/e2e/E2ESupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::quote;
+using e2e::readText;
+
+class ReplayRunTest : public ::testing::Test {
+protected:
+    // Three rounds of the player from a fresh folder, every round's replay kept: recorded once for
+    // all the tests (the lessons first, then normal rounds).
+    static void SetUpTestSuite() {
+        dir() = fs::path(LUMORA_TEST_BINARY_DIR) / "e2e-work" / "replay";
+        fs::remove_all(dir());
+        fs::create_directories(dir() / "data");
+        fs::create_directories(dir() / "rounds");
+        recordStatus() = run({"--bot", "3", "--seed", "11", "--data-dir", (dir() / "data").string(), "--keep-replays",
+                              (dir() / "rounds").string()},
+                             "record");
+    }
+    static fs::path& dir() {
+        static fs::path d;
+        return d;
+    }
+    static int& recordStatus() {
+        static int s = -1;
+        return s;
+    }
+
+    static int run(const std::vector<std::string>& args, const std::string& name) {
+        std::string cmd = quote(LUMORA_EXECUTABLE) + " --assets " + quote(LUMORA_TEST_ASSETS_ROOT) + " --backend null";
+        for (const auto& a : args) (cmd += ' ') += quote(a);
+        cmd += " >" + quote((dir() / (name + ".out")).string()) + " 2>" + quote((dir() / (name + ".err")).string());
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static std::string out(const std::string& name) { return readText(dir() / (name + ".out")); }
+    static std::string err(const std::string& name) { return readText(dir() / (name + ".err")); }
+
+    static replay::Replay load(const fs::path& path) {
+        const std::string bytes = readText(path);
+        std::string error;
+        auto r = replay::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error);
+        EXPECT_TRUE(r) << path << ": " << error;
+        return r ? *r : replay::Replay{};
+    }
+    static fs::path save(const replay::Replay& r, const std::string& name) {
+        const std::vector<uint8_t> bytes = replay::encode(r);
+        const fs::path path = dir() / name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), (long)bytes.size());
+        return path;
+    }
+    static std::map<std::string, std::string> folder(const fs::path& path) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(path)) files[entry.path().filename()] = readText(entry.path());
+        return files;
+    }
+
+    void SetUp() override { ASSERT_EQ(recordStatus(), 0) << err("record"); }
+};
+
+TEST_F(ReplayRunTest, EveryRecordedRoundPlaysAgainToItsScoreAndTheRecordsStayAsTheyWere) {
+    const fs::path data = dir() / "data";
+    ASSERT_TRUE(fs::exists(data / "replay_last.lmr"));
+    const auto before = folder(data);
+    std::vector<replay::RoundKind> kinds;
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        char name[32];
+        std::snprintf(name, sizeof name, "round-%04d.lmr", i);
+        const replay::Replay recorded = load(dir() / "rounds" / name);
+        kinds.push_back(recorded.kind);
+        ASSERT_FALSE(recorded.turns.empty());
+        // Watching with the player's own folder named: the replay plays in a scratch one.
+        const std::string run_ = "watch" + std::to_string(i);
+        EXPECT_EQ(run({"--replay", (dir() / "rounds" / name).string(), "--data-dir", data.string()}, run_), 0)
+            << out(run_) << err(run_);
+        const std::string s = std::to_string(recorded.finalScore), n = std::to_string(recorded.turns.size());
+        EXPECT_NE(out(run_).find("recorded score " + s + ", replayed score " + s + " (" + n + " of " + n +
+                                 " turns checked)"),
+                  std::string::npos)
+            << out(run_);
+    }
+    EXPECT_EQ(folder(data), before);
+    // The last round's replay in the data folder is the third round's.
+    EXPECT_EQ(readText(data / "replay_last.lmr"), readText(dir() / "rounds" / "round-0003.lmr"));
+    // The first rounds are lessons; the player gets through them within three rounds.
+    EXPECT_EQ(kinds.front(), replay::RoundKind::Lesson);
+    EXPECT_EQ(kinds.back(), replay::RoundKind::Normal);
+    if (fs::exists(data / "replay_best.lmr")) {
+        EXPECT_EQ(load(data / "replay_best.lmr").kind, replay::RoundKind::Normal);
+    }
+}
+
+// A scripted round, by touches and by keys alone: the script's events are recorded as the game
+// heard them and play again to the same score.
+TEST_F(ReplayRunTest, ScriptedRoundsByTouchesAndByKeysPlayAgain) {
+    for (const char* script : {"lost_round.txt", "keys_lost_round.txt"}) {
+        SCOPED_TRACE(script);
+        const fs::path data = dir() / (std::string("data-") + script);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        // The scripts are timed with the lessons done.
+        eng::UserDefault::setStorePath((data / "settings.sqlite").string());
+        eng::UserDefault::getInstance()->setIntegerForKey("tutorial_step", 6);
+        eng::UserDefault::getInstance()->flush();
+        eng::UserDefault::destroyInstance();
+        eng::UserDefault::setStorePath("");
+        const std::string name = std::string("script-") + script;
+        ASSERT_EQ(run({"--script", std::string(LUMORA_E2E_DIR) + "/" + script, "--seed", "5", "--frames", "1190",
+                       "--data-dir", data.string()},
+                      name),
+                  0)
+            << err(name);
+        const replay::Replay recorded = load(data / "replay_last.lmr");
+        EXPECT_GT(recorded.finalScore, 0);
+        EXPECT_EQ(run({"--replay", (data / "replay_last.lmr").string()}, name + "-watch"), 0) << out(name + "-watch");
+    }
+}
+
+// The day's round and a practice round of the same day (the game over's replay), from a folder
+// whose lessons are done: each plays again as the round of its recorded day, and the day's result
+// keeps its replay by its day.
+TEST_F(ReplayRunTest, DailyAndPracticeRoundsPlayAgainAsTheirDaysRounds) {
+    const fs::path data = dir() / "data-daily", rounds = dir() / "rounds-daily";
+    fs::remove_all(data);
+    fs::remove_all(rounds);
+    fs::create_directories(rounds);
+    fs::copy(dir() / "data", data);
+    ASSERT_EQ(run({"--bot", "2", "--seed", "4", "--daily", "--date", "2026-12-31", "--data-dir", data.string(),
+                   "--keep-replays", rounds.string()},
+                  "daily"),
+              0)
+        << err("daily");
+    const replay::Replay day = load(rounds / "round-0001.lmr"), practice = load(rounds / "round-0002.lmr");
+    EXPECT_EQ(day.kind, replay::RoundKind::Daily);
+    EXPECT_EQ(practice.kind, replay::RoundKind::Practice);
+    EXPECT_EQ(day.day, "2026-12-31");
+    EXPECT_EQ(practice.day, "2026-12-31");
+    EXPECT_EQ(readText(data / "replay_daily_2026-12-31.lmr"), readText(rounds / "round-0001.lmr"));
+    for (const char* name : {"round-0001.lmr", "round-0002.lmr"}) {
+        SCOPED_TRACE(name);
+        const std::string watch = std::string("daily-watch-") + name;
+        EXPECT_EQ(run({"--replay", (rounds / name).string()}, watch), 0) << out(watch);
+    }
+}
+
+TEST_F(ReplayRunTest, BadFilesAreRefusedWithOneLineOfReason) {
+    const std::string good = readText(dir() / "rounds" / "round-0001.lmr");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    std::string damaged = good, newer = good, cut = good.substr(0, good.size() / 2);
+    damaged[good.size() / 2] ^= 0x20;
+    newer[4] = 2; // the version, after the magic
+    const Case cases[] = {{"damaged", damaged, "damaged"},
+                          {"newer", newer, "newer version"},
+                          {"cut", cut, ""},
+                          {"foreign", "not a replay at all", "not a replay"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir() / (std::string(c.name) + ".lmr");
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        const std::string name = std::string("bad-") + c.name;
+        EXPECT_EQ(run({"--replay", path.string()}, name), 2);
+        const std::string e = err(name);
+        EXPECT_NE(e.find("--replay"), std::string::npos) << e;
+        EXPECT_NE(e.find(c.reason), std::string::npos) << e;
+        EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+    }
+    EXPECT_EQ(run({"--replay", (dir() / "missing.lmr").string()}, "bad-missing"), 2);
+}
+
+// A replay that no longer fits the game: a turn's board changed, or frames that step other times
+// than the round was played with (the times are honoured, so the round goes otherwise).
+TEST_F(ReplayRunTest, AReplayThatNoLongerMatchesStopsAndSaysAtWhichTurn) {
+    replay::Replay r = load(dir() / "rounds" / "round-0002.lmr");
+    ASSERT_GE(r.turns.size(), 3u);
+    replay::Replay otherBoard = r;
+    otherBoard.turns[2].boardHash ^= 1;
+    EXPECT_EQ(run({"--replay", save(otherBoard, "other-board.lmr").string()}, "other-board"), 3);
+    EXPECT_NE(out("other-board").find("differs at the end of turn 3: the replay no longer matches this version"),
+              std::string::npos)
+        << out("other-board");
+
+    replay::Replay otherTimes = r;
+    for (size_t i = 0; i < otherTimes.frameMicros.size(); ++i) otherTimes.frameMicros[i] = i % 2 ? 5000 : 40000;
+    EXPECT_EQ(run({"--replay", save(otherTimes, "other-times.lmr").string()}, "other-times"), 3);
+    EXPECT_NE(out("other-times").find("no longer matches this version"), std::string::npos) << out("other-times");
+}
+
+} // namespace
