@@ -25,7 +25,8 @@ static void BM_FrameStep10kNodesWithSequences(benchmark::State& state) {
             {MoveBy::create(0.5f, Vec2(10, 0)), ScaleTo::create(0.25f, 1.2f), FadeTo::create(0.25f, 100),
              MoveBy::create(0.5f, Vec2(-10, 0)), ScaleTo::create(0.25f, 1.f), FadeTo::create(0.25f, 255)})));
     }
-    for (auto _ : state) Director::getInstance()->stepLogic(1.f / 60);
+    for (auto _ : state)
+        Director::getInstance()->stepLogic(1.f / 60);
     state.SetItemsProcessed(state.iterations() * n);
     Director::reset();
 }
@@ -56,9 +57,12 @@ static void BM_CustomEventTo100Listeners(benchmark::State& state) {
     Director::reset();
     auto* dispatcher = Director::getInstance()->getEventDispatcher();
     int received = 0;
-    for (int i = 0; i < 100; ++i) dispatcher->addCustomEventListener("game_score_changed", [&](EventCustom*) { ++received; });
-    for (int i = 0; i < 50; ++i) dispatcher->addCustomEventListener("other", [&](EventCustom*) {});
-    for (auto _ : state) dispatcher->dispatchCustomEvent("game_score_changed");
+    for (int i = 0; i < 100; ++i)
+        dispatcher->addCustomEventListener("game_score_changed", [&](EventCustom*) { ++received; });
+    for (int i = 0; i < 50; ++i)
+        dispatcher->addCustomEventListener("other", [&](EventCustom*) {});
+    for (auto _ : state)
+        dispatcher->dispatchCustomEvent("game_score_changed");
     benchmark::DoNotOptimize(received);
     state.SetItemsProcessed(state.iterations() * 100);
     Director::reset();

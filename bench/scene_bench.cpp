@@ -134,7 +134,8 @@ double threadCpuMs() {
 }
 
 double wallMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -193,8 +194,9 @@ void gameFrames(int frames, Samples& out) {
 class HandWrittenLoop {
 public:
     HandWrittenLoop() {
-        const char* vs = "attribute vec4 p; attribute vec4 c; attribute vec2 t; varying vec4 vc; varying vec2 vt;"
-                         "void main() { gl_Position = p; vc = c; vt = t; }";
+        const char* vs =
+            "attribute vec4 p; attribute vec4 c; attribute vec2 t; varying vec4 vc; varying vec2 vt;"
+            "void main() { gl_Position = p; vc = c; vt = t; }";
         const char* fs = "precision lowp float; varying vec4 vc; varying vec2 vt; uniform sampler2D s;"
                          "void main() { gl_FragColor = vc * texture2D(s, vt); }";
         auto compile = [](GLenum type, const char* src) {
@@ -255,7 +257,8 @@ public:
             glEnableVertexAttribArray(1);
             glEnableVertexAttribArray(2);
             glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, x));
-            glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), (void*)offsetof(Vertex, c));
+            glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                                  (void*)offsetof(Vertex, c));
             glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, u));
             for (const eng::FrameCapture::Draw& d : s_capture.draws) {
                 glBindTexture(GL_TEXTURE_2D, d.texture);
@@ -313,8 +316,8 @@ int main(int argc, char** argv) {
     line("game, wall:", game.wall);
     line("hand-written loop, thread CPU:", loop.cpu);
     line("hand-written loop, wall:", loop.wall);
-    std::printf("  draw calls: game at most %u (%u quads), loop %u (%u quads)\n", game.maxDrawCalls, game.quads,
-                loop.maxDrawCalls, loop.quads);
+    std::printf("  draw calls: game at most %u (%u quads), loop %u (%u quads)\n", game.maxDrawCalls,
+                game.quads, loop.maxDrawCalls, loop.quads);
     const double gc = percentile(game.cpu, 0.5), lc = percentile(loop.cpu, 0.5);
     const double gw = percentile(game.wall, 0.5), lw = percentile(loop.wall, 0.5);
     std::printf("ratio (median, thread CPU): %.2f x\n", lc > 0 ? gc / lc : 0.0);

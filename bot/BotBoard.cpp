@@ -42,7 +42,8 @@ bool BotBoard::addLaunched(int type, int colour, int x, int y, int lastX, int la
     f.lastX = (int8_t)lastX;
     f.lastY = (int8_t)lastY;
     // Straight inward from a side, diagonally from a corner, as the board launches.
-    const eng::Vec2 d = GameFieldHelper::launchImpulse(eng::Vec2((float)x, (float)y), kSide, kSide, eng::Vec2::ZERO);
+    const eng::Vec2 d =
+        GameFieldHelper::launchImpulse(eng::Vec2((float)x, (float)y), kSide, kSide, eng::Vec2::ZERO);
     f.dx = (int8_t)d.x;
     f.dy = (int8_t)d.y;
     f.flying = true;

@@ -77,7 +77,8 @@ bool isTouch(const eng::ScriptEvent& e) {
 // Where a rim cell lies on the board's first outline lap (clockwise from the top-left corner, as
 // the board orbits); 0 off the rim.
 int lapIndex(const GameField* field, const eng::Vec2& cell) {
-    const auto begin = field->outline.begin(), end = begin + std::min<long>(kLap, (long)field->outline.size());
+    const auto begin = field->outline.begin(),
+               end = begin + std::min<long>(kLap, (long)field->outline.size());
     const auto it = std::find(begin, end, cell);
     return it == end ? 0 : (int)(it - begin);
 }
@@ -383,9 +384,9 @@ void BotPlayer::play(GameScene* scene, int frame) {
             _lastRemaining = -1;
             if (!_plan.valid) return;
         }
-        const int remaining =
-            (lapIndex(field, _plan.launchCells[0]) - lapIndex(field, field->flyingItems.front()->gridPos) + kLap) %
-            kLap;
+        const int remaining = (lapIndex(field, _plan.launchCells[0]) -
+                               lapIndex(field, field->flyingItems.front()->gridPos) + kLap) %
+                              kLap;
         if (_lastRemaining >= 0 && remaining > _lastRemaining) {
             // The launch point went by (a launch was blocked when it came): plan again.
             _plan.valid = false;

@@ -59,9 +59,9 @@ std::string makeScratchFolder() {
 }
 
 void registerDailyOptions() {
+    eng::RunOptions::addGameOption({"--daily", "", "start the day's round, as a tap on its entry would"});
     eng::RunOptions::addGameOption(
-        {"--daily", "", "start the day's round, as a tap on its entry would"});
-    eng::RunOptions::addGameOption({"--date", "YYYY-MM-DD", "the day of the daily round (default: today, UTC)"});
+        {"--date", "YYYY-MM-DD", "the day of the daily round (default: today, UTC)"});
 }
 
 // A bad or missing date is an error like any bad option.
@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
     std::string scratch;
     if (options.hasGameValue("--replay")) {
         if (botOptions.rounds > 0 || options.hasGameValue("--daily")) {
-            std::fprintf(stderr, "lumora: --replay plays a recorded round; it cannot go with --bot or --daily\n");
+            std::fprintf(stderr,
+                         "lumora: --replay plays a recorded round; it cannot go with --bot or --daily\n");
             return 2;
         }
         const std::string file = ReplayPlayer::fileOption(options);

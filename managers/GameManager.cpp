@@ -45,8 +45,7 @@ void GameManager::init() {
     if (!keys::kFirstStartDone.get()) {
         // A new installation starts with automatic login off; an update that already has a
         // score keeps the player's choice.
-        if (keys::kHighScore.get() == 0)
-            keys::kGamecenterDeactivated.set(true);
+        if (keys::kHighScore.get() == 0) keys::kGamecenterDeactivated.set(true);
         keys::kFirstStartDone.set(true);
         settings->flush();
     }

@@ -14,8 +14,7 @@ SoundManager* SoundManager::getInstance() {
 
 SoundManager::SoundManager() {
     // The player's switch wins over the default volume, so the first menu tap stays silent.
-    if (!keys::kSoundDeactivated.get())
-        eng::AudioEngine::getInstance()->setEffectsVolume(0.35f);
+    if (!keys::kSoundDeactivated.get()) eng::AudioEngine::getInstance()->setEffectsVolume(0.35f);
 }
 
 void SoundManager::addMenuSound(const std::string& name, const std::string& path) {

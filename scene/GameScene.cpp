@@ -239,8 +239,8 @@ bool GameScene::init() {
     if (!_gameField || !_titleMenu || !_overlayPresenter) return false;
     // Pictures a player's move brings up in the round (a swipe's wave or its failure, a cleared
     // phase) are asked for now and decoded meanwhile, so that the move does not wait for them.
-    for (const char* picture :
-         {"assets/sprites/gravityWaveEffect.png", "assets/sprites/gravityWaveFail.png", "assets/sprites/done.png"})
+    for (const char* picture : {"assets/sprites/gravityWaveEffect.png", "assets/sprites/gravityWaveFail.png",
+                                "assets/sprites/done.png"})
         eng::TextureCache::getInstance()->addImage(picture);
 
     _isInGame = false;

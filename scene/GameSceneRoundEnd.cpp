@@ -165,7 +165,8 @@ void GameScene::makeGameOver() {
     const RoundRecord record = RoundRecords::recordRound(finished);
     // A daily round whose day is not a real one is never a result.
     if (_roundKind == RoundKind::Daily && !record.dailyResult) _roundKind = RoundKind::Practice;
-    RoundRecorder::getInstance()->roundOver(s, _roundKind, finished.day, record.newRecord, record.dailyResult);
+    RoundRecorder::getInstance()->roundOver(s, _roundKind, finished.day, record.newRecord,
+                                            record.dailyResult);
     if (isDaily(_roundKind)) {
         const int result = RoundRecords::dailyResult(_roundDay);
         const int streak = RoundRecords::currentStreak(daily::today());

@@ -87,7 +87,8 @@ bool ReplayPlayer::start(int frame) {
         if (end != clock->c_str() && std::isfinite(t)) scene->getGameField()->elapsedTime = t;
     }
     const auto from = _recorded.startValue(RoundRecorder::kStartEntry);
-    const bool daily = _recorded.kind == replay::RoundKind::Daily || _recorded.kind == replay::RoundKind::Practice;
+    const bool daily =
+        _recorded.kind == replay::RoundKind::Daily || _recorded.kind == replay::RoundKind::Practice;
     scene->startRecordedRound(!from || *from == "menu", daily, _recorded.day);
     return true;
 }
@@ -105,7 +106,8 @@ void ReplayPlayer::eventsForFrame(int frame, std::vector<eng::ScriptEvent>& even
     }
     using In = replay::Event::Kind;
     using Out = eng::ScriptEvent::Kind;
-    for (; _nextEvent < _recorded.events.size() && _recorded.events[_nextEvent].frame <= roundFrame; ++_nextEvent) {
+    for (; _nextEvent < _recorded.events.size() && _recorded.events[_nextEvent].frame <= roundFrame;
+         ++_nextEvent) {
         const replay::Event& r = _recorded.events[_nextEvent];
         eng::ScriptEvent e;
         e.frame = frame;
@@ -113,12 +115,24 @@ void ReplayPlayer::eventsForFrame(int frame, std::vector<eng::ScriptEvent>& even
         e.y = r.y;
         e.touchId = r.id;
         switch (r.kind) {
-        case In::TouchDown: e.kind = Out::TouchDown; break;
-        case In::TouchMove: e.kind = Out::TouchMove; break;
-        case In::TouchUp: e.kind = Out::TouchUp; break;
-        case In::Back: e.kind = Out::Back; break;
-        case In::Background: e.kind = Out::Background; break;
-        case In::Foreground: e.kind = Out::Foreground; break;
+        case In::TouchDown:
+            e.kind = Out::TouchDown;
+            break;
+        case In::TouchMove:
+            e.kind = Out::TouchMove;
+            break;
+        case In::TouchUp:
+            e.kind = Out::TouchUp;
+            break;
+        case In::Back:
+            e.kind = Out::Back;
+            break;
+        case In::Background:
+            e.kind = Out::Background;
+            break;
+        case In::Foreground:
+            e.kind = Out::Foreground;
+            break;
         case In::KeyDown:
         case In::KeyUp:
             e.kind = Out::Key;
@@ -163,8 +177,8 @@ void ReplayPlayer::turnEnded(const replay::TurnCheck& check) {
 void ReplayPlayer::roundOver(int score) {
     if (_finished) return;
     _replayedScore = score;
-    std::printf("replay: recorded score %d, replayed score %d (%d of %zu turns checked)\n", _recorded.finalScore,
-                score, _turnsChecked, _recorded.turns.size());
+    std::printf("replay: recorded score %d, replayed score %d (%d of %zu turns checked)\n",
+                _recorded.finalScore, score, _turnsChecked, _recorded.turns.size());
     const bool same = score == _recorded.finalScore && (size_t)_turnsChecked == _recorded.turns.size();
     if (!same && score == _recorded.finalScore)
         std::printf("replay: the round ended after %d turns, its recording after %zu\n", _turnsChecked,

@@ -23,18 +23,19 @@ namespace {
 // notices already shown, the rating prompt and the sound switch. The unfinished-game flag is left
 // out: a replay never restores a saved round.
 std::vector<BoolSetting> boolSettings() {
-    std::vector<BoolSetting> list = {keys::kSoundDeactivated,  keys::kGamecenterDeactivated,
-                                     keys::kFirstStartDone,    keys::kAppRated,
-                                     keys::kAppRatedMessageShown, keys::kSupernovaUnlocked,
-                                     keys::kBlackholeUnlocked, keys::kGammarayUnlocked,
-                                     keys::kFirstHandCollected};
-    for (int i = 0; i < 6; ++i) list.push_back(keys::unlockedItem(i));
-    for (int i = 0; i < 9; ++i) list.push_back(keys::objectUnlocked(i));
+    std::vector<BoolSetting> list = {
+        keys::kSoundDeactivated,  keys::kGamecenterDeactivated, keys::kFirstStartDone,
+        keys::kAppRated,          keys::kAppRatedMessageShown,  keys::kSupernovaUnlocked,
+        keys::kBlackholeUnlocked, keys::kGammarayUnlocked,      keys::kFirstHandCollected};
+    for (int i = 0; i < 6; ++i)
+        list.push_back(keys::unlockedItem(i));
+    for (int i = 0; i < 9; ++i)
+        list.push_back(keys::objectUnlocked(i));
     return list;
 }
 
 std::vector<IntSetting> intSettings() {
-    return {keys::kHighScore,   keys::kHighPhase,         keys::kPreviousScore,
+    return {keys::kHighScore,    keys::kHighPhase,         keys::kPreviousScore,
             keys::kTutorialStep, keys::kEventPointBalance, keys::kEventCurrentId};
 }
 
@@ -44,7 +45,8 @@ std::vector<StringSetting> stringSettings() {
 
 std::string idList(const std::vector<int>& ids) {
     std::string out;
-    for (int id : ids) out += std::to_string(id) + ",";
+    for (int id : ids)
+        out += std::to_string(id) + ",";
     return out;
 }
 
@@ -88,7 +90,9 @@ void RoundRecorder::inputEvent(int frame, const eng::InputRecord& in) {
     case In::TouchDown:
     case In::TouchMove:
     case In::TouchUp:
-        e.kind = in.kind == In::TouchDown ? Out::TouchDown : in.kind == In::TouchMove ? Out::TouchMove : Out::TouchUp;
+        e.kind = in.kind == In::TouchDown   ? Out::TouchDown
+                 : in.kind == In::TouchMove ? Out::TouchMove
+                                            : Out::TouchUp;
         e.x = in.x;
         e.y = in.y;
         e.id = in.touchId;
@@ -213,7 +217,8 @@ bool RoundRecorder::exportLastRound() {
 }
 
 void RoundRecorder::setStartState(const uint16_t state[3]) {
-    for (int i = 0; i < 3; ++i) _startState[i] = state[i];
+    for (int i = 0; i < 3; ++i)
+        _startState[i] = state[i];
     _hasStartState = true;
 }
 
@@ -221,9 +226,12 @@ void RoundRecorder::setStartState(const uint16_t state[3]) {
 
 std::vector<std::pair<std::string, std::string>> RoundRecorder::settingsSnapshot() {
     std::vector<std::pair<std::string, std::string>> out;
-    for (const BoolSetting& s : boolSettings()) out.emplace_back(s.key, s.get() ? "b:1" : "b:0");
-    for (const IntSetting& s : intSettings()) out.emplace_back(s.key, "i:" + std::to_string(s.get()));
-    for (const StringSetting& s : stringSettings()) out.emplace_back(s.key, "s:" + s.get());
+    for (const BoolSetting& s : boolSettings())
+        out.emplace_back(s.key, s.get() ? "b:1" : "b:0");
+    for (const IntSetting& s : intSettings())
+        out.emplace_back(s.key, "i:" + std::to_string(s.get()));
+    for (const StringSetting& s : stringSettings())
+        out.emplace_back(s.key, "s:" + s.get());
     return out;
 }
 

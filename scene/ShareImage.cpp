@@ -21,7 +21,9 @@ ShareImage* ShareImage::getInstance() {
     return _instance;
 }
 
-void ShareImage::destroyInstance() { eng::Singletons::destroy(_instance); }
+void ShareImage::destroyInstance() {
+    eng::Singletons::destroy(_instance);
+}
 
 ShareImage::~ShareImage() {
     if (_background) _background->release();
@@ -89,14 +91,16 @@ void ShareImage::renderWithScoreAndGameField(unsigned score, GameField* board, c
     _renderTexture->visitNode(_background);
     _renderTexture->visitNode(_gameField);
     _renderTexture->end();
-    const bool accepted =
-        _renderTexture->saveToFile(_fileName, true, [](eng::RenderTexture*, const std::string& path) {
+    const bool accepted = _renderTexture->saveToFile(
+        _fileName, true,
+        [](eng::RenderTexture*, const std::string& path) {
             // A write that failed after the request was accepted is logged by the engine; the
             // share dialog only opens on a file that is really there.
             if (path.empty()) return;
             eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("shareImageReady");
             std::printf("SAVED IMAGE\n");
             std::fflush(stdout);
-        }, true);
+        },
+        true);
     if (!accepted) ENG_ERROR("ERROR SAVING DATA");
 }

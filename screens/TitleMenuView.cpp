@@ -304,7 +304,8 @@ std::string TitleMenuView::getDemoTimingState() const {
         GammaRayEffect* glow = glowOf(item);
         out += glow ? "1 " : "0 ";
         if (!glow) continue;
-        for (float t : glow->lifeTimers) putFloat(out, t);
+        for (float t : glow->lifeTimers)
+            putFloat(out, t);
         putFloat(out, glow->burstTimer);
     }
     return out;

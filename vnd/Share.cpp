@@ -12,7 +12,8 @@ void Share::shareDefault(const std::string& text, const std::string& link, const
 }
 
 bool Share::exportFile(const std::string& path, const std::string& name) {
-    return JNICaller::getClass(kClassName)->callStaticVoidMethod("exportFile", kExportSignature, {path, name});
+    return JNICaller::getClass(kClassName)
+        ->callStaticVoidMethod("exportFile", kExportSignature, {path, name});
 }
 
 } // namespace vnd

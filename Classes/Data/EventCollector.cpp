@@ -21,7 +21,9 @@ EventCollector* EventCollector::getInstance() {
     return eng::Singletons::get(_instance);
 }
 
-void EventCollector::destroyInstance() { eng::Singletons::destroy(_instance); }
+void EventCollector::destroyInstance() {
+    eng::Singletons::destroy(_instance);
+}
 
 void EventCollector::init() {
     _eventPoints = 0;

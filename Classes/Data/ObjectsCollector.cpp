@@ -26,7 +26,9 @@ ObjectsCollector* ObjectsCollector::getInstance() {
     return eng::Singletons::get(_instance);
 }
 
-void ObjectsCollector::destroyInstance() { eng::Singletons::destroy(_instance); }
+void ObjectsCollector::destroyInstance() {
+    eng::Singletons::destroy(_instance);
+}
 
 void ObjectsCollector::init() {
     struct Entry {

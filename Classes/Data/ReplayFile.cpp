@@ -26,7 +26,8 @@ public:
     }
     void signedVarint(int64_t v) { varint((static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63)); }
     void fixed(uint64_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<uint8_t>(v >> (8 * i)));
     }
     void f32(float f) {
         uint32_t bits;
@@ -68,7 +69,8 @@ public:
     uint64_t fixed(int bytes) {
         if (left() < static_cast<size_t>(bytes)) return fail();
         uint64_t v = 0;
-        for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(_data[_at++]) << (8 * i);
+        for (int i = 0; i < bytes; ++i)
+            v |= static_cast<uint64_t>(_data[_at++]) << (8 * i);
         return v;
     }
     float f32() {
@@ -106,7 +108,9 @@ private:
 bool isTouch(Event::Kind k) {
     return k == Event::Kind::TouchDown || k == Event::Kind::TouchMove || k == Event::Kind::TouchUp;
 }
-bool isKey(Event::Kind k) { return k == Event::Kind::KeyDown || k == Event::Kind::KeyUp; }
+bool isKey(Event::Kind k) {
+    return k == Event::Kind::KeyDown || k == Event::Kind::KeyUp;
+}
 
 bool validDay(const std::string& d) {
     if (d.empty()) return true;
@@ -164,11 +168,13 @@ std::vector<uint8_t> encode(const Replay& r, std::string* error) {
         if (us > Replay::kMaxFrameMicros) return refuse("a frame is longer than a second");
 
     Writer w;
-    for (uint8_t b : kMagic) w.byte(b);
+    for (uint8_t b : kMagic)
+        w.byte(b);
     w.varint(Replay::kVersion);
     w.byte(static_cast<uint8_t>(r.kind));
     w.text(r.day);
-    for (uint16_t s : r.randomState) w.fixed(s, 2);
+    for (uint16_t s : r.randomState)
+        w.fixed(s, 2);
     w.varint(r.start.size());
     for (const auto& [k, v] : r.start) {
         w.text(k);
@@ -236,18 +242,21 @@ std::optional<Replay> decode(const uint8_t* data, size_t size, std::string& erro
     if (v == 0) return refuse("not a replay file");
     const size_t body = size - 8;
     uint64_t stored = 0;
-    for (int i = 0; i < 8; ++i) stored |= static_cast<uint64_t>(data[body + i]) << (8 * i);
+    for (int i = 0; i < 8; ++i)
+        stored |= static_cast<uint64_t>(data[body + i]) << (8 * i);
     if (stored != checksum(data, body)) return refuse("damaged (its checksum does not match)");
 
     Reader in(data, body);
-    for (size_t i = 0; i < sizeof kMagic; ++i) in.byte();
+    for (size_t i = 0; i < sizeof kMagic; ++i)
+        in.byte();
     in.varint();
     Replay r;
     const uint8_t kind = in.byte();
     if (kind > static_cast<uint8_t>(RoundKind::Lesson)) return refuse("damaged (unknown round kind)");
     r.kind = static_cast<RoundKind>(kind);
     if (!in.text(r.day) || !validDay(r.day)) return refuse("damaged (bad day)");
-    for (uint16_t& s : r.randomState) s = static_cast<uint16_t>(in.fixed(2));
+    for (uint16_t& s : r.randomState)
+        s = static_cast<uint16_t>(in.fixed(2));
     const uint64_t entries = in.count(kMaxStartEntries, 2);
     for (uint64_t i = 0; i < entries && !in.failed(); ++i) {
         std::string k, val;
@@ -276,7 +285,8 @@ std::optional<Replay> decode(const uint8_t* data, size_t size, std::string& erro
     for (uint64_t i = 0; i < events && !in.failed(); ++i) {
         Event e;
         const uint64_t delta = in.varint();
-        if (delta >= frames - static_cast<uint64_t>(frame)) return refuse("damaged (an event after the last frame)");
+        if (delta >= frames - static_cast<uint64_t>(frame))
+            return refuse("damaged (an event after the last frame)");
         frame += static_cast<int64_t>(delta);
         e.frame = static_cast<int>(frame);
         const uint8_t k = in.byte();
@@ -304,7 +314,8 @@ std::optional<Replay> decode(const uint8_t* data, size_t size, std::string& erro
         const uint64_t dt = in.varint();
         const uint64_t df = in.varint();
         const uint64_t hash = in.fixed(8);
-        if (dt == 0 || dt > kMaxFrames - static_cast<uint64_t>(turn)) return refuse("damaged (turns out of order)");
+        if (dt == 0 || dt > kMaxFrames - static_cast<uint64_t>(turn))
+            return refuse("damaged (turns out of order)");
         turn += static_cast<int64_t>(dt);
         frame += static_cast<int64_t>(df > kMaxFrames ? kMaxFrames : df);
         if (frame >= static_cast<int64_t>(frames)) return refuse("damaged (a turn after the last frame)");

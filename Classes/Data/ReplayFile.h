@@ -15,8 +15,16 @@ namespace replay {
 enum class RoundKind : uint8_t { Normal = 0, Daily = 1, Practice = 2, Lesson = 3 };
 
 struct Event {
-    enum class Kind : uint8_t { TouchDown = 0, TouchMove = 1, TouchUp = 2, Back = 3, Background = 4,
-                                Foreground = 5, KeyDown = 6, KeyUp = 7 };
+    enum class Kind : uint8_t {
+        TouchDown = 0,
+        TouchMove = 1,
+        TouchUp = 2,
+        Back = 3,
+        Background = 4,
+        Foreground = 5,
+        KeyDown = 6,
+        KeyUp = 7
+    };
     int frame = 0; // frames counted from the round's first (0)
     Kind kind = Kind::Back;
     float x = 0, y = 0; // points, origin bottom-left, y up (touches)
@@ -36,14 +44,14 @@ struct Replay {
     static constexpr uint32_t kMaxFrameMicros = 1000000;
 
     RoundKind kind = RoundKind::Normal;
-    std::string day;                          // "YYYY-MM-DD" for a daily or practice round
-    uint16_t randomState[3] = {0, 0, 0};      // the 48-bit generator's state at the round's start
+    std::string day;                     // "YYYY-MM-DD" for a daily or practice round
+    uint16_t randomState[3] = {0, 0, 0}; // the 48-bit generator's state at the round's start
     std::vector<std::pair<std::string, std::string>> start; // start bonuses and settings, by name
     int finalScore = 0;
     // One entry a frame, in microseconds; 0 stands for the fixed step of exactly 1/60 s.
     std::vector<uint32_t> frameMicros;
-    std::vector<Event> events;                // ordered by frame
-    std::vector<TurnCheck> turns;             // ordered by turn
+    std::vector<Event> events;    // ordered by frame
+    std::vector<TurnCheck> turns; // ordered by turn
 
     // The frame time of frame `i` in seconds, as the round stepped it.
     double frameSeconds(size_t i) const;

@@ -15,7 +15,9 @@ Unlockables* Unlockables::getInstance() {
     return eng::Singletons::get(_instance);
 }
 
-void Unlockables::destroyInstance() { eng::Singletons::destroy(_instance); }
+void Unlockables::destroyInstance() {
+    eng::Singletons::destroy(_instance);
+}
 
 void Unlockables::init() {
     struct Entry {

@@ -62,24 +62,12 @@ public:
     std::vector<GameItem*> getAllNeighbours(const eng::Vec2& cell) const;
 
     // --- state -----------------------------------------------------------------------------
-    float getScore() const {
-        return score;
-    }
-    int getLifes() const {
-        return lives;
-    }
-    int getMaxLifes() const {
-        return maxLives;
-    }
-    int getMaxGravityWaves() const {
-        return maxGravityWaves;
-    }
-    int getNumberGravityWaves() const {
-        return gravityWaves;
-    }
-    int getCurrentPhase() const {
-        return currentPhase;
-    }
+    float getScore() const { return score; }
+    int getLifes() const { return lives; }
+    int getMaxLifes() const { return maxLives; }
+    int getMaxGravityWaves() const { return maxGravityWaves; }
+    int getNumberGravityWaves() const { return gravityWaves; }
+    int getCurrentPhase() const { return currentPhase; }
 
     // Each stores and then announces the value ("game_score_changed", "game_life_changed",
     // "game_gravityWaves_changed"), also when it did not change. A positive, non-silent score
@@ -88,9 +76,7 @@ public:
     void setLives(int n);
     void setNumberOfGravityWaves(int n);
     void setUserInteractionEnabled(bool enabled);
-    bool isUserInteractionEnabled() const {
-        return userInteractionEnabled;
-    }
+    bool isUserInteractionEnabled() const { return userInteractionEnabled; }
 
     // --- placement -------------------------------------------------------------------------
     // A new item on the cell's centre; type, colour and state are the caller's.

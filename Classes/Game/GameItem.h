@@ -38,27 +38,15 @@ public:
     // A planet shows the picture of its colour (ids outside 0 … 3 keep the picture); other types
     // only remember the number.
     void setColorID(int id);
-    int getColorID() const {
-        return colorID;
-    }
+    int getColorID() const { return colorID; }
     // Shows the type's picture; a special also gets its effect node. An effect node added
     // earlier is never removed.
     void setType(int t);
-    int getType() const {
-        return type;
-    }
-    int getState() const {
-        return state;
-    }
-    void setState(int s) {
-        state = s;
-    }
-    void setImpulse(const eng::Vec2& v) {
-        impulse = v;
-    }
-    eng::Vec2 getImpulse() const {
-        return impulse;
-    }
+    int getType() const { return type; }
+    int getState() const { return state; }
+    void setState(int s) { state = s; }
+    void setImpulse(const eng::Vec2& v) { impulse = v; }
+    eng::Vec2 getImpulse() const { return impulse; }
 
     // Switches `sprite` to the named frame of the tile sheet; nothing when `sprite` is null.
     void setSpriteFrame(const std::string& frameName, eng::Sprite* sprite);

@@ -133,15 +133,15 @@ void registerDesktopServices(const std::string& writableDir, ServicesOptions opt
                 badArguments("shareDefault");
             return eng::NativeValue{};
         });
-    registry->registerStaticMethod(
-        vnd::Share::kClassName, "exportFile", vnd::Share::kExportSignature, [share](const Args& args) {
-            std::string path, name;
-            if (stringArg(args, 0, path) && stringArg(args, 1, name))
-                share->exportFile(path, name);
-            else
-                badArguments("exportFile");
-            return eng::NativeValue{};
-        });
+    registry->registerStaticMethod(vnd::Share::kClassName, "exportFile", vnd::Share::kExportSignature,
+                                   [share](const Args& args) {
+                                       std::string path, name;
+                                       if (stringArg(args, 0, path) && stringArg(args, 1, name))
+                                           share->exportFile(path, name);
+                                       else
+                                           badArguments("exportFile");
+                                       return eng::NativeValue{};
+                                   });
 }
 
 } // namespace desktop

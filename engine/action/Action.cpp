@@ -21,9 +21,13 @@ void Action::startWithTarget(Node* target) {
     _originalTarget = target;
 }
 
-void Action::stop() { _target = nullptr; }
+void Action::stop() {
+    _target = nullptr;
+}
 
-bool Action::isDone() const { return true; }
+bool Action::isDone() const {
+    return true;
+}
 
 void Action::update(float) {}
 
@@ -102,7 +106,9 @@ void MoveTo::startWithTarget(Node* target) {
 }
 
 // --- Scale --------------------------------------------------------------------------------------
-ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
     return createInitializedWith<ScaleTo>([&](ScaleTo& a) {
@@ -128,7 +134,9 @@ void ScaleTo::update(float t) {
         _target->setScale(_startX + _deltaX * t, _startY + _deltaY * t);
 }
 
-ScaleBy* ScaleBy::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleBy* ScaleBy::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
     return createInitializedWith<ScaleBy>([&](ScaleBy& a) {
@@ -368,7 +376,8 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 Sequence::~Sequence() {
-    for (const Step& s : _steps) s.action->release();
+    for (const Step& s : _steps)
+        s.action->release();
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -392,7 +401,7 @@ void Sequence::update(float t) {
             child->stop();
             ++_current;
             _currentStarted = false;
-            if (!_target) return;  // a child removed the target's last owner's interest
+            if (!_target) return; // a child removed the target's last owner's interest
             continue;
         }
         double d = step.end - step.start;
@@ -432,13 +441,16 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 Spawn::~Spawn() {
-    for (const Part& p : _parts) p.action->release();
+    for (const Part& p : _parts)
+        p.action->release();
 }
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    for (Part& p : _parts) p.done = false;
-    for (Part& p : _parts) p.action->startWithTarget(target);
+    for (Part& p : _parts)
+        p.done = false;
+    for (Part& p : _parts)
+        p.action->startWithTarget(target);
 }
 
 void Spawn::update(float t) {
@@ -472,7 +484,9 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     });
 }
 
-Repeat::~Repeat() { _inner->release(); }
+Repeat::~Repeat() {
+    _inner->release();
+}
 
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -515,7 +529,9 @@ RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
     });
 }
 
-RepeatForever::~RepeatForever() { _inner->release(); }
+RepeatForever::~RepeatForever() {
+    _inner->release();
+}
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -566,7 +582,9 @@ void ActionEase::stop() {
     ActionInterval::stop();
 }
 
-void ActionEase::update(float t) { _inner->update(t >= 1.f ? 1.f : _curve(t)); }
+void ActionEase::update(float t) {
+    _inner->update(t >= 1.f ? 1.f : _curve(t));
+}
 
 #define LUMORA_EASE_FACTORY(Class, curveExpr)                                                                \
     Class* Class::create(ActionInterval* action) {                                                           \

@@ -9,7 +9,8 @@ namespace eng {
 
 ActionManager::~ActionManager() {
     removeAllActions();
-    for (Record* r : _freeRecords) delete r;
+    for (Record* r : _freeRecords)
+        delete r;
 }
 
 ActionManager::Record* ActionManager::find(const Node* target) const {
@@ -65,7 +66,8 @@ void ActionManager::removeAction(Action* action) {
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (Record* record = find(target)) {
-        for (size_t i = 0; i < record->actions.size(); ++i) retire(record, i);
+        for (size_t i = 0; i < record->actions.size(); ++i)
+            retire(record, i);
         compact();
     }
 }
@@ -91,7 +93,8 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 
 void ActionManager::removeAllActions() {
     for (size_t r = 0; r < _records.size(); ++r)
-        for (size_t i = 0; i < _records[r]->actions.size(); ++i) retire(_records[r], i);
+        for (size_t i = 0; i < _records[r]->actions.size(); ++i)
+            retire(_records[r], i);
     compact(true);
 }
 
@@ -109,7 +112,8 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
 
 size_t ActionManager::getNumberOfRunningActions() const {
     size_t n = 0;
-    for (const Record* r : _records) n += r->live;
+    for (const Record* r : _records)
+        n += r->live;
     return n;
 }
 
@@ -171,8 +175,10 @@ void ActionManager::compact(bool purgeRecords) {
     }
     std::vector<Action*> retired;
     retired.swap(_retired);
-    for (Action* a : retired) a->release();
-    for (Node* n : deadTargets) n->release();
+    for (Action* a : retired)
+        a->release();
+    for (Node* n : deadTargets)
+        n->release();
     retired.clear();
     deadTargets.clear();
     if (_retired.empty()) _retired.swap(retired);

@@ -29,8 +29,8 @@ public:
 
 private:
     struct Record {
-        Node* target;                  // retained while it has actions
-        std::vector<Action*> actions;  // retained; nullptr marks a removed slot until compaction
+        Node* target;                 // retained while it has actions
+        std::vector<Action*> actions; // retained; nullptr marks a removed slot until compaction
         bool paused;
         size_t live;
     };

@@ -268,7 +268,8 @@ bool AppCore::frame() {
 void AppCore::deliverScriptEvents() {
     if (!_hasScript) return;
     for (const ScriptEvent& e : _script.takeEventsUpTo(_frame))
-        if (!deliver(e)) ENG_WARN("script line %d (frame %d): ignored, it does not fit the state", e.line, e.frame);
+        if (!deliver(e))
+            ENG_WARN("script line %d (frame %d): ignored, it does not fit the state", e.line, e.frame);
 }
 
 void AppCore::deliverSourceEvents() {

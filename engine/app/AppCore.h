@@ -104,7 +104,7 @@ private:
     RunOptions _options;
     InputScript _script;
     bool _hasScript = false;
-    InputSource* _input = nullptr;       // the application's
+    InputSource* _input = nullptr;      // the application's
     InputObserver* _observer = nullptr; // the application's
     TouchTracker _touches;
     GLView* _view = nullptr; // retained

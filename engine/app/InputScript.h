@@ -18,7 +18,7 @@ struct ScriptEvent {
     int touchId = 0;
     EventKeyboard::KeyCode key = EventKeyboard::KeyCode::KEY_NONE; // Kind::Key
     bool pressed = false;                                          // Kind::Key: down, not up
-    int line = 0; // where it came from, for messages
+    int line = 0;                                                  // where it came from, for messages
 };
 
 class InputScript {

@@ -25,12 +25,12 @@ struct RunOptions {
     bool hasSize = false;
     // Flashes become fades, bounces plain moves, bursts small; the game's rules do not change.
     bool reduceMotion = false;
-    std::string dataDir;                                // writable directory ("" = the default)
-    std::string assetsDir;                              // assets root ("" = the default)
-    std::string backend;                                // platform back end by name ("" = the default)
-    std::string scriptFile;                             // timed input
-    std::string statsFile;                              // one CSV line per frame
-    std::string screenshotFile;                         // PNG of the last frame
+    std::string dataDir;        // writable directory ("" = the default)
+    std::string assetsDir;      // assets root ("" = the default)
+    std::string backend;        // platform back end by name ("" = the default)
+    std::string scriptFile;     // timed input
+    std::string statsFile;      // one CSV line per frame
+    std::string screenshotFile; // PNG of the last frame
     struct ScreenshotAt {
         int frame;
         std::string file;

@@ -12,7 +12,9 @@ static std::function<void(LogLevel, const std::string&)>& sink() {
     return s;
 }
 
-void setLogSink(std::function<void(LogLevel, const std::string&)> s) { sink() = std::move(s); }
+void setLogSink(std::function<void(LogLevel, const std::string&)> s) {
+    sink() = std::move(s);
+}
 
 void log(LogLevel level, const char* format, ...) {
     va_list args;

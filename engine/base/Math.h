@@ -15,9 +15,21 @@ struct Vec2 {
     constexpr Vec2 operator-() const { return {-x, -y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-    Vec2& operator+=(const Vec2& o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(const Vec2& o) { x -= o.x; y -= o.y; return *this; }
-    Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    Vec2& operator+=(const Vec2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(const Vec2& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
     constexpr bool operator!=(const Vec2& o) const { return !(*this == o); }
     // Strict weak order (x first) so cells can be keys of ordered containers.
@@ -27,12 +39,17 @@ struct Vec2 {
     constexpr float lengthSquared() const { return x * x + y * y; }
     float distance(const Vec2& o) const { return (*this - o).length(); }
     constexpr float dot(const Vec2& o) const { return x * o.x + y * o.y; }
-    Vec2 getNormalized() const { float l = length(); return l > 0 ? Vec2(x / l, y / l) : Vec2(); }
+    Vec2 getNormalized() const {
+        float l = length();
+        return l > 0 ? Vec2(x / l, y / l) : Vec2();
+    }
     void normalize() { *this = getNormalized(); }
     // Angle of the vector in radians, counter-clockwise from +x.
     float getAngle() const { return std::atan2(y, x); }
     bool equals(const Vec2& o) const { return *this == o; }
-    bool fuzzyEquals(const Vec2& o, float eps) const { return std::fabs(x - o.x) <= eps && std::fabs(y - o.y) <= eps; }
+    bool fuzzyEquals(const Vec2& o, float eps) const {
+        return std::fabs(x - o.x) <= eps && std::fabs(y - o.y) <= eps;
+    }
 
     static const Vec2 ZERO;
     static const Vec2 ANCHOR_MIDDLE;
@@ -45,7 +62,9 @@ struct Vec2 {
     static const Vec2 ANCHOR_MIDDLE_TOP;
     static const Vec2 ANCHOR_MIDDLE_BOTTOM;
 };
-inline constexpr Vec2 operator*(float s, const Vec2& v) { return v * s; }
+inline constexpr Vec2 operator*(float s, const Vec2& v) {
+    return v * s;
+}
 
 struct Size {
     float width = 0, height = 0;
@@ -106,7 +125,8 @@ struct Color4F {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr Color4F() = default;
     constexpr Color4F(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) {}
-    constexpr Color4F(const Color3B& c, float a_ = 1.f) : r(c.r / 255.f), g(c.g / 255.f), b(c.b / 255.f), a(a_) {}
+    constexpr Color4F(const Color3B& c, float a_ = 1.f)
+        : r(c.r / 255.f), g(c.g / 255.f), b(c.b / 255.f), a(a_) {}
     constexpr Color4F(const Color4B& c) : r(c.r / 255.f), g(c.g / 255.f), b(c.b / 255.f), a(c.a / 255.f) {}
     constexpr bool operator==(const Color4F& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     static const Color4F WHITE, BLACK, TRANSPARENT_BLACK;
@@ -120,13 +140,19 @@ struct AffineTransform {
     // Result applies `other` first, then this.
     AffineTransform concat(const AffineTransform& other) const;
     AffineTransform inverted() const;
-    Rect applyToRect(const Rect& r) const;  // axis-aligned bounds of the transformed rectangle
+    Rect applyToRect(const Rect& r) const; // axis-aligned bounds of the transformed rectangle
     static AffineTransform translation(float x, float y) { return {1, 0, 0, 1, x, y}; }
     static const AffineTransform IDENTITY;
 };
 
-inline float degreesToRadians(float deg) { return deg * 0.01745329251994329577f; }
-inline float radiansToDegrees(float rad) { return rad * 57.29577951308232f; }
-inline float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float degreesToRadians(float deg) {
+    return deg * 0.01745329251994329577f;
+}
+inline float radiansToDegrees(float rad) {
+    return rad * 57.29577951308232f;
+}
+inline float clampf(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 } // namespace eng

@@ -43,7 +43,8 @@ void RandomSeed::getState(uint16_t state[3]) {
     const unsigned short* old = seed48(probe);
     unsigned short copy[3] = {old[0], old[1], old[2]};
     seed48(copy);
-    for (int i = 0; i < 3; ++i) state[i] = copy[i];
+    for (int i = 0; i < 3; ++i)
+        state[i] = copy[i];
 }
 
 void RandomSeed::setState(const uint16_t state[3]) {

@@ -8,11 +8,17 @@ namespace eng {
 
 static long s_liveCount = 0;
 
-Ref::Ref() { ++s_liveCount; }
+Ref::Ref() {
+    ++s_liveCount;
+}
 
-Ref::~Ref() { --s_liveCount; }
+Ref::~Ref() {
+    --s_liveCount;
+}
 
-long Ref::getLiveCount() { return s_liveCount; }
+long Ref::getLiveCount() {
+    return s_liveCount;
+}
 
 void Ref::retain() {
     assert(_referenceCount > 0 && "retain of a released object");
@@ -35,13 +41,16 @@ AutoreleasePool* AutoreleasePool::getInstance() {
     return Singletons::getKept(pool, [] { pool->clear(); });
 }
 
-void AutoreleasePool::addObject(Ref* object) { _objects.push_back(object); }
+void AutoreleasePool::addObject(Ref* object) {
+    _objects.push_back(object);
+}
 
 void AutoreleasePool::clear() {
     // Releasing may destroy objects whose destructors autorelease more; those wait for the next drain.
     std::vector<Ref*> releasing;
     releasing.swap(_objects);
-    for (Ref* obj : releasing) obj->release();
+    for (Ref* obj : releasing)
+        obj->release();
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

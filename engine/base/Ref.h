@@ -44,18 +44,33 @@ private:
 };
 
 // Retains an object for the lifetime of the holder; the usual smart handle for Ref types.
-template <class T>
-class RefPtr {
+template <class T> class RefPtr {
 public:
     RefPtr() = default;
-    RefPtr(T* p) : _p(p) { if (_p) _p->retain(); }
-    RefPtr(const RefPtr& o) : _p(o._p) { if (_p) _p->retain(); }
+    RefPtr(T* p) : _p(p) {
+        if (_p) _p->retain();
+    }
+    RefPtr(const RefPtr& o) : _p(o._p) {
+        if (_p) _p->retain();
+    }
     RefPtr(RefPtr&& o) noexcept : _p(o._p) { o._p = nullptr; }
-    ~RefPtr() { if (_p) _p->release(); }
-    RefPtr& operator=(T* p) { reset(p); return *this; }
-    RefPtr& operator=(const RefPtr& o) { reset(o._p); return *this; }
+    ~RefPtr() {
+        if (_p) _p->release();
+    }
+    RefPtr& operator=(T* p) {
+        reset(p);
+        return *this;
+    }
+    RefPtr& operator=(const RefPtr& o) {
+        reset(o._p);
+        return *this;
+    }
     RefPtr& operator=(RefPtr&& o) noexcept {
-        if (this != &o) { if (_p) _p->release(); _p = o._p; o._p = nullptr; }
+        if (this != &o) {
+            if (_p) _p->release();
+            _p = o._p;
+            o._p = nullptr;
+        }
         return *this;
     }
     void reset(T* p = nullptr) {

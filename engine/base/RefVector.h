@@ -7,28 +7,51 @@
 
 namespace eng {
 
-template <class T>
-class RefVector {
+template <class T> class RefVector {
 public:
     RefVector() = default;
-    RefVector(const RefVector& o) : _data(o._data) { for (T* p : _data) p->retain(); }
+    RefVector(const RefVector& o) : _data(o._data) {
+        for (T* p : _data)
+            p->retain();
+    }
     RefVector& operator=(const RefVector& o) {
-        if (this != &o) { RefVector tmp(o); swap(tmp); }
+        if (this != &o) {
+            RefVector tmp(o);
+            swap(tmp);
+        }
         return *this;
     }
     ~RefVector() { clear(); }
 
-    void pushBack(T* p) { if (p) { p->retain(); _data.push_back(p); } }
-    void insert(size_t index, T* p) { if (p) { p->retain(); _data.insert(_data.begin() + index, p); } }
+    void pushBack(T* p) {
+        if (p) {
+            p->retain();
+            _data.push_back(p);
+        }
+    }
+    void insert(size_t index, T* p) {
+        if (p) {
+            p->retain();
+            _data.insert(_data.begin() + index, p);
+        }
+    }
     void eraseObject(T* p) {
         auto it = std::find(_data.begin(), _data.end(), p);
-        if (it != _data.end()) { _data.erase(it); p->release(); }
+        if (it != _data.end()) {
+            _data.erase(it);
+            p->release();
+        }
     }
-    void erase(size_t index) { T* p = _data[index]; _data.erase(_data.begin() + index); p->release(); }
+    void erase(size_t index) {
+        T* p = _data[index];
+        _data.erase(_data.begin() + index);
+        p->release();
+    }
     void clear() {
         std::vector<T*> old;
         old.swap(_data);
-        for (T* p : old) p->release();
+        for (T* p : old)
+            p->release();
     }
     bool contains(const T* p) const { return std::find(_data.begin(), _data.end(), p) != _data.end(); }
     size_t size() const { return _data.size(); }

@@ -16,21 +16,18 @@ namespace eng {
 class Singletons {
 public:
     // The object in `slot`, created on first use; the reset deletes it (the next use creates a new one).
-    template <class T>
-    static T* get(T*& slot) {
+    template <class T> static T* get(T*& slot) {
         return get(slot, [&slot] { destroy(slot); });
     }
 
     // The same with a reset of its own, e.g. one that detaches the object from others first.
-    template <class T, class Reset>
-    static T* get(T*& slot, Reset reset) {
+    template <class T, class Reset> static T* get(T*& slot, Reset reset) {
         return create(slot, std::move(reset), false);
     }
 
     // Deletes the object in `slot` now, ahead of resetAll: an ordered shutdown, a test's relaunch.
     // A reference-counted one (a node kept as a singleton) gives up its own reference instead.
-    template <class T>
-    static void destroy(T*& slot) {
+    template <class T> static void destroy(T*& slot) {
         T* object = std::exchange(slot, nullptr);
         if constexpr (requires { object->release(); }) {
             if (object) object->release();
@@ -41,8 +38,7 @@ public:
 
     // For objects that must never be deleted because late static destructors still reach them:
     // created once and kept; the reset returns the object to its fresh state instead.
-    template <class T, class Reset>
-    static T* getKept(T*& slot, Reset reset) {
+    template <class T, class Reset> static T* getKept(T*& slot, Reset reset) {
         return create(slot, std::move(reset), true);
     }
 

@@ -18,7 +18,8 @@ Director* Director::getInstance() {
 }
 
 Director::Director()
-    : _scheduler(new Scheduler()), _actionManager(new ActionManager()), _eventDispatcher(new EventDispatcher()) {
+    : _scheduler(new Scheduler()), _actionManager(new ActionManager()),
+      _eventDispatcher(new EventDispatcher()) {
     ActionManager* actions = _actionManager;
     // Actions run first in every frame, before the per-frame steps of nodes.
     _scheduler->scheduleUpdate(actions, INT_MIN, false, [actions](float dt) { actions->update(dt); });
@@ -47,7 +48,7 @@ void Director::reset() {
     d->_eventDispatcher->removeAllEventListeners();
     AutoreleasePool::getInstance()->clear();
     d->_scheduler->unscheduleAll();
-    d->_scheduler->update(0);  // purges the removed entries
+    d->_scheduler->update(0); // purges the removed entries
     ActionManager* actions = d->_actionManager;
     d->_scheduler->scheduleUpdate(actions, INT_MIN, false, [actions](float dt) { actions->update(dt); });
     d->_scheduler->setTimeScale(1.f);
@@ -66,7 +67,9 @@ void Director::setOpenGLView(GLView* view) {
     if (_glView) _winSize = _glView->getFrameSize();
 }
 
-void Director::setWinSize(const Size& size) { _winSize = size; }
+void Director::setWinSize(const Size& size) {
+    _winSize = size;
+}
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) return;

@@ -16,9 +16,10 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback
     bool targetPaused = isTargetPaused(target);
     UpdateEntry entry{target, priority, paused || targetPaused, false, _order++, std::move(callback)};
     // Keep the list ordered by priority, then by order of scheduling.
-    auto pos = std::upper_bound(_updates.begin(), _updates.end(), entry, [](const UpdateEntry& a, const UpdateEntry& b) {
-        return a.priority < b.priority || (a.priority == b.priority && a.order < b.order);
-    });
+    auto pos = std::upper_bound(
+        _updates.begin(), _updates.end(), entry, [](const UpdateEntry& a, const UpdateEntry& b) {
+            return a.priority < b.priority || (a.priority == b.priority && a.order < b.order);
+        });
     if (_inUpdate) {
         // Inserting would move entries under the running loop; append and re-sort after it.
         _updates.push_back(std::move(entry));
@@ -33,13 +34,22 @@ void Scheduler::unscheduleUpdate(void* target) {
         if (e.target == target) e.removed = true;
 }
 
-void Scheduler::schedule(Callback callback, void* target, float interval, unsigned repeat, float delay, bool paused,
-                         const std::string& key) {
+void Scheduler::schedule(Callback callback, void* target, float interval, unsigned repeat, float delay,
+                         bool paused, const std::string& key) {
     for (auto& t : _timers)
         if (t.target == target && t.key == key) t.removed = true;
     ++_entryCount[target];
-    Timer timer{target, key, std::move(callback), std::max(0.f, interval), std::max(0.f, delay), 0.0, repeat, 0,
-                paused || isTargetPaused(target), false, delay <= 0};
+    Timer timer{target,
+                key,
+                std::move(callback),
+                std::max(0.f, interval),
+                std::max(0.f, delay),
+                0.0,
+                repeat,
+                0,
+                paused || isTargetPaused(target),
+                false,
+                delay <= 0};
     _timers.push_back(std::move(timer));
 }
 
@@ -59,8 +69,10 @@ void Scheduler::unscheduleAllForTarget(void* target) {
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto& e : _updates) e.removed = true;
-    for (auto& t : _timers) t.removed = true;
+    for (auto& e : _updates)
+        e.removed = true;
+    for (auto& t : _timers)
+        t.removed = true;
     _pausedTargets.clear();
     _functions.clear();
 }
@@ -110,7 +122,8 @@ void Scheduler::update(float dt) {
     if (!_functions.empty()) {
         std::vector<std::function<void()>> functions;
         functions.swap(_functions);
-        for (auto& f : functions) f();
+        for (auto& f : functions)
+            f();
     }
 
     _inUpdate = true;
@@ -153,8 +166,9 @@ void Scheduler::update(float dt) {
         if (e.removed) forget(e.target);
     for (const auto& t : _timers)
         if (t.removed) forget(t.target);
-    _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](const UpdateEntry& e) { return e.removed; }),
-                   _updates.end());
+    _updates.erase(
+        std::remove_if(_updates.begin(), _updates.end(), [](const UpdateEntry& e) { return e.removed; }),
+        _updates.end());
     // Mostly nothing was added: the sort (which moves every callback and takes a buffer) runs
     // only when the order is no longer right.
     const auto before = [](const UpdateEntry& a, const UpdateEntry& b) {

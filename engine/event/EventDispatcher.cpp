@@ -11,7 +11,7 @@
 namespace eng {
 
 struct EventDispatcher::Impl {
-    std::vector<EventListener*> listeners;  // retained, in order of registration
+    std::vector<EventListener*> listeners; // retained, in order of registration
     unsigned long long order = 0;
     int dispatching = 0;
     bool hasDead = false;
@@ -24,14 +24,16 @@ struct EventDispatcher::Impl {
                                         [](EventListener* l) { return l->isRegistered(); });
         dead.assign(it, listeners.end());
         listeners.erase(it, listeners.end());
-        for (EventListener* l : dead) l->release();
+        for (EventListener* l : dead)
+            l->release();
     }
 };
 
 EventDispatcher::EventDispatcher() : _impl(new Impl) {}
 
 EventDispatcher::~EventDispatcher() {
-    for (EventListener* l : _impl->listeners) l->release();
+    for (EventListener* l : _impl->listeners)
+        l->release();
     delete _impl;
 }
 
@@ -92,7 +94,8 @@ void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive
 
 void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
     for (EventListener* l : _impl->listeners) {
-        if (l->_registered && l->getType() == EventListener::Type::Custom && l->getListenerID() == eventName) {
+        if (l->_registered && l->getType() == EventListener::Type::Custom &&
+            l->getListenerID() == eventName) {
             l->_registered = false;
             l->_node = nullptr;
             _impl->hasDead = true;
@@ -143,9 +146,11 @@ void collectDrawOrder(Node* node, std::vector<Node*>& out) {
     node->sortAllChildren();
     const auto& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectDrawOrder(children[i], out);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        collectDrawOrder(children[i], out);
     out.push_back(node);
-    for (; i < children.size(); ++i) collectDrawOrder(children[i], out);
+    for (; i < children.size(); ++i)
+        collectDrawOrder(children[i], out);
 }
 
 bool eligible(const EventListener* l) {
@@ -157,8 +162,8 @@ bool eligible(const EventListener* l) {
 } // namespace
 
 // Listeners of one type, in the order they are asked: fixed < 0, scene graph (top first), fixed > 0.
-static std::vector<EventListener*> sortedListeners(const std::vector<EventListener*>& all, EventListener::Type type,
-                                                   const std::string* customName) {
+static std::vector<EventListener*> sortedListeners(const std::vector<EventListener*>& all,
+                                                   EventListener::Type type, const std::string* customName) {
     std::vector<EventListener*> result;
     bool anySceneGraph = false;
     for (EventListener* l : all) {
@@ -172,9 +177,11 @@ static std::vector<EventListener*> sortedListeners(const std::vector<EventListen
         if (Scene* scene = Director::getInstance()->getRunningScene()) {
             std::vector<Node*> order;
             collectDrawOrder(scene, order);
-            std::stable_sort(order.begin(), order.end(),
-                             [](const Node* a, const Node* b) { return a->getGlobalZOrder() < b->getGlobalZOrder(); });
-            for (size_t i = 0; i < order.size(); ++i) rank[order[i]] = i;
+            std::stable_sort(order.begin(), order.end(), [](const Node* a, const Node* b) {
+                return a->getGlobalZOrder() < b->getGlobalZOrder();
+            });
+            for (size_t i = 0; i < order.size(); ++i)
+                rank[order[i]] = i;
         }
         // Nodes outside the running scene hear nothing.
         result.erase(std::remove_if(result.begin(), result.end(),
@@ -191,8 +198,9 @@ static std::vector<EventListener*> sortedListeners(const std::vector<EventListen
         int ba = band(a), bb = band(b);
         if (ba != bb) return ba < bb;
         if (ba == 1) return rank[a->getAssociatedNode()] > rank[b->getAssociatedNode()];
-        if (a->getFixedPriority() != b->getFixedPriority()) return a->getFixedPriority() < b->getFixedPriority();
-        return false;  // stable: order of registration
+        if (a->getFixedPriority() != b->getFixedPriority())
+            return a->getFixedPriority() < b->getFixedPriority();
+        return false; // stable: order of registration
     });
     return result;
 }

@@ -61,8 +61,8 @@ private:
     int _penX = 1, _penY = 1, _rowHeight = 0;
     bool _dirty = true;
     int _dirtyTop = 0, _dirtyBottom = 0; // rows changed since the texture was last refreshed
-    int _textureHeight = 0;               // the height the texture has in GL
-    size_t _prepared = 0;                 // characters of the prepared set looked at so far
+    int _textureHeight = 0;              // the height the texture has in GL
+    size_t _prepared = 0;                // characters of the prepared set looked at so far
     unsigned _textureGeneration = 0;
     Texture2D* _texture = nullptr; // retained
 };

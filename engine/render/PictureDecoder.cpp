@@ -51,7 +51,8 @@ public:
         _holding = on;
         if (on || _held.empty()) return;
         startWorkers();
-        for (auto& job : _held) _queue.push_back(std::move(job));
+        for (auto& job : _held)
+            _queue.push_back(std::move(job));
         _held.clear();
         _work.notify_all();
     }

@@ -58,9 +58,9 @@ protected:
     Sprite();
     friend struct Creator;
     void updateBlendFunc();
-    Texture2D* _texture = nullptr;          // retained
-    SpriteFrame* _spriteFrame = nullptr;    // retained
-    GLProgramState* _programState = nullptr;  // retained
+    Texture2D* _texture = nullptr;           // retained
+    SpriteFrame* _spriteFrame = nullptr;     // retained
+    GLProgramState* _programState = nullptr; // retained
     Rect _rect;
     bool _rectRotated = false;
     Vec2 _unflippedOffset;

@@ -39,7 +39,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
             _failed[key] = true;
             ENG_WARN("texture: cannot load picture '%s' (%s)", path.c_str(),
                      missing ? "missing or unreadable"
-                                  : "does not decode, or larger than 8192 pixels a side or 16 megapixels");
+                             : "does not decode, or larger than 8192 pixels a side or 16 megapixels");
         }
         return nullptr;
     }

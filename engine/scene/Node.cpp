@@ -21,7 +21,9 @@ Node* Node::create() {
     return createInitialized<Node>();
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 Node::~Node() {
     Director* director = Director::getInstance();
@@ -35,7 +37,9 @@ Node::~Node() {
 }
 
 // --- transform ------------------------------------------------------------------------------------
-void Node::markTransformDirty() { _transformDirty = true; }
+void Node::markTransformDirty() {
+    _transformDirty = true;
+}
 
 void Node::setPosition(const Vec2& position) {
     if (_position == position) return;
@@ -108,19 +112,28 @@ const AffineTransform& Node::getNodeToParentTransform() const {
     return _transform;
 }
 
-AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().inverted(); }
+AffineTransform Node::getParentToNodeTransform() const {
+    return getNodeToParentTransform().inverted();
+}
 
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = _parent; p; p = p->_parent) t = p->getNodeToParentTransform().concat(t);
+    for (const Node* p = _parent; p; p = p->_parent)
+        t = p->getNodeToParentTransform().concat(t);
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverted(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverted();
+}
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
@@ -130,16 +143,22 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
     return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
 }
 
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
+}
 
-Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const { return convertToNodeSpaceAR(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
+    return convertToNodeSpaceAR(touch->getLocation());
+}
 
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyToRect(Rect(0, 0, _contentSize.width, _contentSize.height));
 }
 
 // --- appearance -----------------------------------------------------------------------------------
-void Node::setVisible(bool visible) { _visible = visible; }
+void Node::setVisible(bool visible) {
+    _visible = visible;
+}
 
 void Node::setOpacity(uint8_t opacity) {
     _realOpacity = opacity;
@@ -149,7 +168,8 @@ void Node::setOpacity(uint8_t opacity) {
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     _displayedOpacity = (uint8_t)(_realOpacity * parentOpacity / 255);
     uint8_t handed = _cascadeOpacity ? _displayedOpacity : 255;
-    for (Node* child : _children) child->updateDisplayedOpacity(handed);
+    for (Node* child : _children)
+        child->updateDisplayedOpacity(handed);
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
@@ -164,10 +184,12 @@ void Node::setColor(const Color3B& color) {
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
-    _displayedColor = Color3B((uint8_t)(_realColor.r * parentColor.r / 255), (uint8_t)(_realColor.g * parentColor.g / 255),
-                              (uint8_t)(_realColor.b * parentColor.b / 255));
+    _displayedColor =
+        Color3B((uint8_t)(_realColor.r * parentColor.r / 255), (uint8_t)(_realColor.g * parentColor.g / 255),
+                (uint8_t)(_realColor.b * parentColor.b / 255));
     Color3B handed = _cascadeColor ? _displayedColor : Color3B::WHITE;
-    for (Node* child : _children) child->updateDisplayedColor(handed);
+    for (Node* child : _children)
+        child->updateDisplayedColor(handed);
 }
 
 void Node::setCascadeColorEnabled(bool enabled) {
@@ -185,12 +207,18 @@ void Node::setLocalZOrder(int z) {
     }
 }
 
-void Node::setGlobalZOrder(float z) { _globalZOrder = z; }
+void Node::setGlobalZOrder(float z) {
+    _globalZOrder = z;
+}
 
 // --- hierarchy ------------------------------------------------------------------------------------
-void Node::addChild(Node* child) { addChild(child, child->_localZOrder, child->_tag); }
+void Node::addChild(Node* child) {
+    addChild(child, child->_localZOrder, child->_tag);
+}
 
-void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child->_tag); }
+void Node::addChild(Node* child, int localZOrder) {
+    addChild(child, localZOrder, child->_tag);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (!child || child == this || child->_parent) return;
@@ -234,7 +262,8 @@ Node* Node::getChildByName(const std::string& name) const {
 
 Scene* Node::getScene() const {
     const Node* n = this;
-    while (n->_parent) n = n->_parent;
+    while (n->_parent)
+        n = n->_parent;
     return dynamic_cast<Scene*>(const_cast<Node*>(n));
 }
 
@@ -328,30 +357,35 @@ void Node::onEnter() {
     applyPausedState();
     // Children may be added or removed by enter callbacks; walk a retained copy.
     std::vector<Node*> children = _children;
-    for (Node* c : children) c->retain();
+    for (Node* c : children)
+        c->retain();
     for (Node* c : children) {
         if (c->_parent == this && !c->_running) {
             c->onEnter();
         }
     }
-    for (Node* c : children) c->release();
+    for (Node* c : children)
+        c->release();
 }
 
 void Node::onExit() {
     _running = false;
     applyPausedState();
     std::vector<Node*> children = _children;
-    for (Node* c : children) c->retain();
+    for (Node* c : children)
+        c->retain();
     for (Node* c : children) {
         if (c->_parent == this && c->_running) c->onExit();
     }
-    for (Node* c : children) c->release();
+    for (Node* c : children)
+        c->release();
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    for (Node* c : _children) c->cleanup();
+    for (Node* c : _children)
+        c->cleanup();
 }
 
 void Node::applyPausedState() {
@@ -385,11 +419,17 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { Director::getInstance()->getActionManager()->removeAction(action); }
+void Node::stopAction(Action* action) {
+    Director::getInstance()->getActionManager()->removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { Director::getInstance()->getActionManager()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    Director::getInstance()->getActionManager()->removeActionByTag(tag, this);
+}
 
 void Node::stopAllActionsByTag(int tag) {
     Director::getInstance()->getActionManager()->removeAllActionsByTag(tag, this);
@@ -404,7 +444,9 @@ size_t Node::getNumberOfRunningActions() const {
 }
 
 // --- scheduling -----------------------------------------------------------------------------------
-void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+void Node::scheduleUpdate() {
+    scheduleUpdateWithPriority(0);
+}
 
 void Node::scheduleUpdateWithPriority(int priority) {
     Director::getInstance()->getScheduler()->scheduleUpdate(this, priority, !_running || _paused,
@@ -423,15 +465,17 @@ void Node::schedule(const std::function<void(float)>& callback, float interval, 
 
 void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-    Director::getInstance()->getScheduler()->schedule(callback, this, interval, repeat, delay, !_running || _paused,
-                                                      key);
+    Director::getInstance()->getScheduler()->schedule(callback, this, interval, repeat, delay,
+                                                      !_running || _paused, key);
 }
 
 void Node::scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key) {
     schedule(callback, 0.f, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    Director::getInstance()->getScheduler()->unschedule(key, this);
+}
 
 bool Node::isScheduled(const std::string& key) const {
     return Director::getInstance()->getScheduler()->isScheduled(key, this);
@@ -448,9 +492,11 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uin
     sortAllChildren();
     size_t i = 0;
     const size_t n = _children.size();
-    for (; i < n && _children[i]->_localZOrder < 0; ++i) _children[i]->visit(renderer, world, parentFlags);
+    for (; i < n && _children[i]->_localZOrder < 0; ++i)
+        _children[i]->visit(renderer, world, parentFlags);
     draw(renderer, world, parentFlags);
-    for (; i < n; ++i) _children[i]->visit(renderer, world, parentFlags);
+    for (; i < n; ++i)
+        _children[i]->visit(renderer, world, parentFlags);
 }
 
 void Node::draw(Renderer*, const AffineTransform&, uint32_t) {}

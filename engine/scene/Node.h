@@ -176,7 +176,6 @@ public:
     // Emits this node's own draw commands; `transform` maps node space to world space.
     virtual void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags);
 
-
 protected:
     Node();
     friend struct Creator;
@@ -201,7 +200,7 @@ protected:
     std::string _name;
     const char* _screenName = nullptr;
     Node* _parent = nullptr;
-    std::vector<Node*> _children;  // retained
+    std::vector<Node*> _children; // retained
     bool _reorderDirty = false;
     uint64_t _sortedArrival = 0; // every child arrived before this was in order at the last sort
     bool _running = false;

@@ -625,15 +625,16 @@ private:
             if (!fs::exists(snapshot() / name)) continue;
             const std::string bytes = e2e::readText(snapshot() / name);
             std::string error;
-            const auto r = replay::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error);
+            const auto r =
+                replay::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error);
             if (!r) {
                 fail(k, std::string(name) + " is not whole: " + error);
                 return true;
             }
             ++_result.replaysSeen;
             if (std::string(name) == "replay_best.lmr" && r->finalScore > left.highScore) {
-                fail(k, "the best round's replay scores " + std::to_string(r->finalScore) + ", over the record " +
-                            std::to_string(left.highScore));
+                fail(k, "the best round's replay scores " + std::to_string(r->finalScore) +
+                            ", over the record " + std::to_string(left.highScore));
                 return true;
             }
         }

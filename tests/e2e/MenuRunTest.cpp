@@ -42,7 +42,8 @@ int drawCallsAt(const std::string& path, int frame) {
         double ms = 0;
         double wall = 0;
         // frame, cpu_ms, wall_ms, draw_calls, ...
-        if (std::sscanf(line.c_str(), "%d,%lf,%lf,%d", &f, &ms, &wall, &calls) == 4 && f == frame) return calls;
+        if (std::sscanf(line.c_str(), "%d,%lf,%lf,%d", &f, &ms, &wall, &calls) == 4 && f == frame)
+            return calls;
     }
     return -1;
 }

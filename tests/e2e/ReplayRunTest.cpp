@@ -34,8 +34,8 @@ protected:
         fs::remove_all(dir());
         fs::create_directories(dir() / "data");
         fs::create_directories(dir() / "rounds");
-        recordStatus() = run({"--bot", "3", "--seed", "11", "--data-dir", (dir() / "data").string(), "--keep-replays",
-                              (dir() / "rounds").string()},
+        recordStatus() = run({"--bot", "3", "--seed", "11", "--data-dir", (dir() / "data").string(),
+                              "--keep-replays", (dir() / "rounds").string()},
                              "record");
     }
     static fs::path& dir() {
@@ -48,9 +48,12 @@ protected:
     }
 
     static int run(const std::vector<std::string>& args, const std::string& name) {
-        std::string cmd = quote(LUMORA_EXECUTABLE) + " --assets " + quote(LUMORA_TEST_ASSETS_ROOT) + " --backend null";
-        for (const auto& a : args) (cmd += ' ') += quote(a);
-        cmd += " >" + quote((dir() / (name + ".out")).string()) + " 2>" + quote((dir() / (name + ".err")).string());
+        std::string cmd =
+            quote(LUMORA_EXECUTABLE) + " --assets " + quote(LUMORA_TEST_ASSETS_ROOT) + " --backend null";
+        for (const auto& a : args)
+            (cmd += ' ') += quote(a);
+        cmd += " >" + quote((dir() / (name + ".out")).string()) + " 2>" +
+               quote((dir() / (name + ".err")).string());
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -67,12 +70,14 @@ protected:
     static fs::path save(const replay::Replay& r, const std::string& name) {
         const std::vector<uint8_t> bytes = replay::encode(r);
         const fs::path path = dir() / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), (long)bytes.size());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), (long)bytes.size());
         return path;
     }
     static std::map<std::string, std::string> folder(const fs::path& path) {
         std::map<std::string, std::string> files;
-        for (const auto& entry : fs::directory_iterator(path)) files[entry.path().filename()] = readText(entry.path());
+        for (const auto& entry : fs::directory_iterator(path))
+            files[entry.path().filename()] = readText(entry.path());
         return files;
     }
 
@@ -127,14 +132,15 @@ TEST_F(ReplayRunTest, ScriptedRoundsByTouchesAndByKeysPlayAgain) {
         eng::UserDefault::destroyInstance();
         eng::UserDefault::setStorePath("");
         const std::string name = std::string("script-") + script;
-        ASSERT_EQ(run({"--script", std::string(LUMORA_E2E_DIR) + "/" + script, "--seed", "5", "--frames", "1190",
-                       "--data-dir", data.string()},
+        ASSERT_EQ(run({"--script", std::string(LUMORA_E2E_DIR) + "/" + script, "--seed", "5", "--frames",
+                       "1190", "--data-dir", data.string()},
                       name),
                   0)
             << err(name);
         const replay::Replay recorded = load(data / "replay_last.lmr");
         EXPECT_GT(recorded.finalScore, 0);
-        EXPECT_EQ(run({"--replay", (data / "replay_last.lmr").string()}, name + "-watch"), 0) << out(name + "-watch");
+        EXPECT_EQ(run({"--replay", (data / "replay_last.lmr").string()}, name + "-watch"), 0)
+            << out(name + "-watch");
     }
 }
 
@@ -147,8 +153,8 @@ TEST_F(ReplayRunTest, DailyAndPracticeRoundsPlayAgainAsTheirDaysRounds) {
     fs::remove_all(rounds);
     fs::create_directories(rounds);
     fs::copy(dir() / "data", data);
-    ASSERT_EQ(run({"--bot", "2", "--seed", "4", "--daily", "--date", "2026-12-31", "--data-dir", data.string(),
-                   "--keep-replays", rounds.string()},
+    ASSERT_EQ(run({"--bot", "2", "--seed", "4", "--daily", "--date", "2026-12-31", "--data-dir",
+                   data.string(), "--keep-replays", rounds.string()},
                   "daily"),
               0)
         << err("daily");
@@ -201,14 +207,17 @@ TEST_F(ReplayRunTest, AReplayThatNoLongerMatchesStopsAndSaysAtWhichTurn) {
     replay::Replay otherBoard = r;
     otherBoard.turns[2].boardHash ^= 1;
     EXPECT_EQ(run({"--replay", save(otherBoard, "other-board.lmr").string()}, "other-board"), 3);
-    EXPECT_NE(out("other-board").find("differs at the end of turn 3: the replay no longer matches this version"),
-              std::string::npos)
+    EXPECT_NE(
+        out("other-board").find("differs at the end of turn 3: the replay no longer matches this version"),
+        std::string::npos)
         << out("other-board");
 
     replay::Replay otherTimes = r;
-    for (size_t i = 0; i < otherTimes.frameMicros.size(); ++i) otherTimes.frameMicros[i] = i % 2 ? 5000 : 40000;
+    for (size_t i = 0; i < otherTimes.frameMicros.size(); ++i)
+        otherTimes.frameMicros[i] = i % 2 ? 5000 : 40000;
     EXPECT_EQ(run({"--replay", save(otherTimes, "other-times.lmr").string()}, "other-times"), 3);
-    EXPECT_NE(out("other-times").find("no longer matches this version"), std::string::npos) << out("other-times");
+    EXPECT_NE(out("other-times").find("no longer matches this version"), std::string::npos)
+        << out("other-times");
 }
 
 } // namespace

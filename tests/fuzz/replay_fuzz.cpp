@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readOne(data, size);
     std::vector<uint8_t> sealed(data, data + size);
     const uint64_t sum = replay::checksum(sealed.data(), sealed.size());
-    for (int i = 0; i < 8; ++i) sealed.push_back(static_cast<uint8_t>(sum >> (8 * i)));
+    for (int i = 0; i < 8; ++i)
+        sealed.push_back(static_cast<uint8_t>(sum >> (8 * i)));
     readOne(sealed.data(), sealed.size());
     return 0;
 }

@@ -19,12 +19,17 @@ replay::Replay sampleReplay() {
     r.finalScore = 1234;
     // A fixed-step start, then measured frames of a desktop loop.
     r.frameMicros.assign(600, 0);
-    for (int i = 0; i < 300; ++i) r.frameMicros.push_back(16000 + static_cast<uint32_t>(i % 7) * 331);
+    for (int i = 0; i < 300; ++i)
+        r.frameMicros.push_back(16000 + static_cast<uint32_t>(i % 7) * 331);
     using K = replay::Event::Kind;
-    r.events = {{30, K::TouchDown, 270.f, 215.5f, 0}, {34, K::TouchMove, 270.f, 300.25f, 0},
-                {36, K::TouchUp, 270.f, 300.25f, 0},  {40, K::KeyDown, 0, 0, 59},
-                {41, K::KeyUp, 0, 0, 59},             {200, K::Background, 0, 0, 0},
-                {210, K::Foreground, 0, 0, 0},        {899, K::Back, 0, 0, 0}};
+    r.events = {{30, K::TouchDown, 270.f, 215.5f, 0},
+                {34, K::TouchMove, 270.f, 300.25f, 0},
+                {36, K::TouchUp, 270.f, 300.25f, 0},
+                {40, K::KeyDown, 0, 0, 59},
+                {41, K::KeyUp, 0, 0, 59},
+                {200, K::Background, 0, 0, 0},
+                {210, K::Foreground, 0, 0, 0},
+                {899, K::Back, 0, 0, 0}};
     r.turns = {{1, 80, 0x0123456789abcdefull}, {2, 150, 42}, {3, 899, ~0ull}};
     return r;
 }
@@ -32,7 +37,8 @@ replay::Replay sampleReplay() {
 void expectSame(const replay::Replay& a, const replay::Replay& b) {
     EXPECT_EQ(a.kind, b.kind);
     EXPECT_EQ(a.day, b.day);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(a.randomState[i], b.randomState[i]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(a.randomState[i], b.randomState[i]);
     EXPECT_EQ(a.start, b.start);
     EXPECT_EQ(a.finalScore, b.finalScore);
     EXPECT_EQ(a.frameMicros, b.frameMicros);

@@ -20,8 +20,7 @@ protected:
         scene->addChild(node);
     }
     // Steps until `done` returns true; returns the frame number on which it became true.
-    template <class F>
-    int framesUntil(F done, int limit = 1000) {
+    template <class F> int framesUntil(F done, int limit = 1000) {
         for (int frame = 1; frame <= limit; ++frame) {
             frames(1);
             if (done()) return frame;
@@ -71,8 +70,9 @@ TEST_F(ActionTest, SequenceStagesEndOnTheirFrames) {
     std::vector<int> endFrames;
     // The frame counter moves on after the step, so the running frame is one more.
     auto mark = [&] { endFrames.push_back((int)Director::getInstance()->getTotalFrames() + 1); };
-    node->runAction(Sequence::create({DelayTime::create(0.2f), CallFunc::create(mark), DelayTime::create(0.1f),
-                                      CallFunc::create(mark), CallFunc::create(mark)}));
+    node->runAction(
+        Sequence::create({DelayTime::create(0.2f), CallFunc::create(mark), DelayTime::create(0.1f),
+                          CallFunc::create(mark), CallFunc::create(mark)}));
     frames(30);
     // 0.2 s = 12 frames, 0.3 s = 18 frames; two instant calls in a row run in the same frame.
     EXPECT_EQ(endFrames, (std::vector<int>{12, 18, 18}));
@@ -97,7 +97,8 @@ TEST_F(ActionTest, EasedMoveFollowsItsCurve) {
     };
     const Case cases[] = {
         {[](ActionInterval* a) -> ActionInterval* { return EaseIn::create(a, 2.f); }, 25.f},
-        {[](ActionInterval* a) -> ActionInterval* { return EaseOut::create(a, 2.f); }, 100.f * std::sqrt(0.5f)},
+        {[](ActionInterval* a) -> ActionInterval* { return EaseOut::create(a, 2.f); },
+         100.f * std::sqrt(0.5f)},
         {[](ActionInterval* a) -> ActionInterval* { return EaseInOut::create(a, 3.5f); }, 50.f},
     };
     for (const auto& c : cases) {
@@ -135,13 +136,14 @@ TEST_F(ActionTest, ZeroAndNegativeDurationsFinishAtTheFirstStep) {
 
 TEST_F(ActionTest, RepeatCountsAndRepeatForeverCarriesTime) {
     int calls = 0;
-    node->runAction(Repeat::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })}), 3));
+    node->runAction(
+        Repeat::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })}), 3));
     frames(60);
     EXPECT_EQ(calls, 3);
 
     node->setRotation(0);
     node->runAction(RepeatForever::create(RotateBy::create(0.25f, 90)));
-    frames(60);  // four rounds of a quarter second
+    frames(60); // four rounds of a quarter second
     EXPECT_NEAR(std::fmod(node->getRotation(), 360.f), 0.f, 0.01f);
     EXPECT_NEAR(node->getRotation(), 360.f, 0.01f);
     frames(8);
@@ -209,9 +211,9 @@ TEST_F(ActionTest, VanishMatchesTheSequenceItReplacesFrameForFrame) {
             n->setScale(0.8f);
             scene->addChild(n);
         }
-        a->runAction(Sequence::create({Spawn::create({FadeTo::create(c.duration, c.opacity),
-                                                      ScaleTo::create(c.duration, c.scale)}),
-                                       RemoveSelf::create()}));
+        a->runAction(Sequence::create(
+            {Spawn::create({FadeTo::create(c.duration, c.opacity), ScaleTo::create(c.duration, c.scale)}),
+             RemoveSelf::create()}));
         b->runAction(Vanish::create(c.duration, c.opacity, c.scale));
         // Set after the start, before the first step: both read their start values at that step.
         a->setOpacity(200);

@@ -42,7 +42,9 @@ TEST_F(EventDispatcherTest, ClaimingAndSwallowingInSceneGraphOrder) {
     };
     const Case cases[] = {
         {true, true, {"top:began", "top:moved", "top:ended"}},
-        {true, false, {"top:began", "bottom:began", "top:moved", "bottom:moved", "top:ended", "bottom:ended"}},
+        {true,
+         false,
+         {"top:began", "bottom:began", "top:moved", "bottom:moved", "top:ended", "bottom:ended"}},
         {false, true, {"top:began", "bottom:began", "bottom:moved", "bottom:ended"}},
     };
     for (const auto& c : cases) {
@@ -52,9 +54,10 @@ TEST_F(EventDispatcherTest, ClaimingAndSwallowingInSceneGraphOrder) {
         auto* bottom = Node::create();
         auto* top = Node::create();
         scene->addChild(bottom, 1);
-        scene->addChild(top, 2);  // drawn later, so asked first
+        scene->addChild(top, 2); // drawn later, so asked first
         dispatcher()->addEventListenerWithSceneGraphPriority(makeListener("bottom", true, true), bottom);
-        dispatcher()->addEventListenerWithSceneGraphPriority(makeListener("top", c.topClaims, c.topSwallows), top);
+        dispatcher()->addEventListenerWithSceneGraphPriority(makeListener("top", c.topClaims, c.topSwallows),
+                                                             top);
         tap(Touch::create(0, Vec2(10, 10)));
         EXPECT_EQ(log, c.expected);
     }
@@ -128,8 +131,8 @@ TEST_F(EventDispatcherTest, RemovingTheListenersNodeDuringDispatchIsSafe) {
     auto* lb = EventListenerTouchOneByOne::create();
     lb->onTouchBegan = [&](Touch*, Event*) {
         log.push_back("b");
-        b->removeFromParent();  // destroys b (and its listener registration) mid-dispatch
-        a->removeFromParent();  // and the next listener's node too
+        b->removeFromParent(); // destroys b (and its listener registration) mid-dispatch
+        a->removeFromParent(); // and the next listener's node too
         return false;
     };
     dispatcher()->addEventListenerWithSceneGraphPriority(lb, b);
@@ -151,10 +154,12 @@ TEST_F(EventDispatcherTest, AllAtOnceGetsWhatWasNotSwallowed) {
     auto* all = EventListenerTouchAllAtOnce::create();
     std::vector<int> seen;
     all->onTouchesBegan = [&](const std::vector<Touch*>& touches, Event*) {
-        for (auto* t : touches) seen.push_back(t->getID());
+        for (auto* t : touches)
+            seen.push_back(t->getID());
     };
     dispatcher()->addEventListenerWithSceneGraphPriority(all, scene);
-    dispatcher()->dispatchTouchEvent(Code::BEGAN, {Touch::create(0, Vec2(1, 1)), Touch::create(1, Vec2(2, 2))});
+    dispatcher()->dispatchTouchEvent(Code::BEGAN,
+                                     {Touch::create(0, Vec2(1, 1)), Touch::create(1, Vec2(2, 2))});
     EXPECT_EQ(seen, (std::vector<int>{1}));
 }
 
@@ -168,7 +173,7 @@ TEST_F(EventDispatcherTest, CustomEventsAreSynchronousAndNestable) {
     EventListenerCustom* inner = nullptr;
     inner = dispatcher()->addCustomEventListener("inner", [&](EventCustom*) {
         order.push_back("inner");
-        dispatcher()->removeEventListener(inner);  // removing itself while running
+        dispatcher()->removeEventListener(inner); // removing itself while running
         dispatcher()->addCustomEventListener("inner", [&](EventCustom*) { order.push_back("inner-new"); });
     });
     dispatcher()->dispatchCustomEvent("outer");
@@ -190,7 +195,8 @@ TEST_F(EventDispatcherTest, KeyListenerSeesBackKey) {
         keys.push_back(code == EventKeyboard::KeyCode::KEY_BACK ? "back" : "other");
     };
     dispatcher()->addEventListenerWithSceneGraphPriority(l, scene);
-    EventKeyboard press(EventKeyboard::KeyCode::KEY_ESCAPE, true), release(EventKeyboard::KeyCode::KEY_ESCAPE, false);
+    EventKeyboard press(EventKeyboard::KeyCode::KEY_ESCAPE, true),
+        release(EventKeyboard::KeyCode::KEY_ESCAPE, false);
     dispatcher()->dispatchEvent(&press);
     dispatcher()->dispatchEvent(&release);
     EXPECT_EQ(keys, (std::vector<std::string>{"back"}));

@@ -126,7 +126,7 @@ TEST_F(NodeTest, TagsFindAndRemoveChildren) {
     EXPECT_EQ(parent->getChildByTag(56), nullptr);
     parent->removeChildByTag(55);
     EXPECT_EQ(parent->getChildrenCount(), 0u);
-    parent->removeChildByTag(55);  // nothing left: no-op
+    parent->removeChildByTag(55); // nothing left: no-op
     parent->release();
 }
 
@@ -210,7 +210,8 @@ TEST_F(NodeTest, DrawOrderStaysTheFullSortsOrderThroughAddsReordersAndRemovals) 
         reference.push_back({z, n});
     };
     for (int frame = 0; frame < 60; ++frame) {
-        const int adds = (int)(lrand48() % 8), reorders = (int)(lrand48() % 6), removals = (int)(lrand48() % 5);
+        const int adds = (int)(lrand48() % 8), reorders = (int)(lrand48() % 6),
+                  removals = (int)(lrand48() % 5);
         for (int k = 0; k < adds; ++k) {
             const int z = (int)(lrand48() % 7) - 3;
             Node* n = Recorder::create(&log, std::to_string(next++));
@@ -236,9 +237,11 @@ TEST_F(NodeTest, DrawOrderStaysTheFullSortsOrderThroughAddsReordersAndRemovals) 
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<std::string> expected;
         size_t i = 0;
-        for (; i < sorted.size() && sorted[i].first < 0; ++i) expected.push_back(sorted[i].second->getName());
+        for (; i < sorted.size() && sorted[i].first < 0; ++i)
+            expected.push_back(sorted[i].second->getName());
         expected.push_back("root");
-        for (; i < sorted.size(); ++i) expected.push_back(sorted[i].second->getName());
+        for (; i < sorted.size(); ++i)
+            expected.push_back(sorted[i].second->getName());
         ASSERT_EQ(log, expected) << "frame " << frame;
     }
     root->release();

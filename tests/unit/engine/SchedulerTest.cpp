@@ -20,7 +20,7 @@ TEST_F(SchedulerTest, IntervalsDelaysAndRepeats) {
     node->schedule([&](float) { ++every; }, 0, "every");
     node->schedule([&](float) { ++interval; }, 0.25f, "interval");
     node->scheduleOnce([&](float) { ++once; }, 0.5f, "once");
-    node->schedule([&](float) { ++repeated; }, 0.1f, 2, 0.2f, "repeat");  // 3 runs in all
+    node->schedule([&](float) { ++repeated; }, 0.1f, 2, 0.2f, "repeat"); // 3 runs in all
     frames(29);
     EXPECT_EQ(once, 0);
     frames(1);
@@ -56,7 +56,7 @@ TEST_F(SchedulerTest, ChangesDuringTheStepAreSafe) {
     });
     frames(1);
     EXPECT_EQ(ran, 1);
-    EXPECT_EQ(added, 0);  // starts with the next frame
+    EXPECT_EQ(added, 0); // starts with the next frame
     frames(2);
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(added, 2);

@@ -113,8 +113,8 @@ TEST_F(AppCoreTest, InputSourceEventsArriveLikeScriptEventsAndItsEndEndsTheRun) 
     app.source = &source;
     ASSERT_EQ(run(app, {"--frames", "100", "--script", writeScript("2 down 1 1 1\n")}), 0);
     EXPECT_EQ(app.steps, 6);
-    const std::vector<std::string> want = {"began 1", "began 0", "moved 0", "ended 0", "back down", "back up",
-                                           "cancelled 1"};
+    const std::vector<std::string> want = {"began 1",   "began 0", "moved 0",    "ended 0",
+                                           "back down", "back up", "cancelled 1"};
     std::vector<std::string> got;
     for (const auto& r : app.records)
         if (r.what != "background") got.push_back(r.what);
@@ -156,7 +156,8 @@ TEST_F(AppCoreTest, ObserverHearsEveryEventAndFrameTimeAndASourceSetsFrameTimes)
         void frameBegins(int frame) override { begun.push_back(frame); }
         void inputEvent(int frame, const eng::InputRecord& e) override {
             using K = eng::InputRecord::Kind;
-            const char* names[] = {"down", "move", "up", "cancel", "key down", "key up", "background", "foreground"};
+            const char* names[] = {"down",     "move",   "up",         "cancel",
+                                   "key down", "key up", "background", "foreground"};
             // Told before the game hears of it: the game's record count is still the one before.
             heard.push_back(std::to_string(frame) + " " + names[(int)e.kind] +
                             (e.kind == K::KeyDown || e.kind == K::KeyUp
@@ -175,17 +176,20 @@ TEST_F(AppCoreTest, ObserverHearsEveryEventAndFrameTimeAndASourceSetsFrameTimes)
     app.source = &source;
     app.observer = &observer;
     observer.app = &app;
-    ASSERT_EQ(run(app, {"--frames", "6", "--script",
-                        writeScript("2 down 1 1\n2 move 1 1\n2 move 4 4\n3 back\n5 background\n6 foreground\n")}),
-              0);
-    EXPECT_EQ(observer.heard, (std::vector<std::string>{"2 down @0", "2 move @1", "3 key down back @2",
-                                                        "3 key up back @3", "3 up @4", "5 background @5",
-                                                        "6 foreground @6"}));
+    ASSERT_EQ(
+        run(app, {"--frames", "6", "--script",
+                  writeScript("2 down 1 1\n2 move 1 1\n2 move 4 4\n3 back\n5 background\n6 foreground\n")}),
+        0);
+    EXPECT_EQ(observer.heard,
+              (std::vector<std::string>{"2 down @0", "2 move @1", "3 key down back @2", "3 key up back @3",
+                                        "3 up @4", "5 background @5", "6 foreground @6"}));
     EXPECT_EQ(observer.begun, (std::vector<int>{1, 2, 3, 4, 5, 6}));
-    const std::vector<double> want = {eng::AppCore::kFixedStep, 0.002, 0.003, eng::AppCore::kMaxStep, 0.005, 0.006};
+    const std::vector<double> want = {eng::AppCore::kFixedStep, 0.002, 0.003,
+                                      eng::AppCore::kMaxStep,   0.005, 0.006};
     EXPECT_EQ(observer.dts, want);
     ASSERT_EQ(app.dts.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(app.dts[i], (float)want[i]) << i;
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(app.dts[i], (float)want[i]) << i;
 }
 
 TEST_F(AppCoreTest, TheGameSeesAViewOfTheRunsSizeWithoutGL) {
@@ -417,17 +421,21 @@ namespace {
 // draws again from there, and leaves the seed last applied as it was.
 TEST(RandomSeedStateTest, ReadingChangesNothingAndPuttingBackRepeatsTheDraws) {
     eng::RandomSeed::apply(99);
-    for (int i = 0; i < 5; ++i) lrand48();
+    for (int i = 0; i < 5; ++i)
+        lrand48();
     srand48(99);
-    for (int i = 0; i < 5; ++i) lrand48();
+    for (int i = 0; i < 5; ++i)
+        lrand48();
     const long expected[3] = {lrand48(), lrand48(), lrand48()};
     eng::RandomSeed::apply(99);
-    for (int i = 0; i < 5; ++i) lrand48();
+    for (int i = 0; i < 5; ++i)
+        lrand48();
     uint16_t state[3];
     eng::RandomSeed::getState(state);
     const long drawn[3] = {lrand48(), lrand48(), lrand48()};
     EXPECT_EQ(std::vector<long>(drawn, drawn + 3), std::vector<long>(expected, expected + 3));
-    for (int i = 0; i < 7; ++i) lrand48();
+    for (int i = 0; i < 7; ++i)
+        lrand48();
     eng::RandomSeed::setState(state);
     const long again[3] = {lrand48(), lrand48(), lrand48()};
     EXPECT_EQ(std::vector<long>(again, again + 3), std::vector<long>(expected, expected + 3));

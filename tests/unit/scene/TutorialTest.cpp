@@ -19,8 +19,9 @@ int picturesNamed(eng::Node* parent, const std::string& name) {
         const std::string& path = sprite->getTexture()->getPath();
         // A picture on a sheet is known by its frame's name.
         eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-        n += (path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0) ||
-             (frame && sprite->getSpriteFrame() == frame);
+        n +=
+            (path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0) ||
+            (frame && sprite->getSpriteFrame() == frame);
     }
     return n;
 }

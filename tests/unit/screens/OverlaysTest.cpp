@@ -249,8 +249,10 @@ TEST_F(OverlaysTest, StatisticsShowEmptyFiguresOnAFreshInstallAndTheHistorysAfte
     };
     StatisticsOverlay* fresh = StatisticsOverlay::create();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(values(fresh), (std::vector<std::string>{"0", "-", "-", "-", "-", "0", "-", "-", "0 days", "0 days"}));
-    EXPECT_EQ(fresh->getEmptyNotes().size(), 3u) << "the chart, the histogram and the days say why they are empty";
+    EXPECT_EQ(values(fresh),
+              (std::vector<std::string>{"0", "-", "-", "-", "-", "0", "-", "-", "0 days", "0 days"}));
+    EXPECT_EQ(fresh->getEmptyNotes().size(), 3u)
+        << "the chart, the histogram and the days say why they are empty";
 
     RoundStatistics s;
     s.rounds = 1234;
@@ -273,8 +275,8 @@ TEST_F(OverlaysTest, StatisticsShowEmptyFiguresOnAFreshInstallAndTheHistorysAfte
         start(window);
         StatisticsOverlay* played = StatisticsOverlay::createWith(s);
         ASSERT_NE(played, nullptr);
-        EXPECT_EQ(values(played), (std::vector<std::string>{"1,234", "3 h 05 min", "12,345", "12", "2,001", "40,321",
-                                                             "1,999", "14", "1 day", "9 days"}));
+        EXPECT_EQ(values(played), (std::vector<std::string>{"1,234", "3 h 05 min", "12,345", "12", "2,001",
+                                                            "40,321", "1,999", "14", "1 day", "9 days"}));
         EXPECT_TRUE(played->getEmptyNotes().empty());
         const auto& figures = played->getFigures();
         for (size_t i = 0; i + 1 < figures.size(); i += 2) {
