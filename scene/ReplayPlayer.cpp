@@ -87,8 +87,7 @@ bool ReplayPlayer::start(int frame) {
         if (end != clock->c_str() && std::isfinite(t)) scene->getGameField()->elapsedTime = t;
     }
     const auto from = _recorded.startValue(RoundRecorder::kStartEntry);
-    const bool daily =
-        _recorded.kind == replay::RoundKind::Daily || _recorded.kind == replay::RoundKind::Practice;
+    const bool daily = _recorded.kind == RoundKind::Daily || _recorded.kind == RoundKind::Practice;
     scene->startRecordedRound(!from || *from == "menu", daily, _recorded.day);
     return true;
 }

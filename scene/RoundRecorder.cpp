@@ -149,7 +149,7 @@ void RoundRecorder::roundStarts(bool fromMenu, const std::string& menuState, dou
     _round.start.emplace_back(kClockEntry, clock);
     // A round that starts before a lesson is done is a lesson; the daily and practice rounds say
     // so themselves once they exist (with their day).
-    _round.kind = keys::kTutorialStep.get() < 4 ? replay::RoundKind::Lesson : replay::RoundKind::Normal;
+    _round.kind = keys::kTutorialStep.get() < 4 ? RoundKind::Lesson : RoundKind::Normal;
     _round.day.clear();
     _round.finalScore = 0;
     _lastKept = false;
@@ -177,27 +177,30 @@ void RoundRecorder::roundOver(int score, RoundKind kind, const std::string& day,
     // What the scene played the round as; a normal round begun before the lessons were done is a
     // lesson.
     if (kind == RoundKind::Daily || kind == RoundKind::Practice) {
-        _round.kind = kind == RoundKind::Daily ? replay::RoundKind::Daily : replay::RoundKind::Practice;
+        _round.kind = kind;
         _round.day = day;
     } else if (kind == RoundKind::Lesson) {
-        _round.kind = replay::RoundKind::Lesson;
+        _round.kind = RoundKind::Lesson;
     }
+    // One encoding, written to each file that keeps this round.
+    std::vector<uint8_t> bytes;
+    if (_keeping || !_archiveFolder.empty()) bytes = encodeReplay(_round);
     if (_keeping) {
         // After the round's records are committed: a kill between the two leaves the records and
         // the previous replays, each whole.
-        _lastKept = writeReplay(_round, writablePath(kLastReplayFile));
+        _lastKept = writeReplay(bytes, writablePath(kLastReplayFile));
         if (!_lastKept) ENG_WARN("the last round's replay could not be kept");
-        if (newRecord && _round.kind == replay::RoundKind::Normal &&
-            !writeReplay(_round, writablePath(kBestReplayFile)))
+        if (newRecord && _round.kind == RoundKind::Normal &&
+            !writeReplay(bytes, writablePath(kBestReplayFile)))
             ENG_WARN("the best round's replay could not be kept");
-        if (dailyResult && _round.kind == replay::RoundKind::Daily &&
-            !writeReplay(_round, writablePath(dailyReplayFile(day).c_str())))
+        if (dailyResult && _round.kind == RoundKind::Daily &&
+            !writeReplay(bytes, writablePath(dailyReplayFile(day).c_str())))
             ENG_WARN("the daily round's replay could not be kept");
     }
     if (!_archiveFolder.empty()) {
         char name[32];
         std::snprintf(name, sizeof name, "/round-%04d.lmr", ++_archived);
-        if (!writeReplay(_round, _archiveFolder + name)) ENG_WARN("replay %s could not be written", name + 1);
+        if (!writeReplay(bytes, _archiveFolder + name)) ENG_WARN("replay %s could not be written", name + 1);
     }
     if (onRoundOver) onRoundOver(score);
 }
@@ -254,12 +257,13 @@ void RoundRecorder::applyMemoryState(const replay::Replay& r) {
     if (auto v = r.startValue(kStartedEventsEntry)) events->_startedEvents = parseIdList(*v);
 }
 
-bool RoundRecorder::writeReplay(const replay::Replay& r, const std::string& path) {
+std::vector<uint8_t> RoundRecorder::encodeReplay(const replay::Replay& r) {
     std::string error;
-    const std::vector<uint8_t> bytes = replay::encode(r, &error);
-    if (bytes.empty()) {
-        ENG_WARN("replay %s: %s", path.c_str(), error.c_str());
-        return false;
-    }
-    return eng::FileUtils::getInstance()->writeDataToFile(bytes, path);
+    std::vector<uint8_t> bytes = replay::encode(r, &error);
+    if (bytes.empty()) ENG_WARN("replay of this round: %s", error.c_str());
+    return bytes;
+}
+
+bool RoundRecorder::writeReplay(const std::vector<uint8_t>& bytes, const std::string& path) {
+    return !bytes.empty() && eng::FileUtils::getInstance()->writeDataToFile(bytes, path);
 }

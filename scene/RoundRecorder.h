@@ -89,8 +89,10 @@ public:
     static std::vector<std::pair<std::string, std::string>> settingsSnapshot();
     // Puts a replay's settings in the store (a scratch one: the replay's data folder) and flushes.
     static void applySettings(const replay::Replay& r);
-    // Writes `r` atomically to `path`; false when it cannot be written.
-    static bool writeReplay(const replay::Replay& r, const std::string& path);
+    // The round's file bytes (empty, with a warning, when the round breaks the format's rules).
+    static std::vector<uint8_t> encodeReplay(const replay::Replay& r);
+    // Writes the bytes whole (temporary file and rename); false for empty bytes.
+    static bool writeReplay(const std::vector<uint8_t>& bytes, const std::string& path);
 
 private:
     friend class eng::Singletons;

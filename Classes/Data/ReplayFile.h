@@ -4,6 +4,8 @@
 // input event with the frame it arrived in, and a checksum of the board at every turn end, so that
 // a replay can tell where it stops matching. The file format is our own, small and versioned
 // (docs/replay-format.md); the reader refuses anything damaged or newer with one line of reason.
+#include "Classes/Data/RoundKind.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,7 +14,8 @@
 
 namespace replay {
 
-enum class RoundKind : uint8_t { Normal = 0, Daily = 1, Practice = 2, Lesson = 3 };
+// The round kinds of the game, whose values the file keeps.
+using ::RoundKind;
 
 struct Event {
     enum class Kind : uint8_t {

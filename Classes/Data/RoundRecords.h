@@ -4,12 +4,10 @@
 // written in one commit of the settings store, so a process killed at any moment keeps either the
 // round as last saved or all of its records. The round end hands its result over as one value;
 // the round's row in the player's history (RoundHistory) joins the same commit.
+#include "Classes/Data/RoundKind.h"
+
 #include <string>
 #include <vector>
-
-// What a round was played as: a normal round, the day's round, the day's round played again after
-// its result was in, or a lesson.
-enum class RoundKind { Normal, Daily, Practice, Lesson };
 
 // A finished round as the round end knows it.
 struct FinishedRound {
