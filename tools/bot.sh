@@ -5,7 +5,7 @@
 # seconds of game time, the turns, and a histogram of the highest phase reached.
 #   usage: tools/bot.sh N [SEED]          (SEED defaults to 1)
 # LUMORA_BUILD_DIR names another build folder (default build/plain); LUMORA_BOT_REPORT=FILE keeps
-# the per-round CSV.
+# the per-round CSV; LUMORA_BOT_REPLAYS=DIR keeps every round's replay there (round-NNNN.lmr).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:?usage: tools/bot.sh N [SEED]}
@@ -20,8 +20,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 report=${LUMORA_BOT_REPORT:-$work/report.csv}
 start=$(date +%s.%N)
+replays=()
+[ -n "${LUMORA_BOT_REPLAYS:-}" ] && replays=(--keep-replays "$LUMORA_BOT_REPLAYS")
 "$build/lumora" --backend null --bot "$rounds" --seed "$seed" --data-dir "$work/data" \
-  --bot-report "$report" >"$work/log" 2>&1 || { tail -n 20 "$work/log" >&2; exit 1; }
+  --bot-report "$report" "${replays[@]}" >"$work/log" 2>&1 || { tail -n 20 "$work/log" >&2; exit 1; }
 end=$(date +%s.%N)
 
 awk -F, -v start="$start" -v end="$end" -v seed="$seed" '

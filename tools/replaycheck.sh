@@ -9,16 +9,13 @@ cd "$(dirname "$0")/.."
 rounds=${1:?usage: tools/replaycheck.sh N [SEED]}
 seed=${2:-1}
 build=${LUMORA_BUILD_DIR:-build/plain}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build" -j"${LUMORA_JOBS:-6}" --target lumora >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/replays"
-"$build/lumora" --backend null --bot "$rounds" --seed "$seed" --data-dir "$work/data" \
-  --keep-replays "$work/replays" >"$work/log" 2>&1 || { tail -n 20 "$work/log" >&2; exit 1; }
+# The rounds as tools/bot.sh plays them (it builds the game when needed), each replay kept.
+LUMORA_BOT_REPLAYS="$work/replays" bash tools/bot.sh "$rounds" "$seed" >"$work/bot" ||
+  { tail -n 20 "$work/bot" >&2; exit 1; }
 
 played=0 matched=0
 for replay in "$work/replays"/round-*.lmr; do
