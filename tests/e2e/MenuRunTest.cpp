@@ -283,8 +283,8 @@ TEST_F(MenuRunTest, EveryFrameOfATourOfEveryScreenTakesAtMostTwelveDrawCalls) {
         const int frames = frame + 220;
         script.close();
         ASSERT_EQ(run(window, data,
-                      {"--seed", "3", "--frames", std::to_string(frames), "--script", file(window, "tour.txt"),
-                       "--stats", file(window, "tour.csv")}),
+                      {"--seed", "3", "--frames", std::to_string(frames), "--script",
+                       file(window, "tour.txt"), "--stats", file(window, "tour.csv")}),
                   0)
             << errors(window);
 
@@ -298,8 +298,8 @@ TEST_F(MenuRunTest, EveryFrameOfATourOfEveryScreenTakesAtMostTwelveDrawCalls) {
             if (visits.empty() || visits.back() != row.screen) visits.push_back(row.screen);
         }
         const std::vector<std::string> expected = {
-            "message", "title",      "settings", "title", "events", "title", "objects", "title",
-            "unlockable", "title", "statistics", "title", "game", "title", "game", "title"};
+            "message",    "title", "settings",   "title", "events", "title", "objects", "title",
+            "unlockable", "title", "statistics", "title", "game",   "title", "game",    "title"};
         std::string seen;
         for (const std::string& v : visits)
             seen += v + " ";
