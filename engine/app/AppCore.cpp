@@ -257,7 +257,10 @@ bool AppCore::frame() {
     const bool drawn = stepAndDraw(dt);
     const bool last = isLastFrame();
     takeScreenshots(last);
-    if (drawn) _platform.present();
+    if (drawn) {
+        _platform.present();
+        TextureCache::getInstance()->frameShown();
+    }
 #ifdef __GLIBC__
     // What the start-up freed (files read, scene building) goes back to the system once.
     if (_frame == 1) malloc_trim(0);

@@ -332,3 +332,39 @@ TEST(PictureWorkers, HeldPicturesWaitUntilTakenOrLetGo) {
     EXPECT_EQ(later.width, 64);
     PictureDecoder::stopWorkers();
 }
+
+namespace {
+
+// Polls for up to ten seconds: the workers' pace is the machine's.
+bool becomesReady(Texture2D* t) {
+    for (int waited = 0; waited < 10000; ++waited) {
+        if (t->isReadyToUpload()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+} // namespace
+
+// Pictures asked for after the first screen's wait until its frame is on screen, not merely drawn,
+// so that their decoding does not compete with the driver finishing that frame; where no frame is
+// presented they go at the end of the next one.
+TEST_F(Textures, DeferredPicturesWaitUntilTheFrameIsShown) {
+    auto* cache = TextureCache::getInstance();
+    for (bool presented : {true, false}) {
+        SCOPED_TRACE(presented ? "presented" : "never presented");
+        cache->deferDecodingToNextFrame();
+        Texture2D* later = cache->addImage(picture(presented ? "p.png" : "q.png", 64, 32, RED));
+        ASSERT_NE(later, nullptr);
+        EXPECT_FALSE(cache->uploadAhead(1u << 20)); // the end of the first drawn frame
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(later->isReadyToUpload());
+        if (presented)
+            cache->frameShown();
+        else
+            EXPECT_FALSE(cache->uploadAhead(1u << 20)); // the end of the next one
+        EXPECT_TRUE(becomesReady(later));
+        EXPECT_GT(later->getName(), 0u);
+    }
+    PictureDecoder::stopWorkers();
+}
