@@ -368,3 +368,33 @@ TEST_F(Textures, DeferredPicturesWaitUntilTheFrameIsShown) {
     }
     PictureDecoder::stopWorkers();
 }
+
+// Premultiplying at load rounds every colour and alpha the one way the pictures were always
+// drawn: (c * a + 127) / 255, for each of the 65,536 pairs.
+TEST(PictureDecoding, PremultipliesEveryColourAndAlphaExactly) {
+    std::vector<uint8_t> px(256 * 256 * 4);
+    for (unsigned a = 0; a < 256; ++a)
+        for (unsigned c = 0; c < 256; ++c) {
+            uint8_t* p = &px[(a * 256 + c) * 4];
+            p[0] = (uint8_t)c;
+            p[1] = (uint8_t)(255 - c);
+            p[2] = (uint8_t)(c * 7);
+            p[3] = (uint8_t)a;
+        }
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(image::encodePNG(px.data(), 256, 256, 4, png));
+    image::Pixels out;
+    ASSERT_TRUE(image::decodePixels(png.data(), png.size(), true, out));
+    ASSERT_EQ(out.width, 256);
+    ASSERT_EQ(out.height, 256);
+    const uint8_t* got = out.data.get();
+    int wrong = 0;
+    for (size_t i = 0; i < px.size(); i += 4)
+        for (size_t k = 0; k < 3; ++k)
+            wrong += got[i + k] != (uint8_t)((px[i + k] * px[i + 3] + 127) / 255);
+    EXPECT_EQ(wrong, 0);
+    int alphaChanged = 0;
+    for (size_t i = 3; i < px.size(); i += 4)
+        alphaChanged += got[i] != px[i];
+    EXPECT_EQ(alphaChanged, 0);
+}
