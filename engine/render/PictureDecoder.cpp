@@ -5,7 +5,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sched.h>
 #endif
 
@@ -33,7 +33,7 @@ constexpr bool kThreads = true;
 // The cores this process may run on: a process confined to two (taskset, a container's CPU set)
 // gains nothing from more workers than that, and pays for their contention.
 unsigned usableCores() {
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return (unsigned)CPU_COUNT(&set);
