@@ -124,8 +124,10 @@ bool TextureCache::uploadAhead(size_t maxBytes) {
     if (_deferring) {
         // Drawn but not yet shown: the pictures wait until it is. Where nobody presents frames
         // (a scene driven without a window loop), they go at the end of the frame after.
-        if (_drawnWhileDeferring) frameShown();
-        else _drawnWhileDeferring = true;
+        if (_drawnWhileDeferring)
+            frameShown();
+        else
+            _drawnWhileDeferring = true;
         return false;
     }
     for (auto& [key, tex] : _textures) {
