@@ -21,7 +21,7 @@ namespace {
 // Every setting a round's rules, random draws or screens read: the start bonuses (unlocked items,
 // the previous score, active cosmic events and their games), the lessons, the found objects, the
 // notices already shown, the rating prompt and the sound switch. The unfinished-game flag is left
-// out: a replay never restores a saved round.
+// out: a replay of a restored round restores it from its own start entries, never from the file.
 std::vector<BoolSetting> boolSettings() {
     std::vector<BoolSetting> list = {
         keys::kSoundDeactivated,  keys::kGamecenterDeactivated, keys::kFirstStartDone,
@@ -61,6 +61,23 @@ std::vector<int> parseIdList(const std::string& text) {
         p = end + 1;
     }
     return ids;
+}
+
+// The scene's clock and its last touch's time, "clock,touch": two finite times of at least 0 that
+// a float holds, and nothing else.
+bool parseClocks(const std::string& text, float& clock, float& touch) {
+    double values[2] = {0, 0};
+    const char* p = text.c_str();
+    for (int i = 0; i < 2; ++i) {
+        char* end = nullptr;
+        values[i] = std::strtod(p, &end);
+        if (end == p || *end != (i == 0 ? ',' : '\0')) return false;
+        if (!std::isfinite(values[i]) || values[i] < 0 || values[i] > 1e9) return false;
+        p = end + 1;
+    }
+    clock = static_cast<float>(values[0]);
+    touch = static_cast<float>(values[1]);
+    return true;
 }
 
 std::string writablePath(const char* name) {
@@ -130,6 +147,24 @@ void RoundRecorder::frameStepping(int frame, double dt) {
 // ---- the scene ---------------------------------------------------------------------------------
 
 void RoundRecorder::roundStarts(bool fromMenu, const std::string& menuState, double boardClock) {
+    begin(fromMenu ? "menu" : "board", menuState, boardClock);
+}
+
+void RoundRecorder::roundResumes(const Resumed& resumed) {
+    begin("saved", resumed.menuState, resumed.boardClock);
+    _round.start.emplace_back(kSavedGameEntry, resumed.savedGame);
+    _round.start.emplace_back(kSavedTallyEntry, resumed.tally);
+    char clocks[96];
+    std::snprintf(clocks, sizeof clocks, "%a,%a", static_cast<double>(resumed.sceneClock),
+                  static_cast<double>(resumed.touchTime));
+    _round.start.emplace_back(kSceneClockEntry, clocks);
+    if (resumed.kind == RoundKind::Daily || resumed.kind == RoundKind::Practice) {
+        _round.kind = resumed.kind;
+        _round.day = resumed.day;
+    }
+}
+
+void RoundRecorder::begin(const char* how, const std::string& menuState, double boardClock) {
     if (_hasStartState) {
         eng::RandomSeed::setState(_startState);
         _hasStartState = false;
@@ -139,7 +174,7 @@ void RoundRecorder::roundStarts(bool fromMenu, const std::string& menuState, dou
     _round.frameMicros.clear();
     _round.turns.clear();
     _round.start = settingsSnapshot();
-    _round.start.emplace_back(kStartEntry, fromMenu ? "menu" : "board");
+    _round.start.emplace_back(kStartEntry, how);
     _round.start.emplace_back(kMenuEntry, menuState);
     EventCollector* events = EventCollector::getInstance();
     _round.start.emplace_back(kEndingEventsEntry, idList(events->_endingEvents));
@@ -223,6 +258,54 @@ void RoundRecorder::setStartState(const uint16_t state[3]) {
     for (int i = 0; i < 3; ++i)
         _startState[i] = state[i];
     _hasStartState = true;
+}
+
+// ---- a round restored from the saved game --------------------------------------------------------
+
+bool RoundRecorder::resumesSavedGame(const replay::Replay& r) {
+    const auto how = r.startValue(kStartEntry);
+    return how && *how == "saved";
+}
+
+bool RoundRecorder::readResumed(const replay::Replay& r, const SavedGame::Limits& limits, ResumedRound& out,
+                                std::string& error) {
+    const auto text = r.startValue(kSavedGameEntry);
+    if (!text) {
+        error = "damaged (the saved game it resumes from is missing)";
+        return false;
+    }
+    SavedGame saved;
+    std::string why;
+    if (!SavedGame::decode(*text, limits, saved, why)) {
+        error = "damaged (its saved game: " + why + ")";
+        return false;
+    }
+    ResumedRound resumed;
+    resumed.round = saved.toRound();
+    // As the game reads the tally beside a saved round: a damaged one counts from nothing.
+    resumed.round.tally = SavedGame::decodeTally(r.startValue(kSavedTallyEntry).value_or(""));
+    const auto clocks = r.startValue(kSceneClockEntry);
+    if (!clocks || !parseClocks(*clocks, resumed.sceneClock, resumed.touchTime)) {
+        error = "damaged (its saved game's scene clock)";
+        return false;
+    }
+    out = std::move(resumed);
+    return true;
+}
+
+bool RoundRecorder::checkResumed(const replay::Replay& r, std::string& error) {
+    if (!resumesSavedGame(r)) return true;
+    // Whether the values fit the board is for the scene to say once the board is there.
+    constexpr int kWide = 1 << 30;
+    SavedGame::Limits any;
+    any.outlineSize = kWide;
+    any.gridSize = kWide;
+    any.minLives = -kWide;
+    any.maxLives = kWide;
+    any.maxGravityWaves = kWide;
+    any.phaseCount = kWide;
+    ResumedRound ignored;
+    return readResumed(r, any, ignored, error);
 }
 
 // ---- settings ----------------------------------------------------------------------------------
