@@ -146,6 +146,9 @@ void ReplayPlayer::eventsForFrame(int frame, std::vector<eng::ScriptEvent>& even
         case In::TouchUp:
             e.kind = Out::TouchUp;
             break;
+        case In::TouchCancel:
+            e.kind = Out::TouchCancel;
+            break;
         case In::Back:
             e.kind = Out::Back;
             break;

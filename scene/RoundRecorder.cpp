@@ -95,11 +95,16 @@ RoundRecorder* RoundRecorder::getInstance() {
 void RoundRecorder::frameBegins(int frame) {
     _appFrame = frame;
     _stepped = false;
+    _leaving = false;
 }
 
 void RoundRecorder::inputEvent(int frame, const eng::InputRecord& in) {
-    if (!_recording) return;
     using In = eng::InputRecord::Kind;
+    // Going to the background cancels every finger that is down, right after it is told; the
+    // replay's background event does that again.
+    const bool leavingCancel = in.kind == In::TouchCancel && _leaving;
+    _leaving = in.kind == In::Background || leavingCancel;
+    if (!_recording || leavingCancel) return;
     using Out = replay::Event::Kind;
     replay::Event e;
     e.frame = frame - _firstFrame;
@@ -115,9 +120,11 @@ void RoundRecorder::inputEvent(int frame, const eng::InputRecord& in) {
         e.id = in.touchId;
         break;
     case In::TouchCancel:
-        // Fingers are cancelled when the application leaves the screen, which the replay's
-        // background event does again.
-        return;
+        // The platform took the touch over: the finger is no longer down, and the board and the
+        // fast-forward button let go of it, which changes the round's pace.
+        e.kind = Out::TouchCancel;
+        e.id = in.touchId;
+        break;
     case In::KeyDown:
     case In::KeyUp:
         // Every key as pressed and released (a script's back key is the two in one frame).

@@ -144,6 +144,7 @@ private:
     replay::Replay _round;
     int _appFrame = 0;
     bool _stepped = false; // the current frame's step has begun
+    bool _leaving = false; // the last event was going to the background or one of its cancels
     int _firstFrame = 0;   // the app frame that is the round's frame 0
     bool _recording = false;
     bool _keeping = true;

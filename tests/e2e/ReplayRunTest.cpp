@@ -129,10 +129,11 @@ TEST_F(ReplayRunTest, EveryRecordedRoundPlaysAgainToItsScoreAndTheRecordsStayAsT
     }
 }
 
-// A scripted round, by touches and by keys alone: the script's events are recorded as the game
-// heard them and play again to the same score.
-TEST_F(ReplayRunTest, ScriptedRoundsByTouchesAndByKeysPlayAgain) {
-    for (const char* script : {"lost_round.txt", "keys_lost_round.txt"}) {
+// A scripted round, by touches, by keys alone, and with touches the platform took over (cancelled
+// apart from going to the background): the script's events are recorded as the game heard them and
+// play again to the same score.
+TEST_F(ReplayRunTest, ScriptedRoundsByTouchesByKeysAndWithCancelledTouchesPlayAgain) {
+    for (const char* script : {"lost_round.txt", "keys_lost_round.txt", "cancelled_round.txt"}) {
         SCOPED_TRACE(script);
         const fs::path data = dir() / (std::string("data-") + script);
         lessonsDone(data);
