@@ -102,8 +102,8 @@ void ReplayPlayer::startResumed(GameScene* scene) {
     RoundRecorder::ResumedRound resumed;
     std::string error;
     if (!RoundRecorder::readResumed(_recorded, scene->savedGameLimits(), resumed, error)) {
-        std::printf("replay: the saved game it resumes from does not fit this board, %s: the replay no "
-                    "longer matches this version of the game\n",
+        std::printf("replay: %s, which does not fit this board: the replay no longer matches this version "
+                    "of the game\n",
                     error.c_str());
         stop(kMismatch);
         return;

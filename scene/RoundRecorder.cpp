@@ -278,13 +278,13 @@ bool RoundRecorder::readResumed(const replay::Replay& r, const SavedGame::Limits
                                 std::string& error) {
     const auto text = r.startValue(kSavedGameEntry);
     if (!text) {
-        error = "damaged (the saved game it resumes from is missing)";
+        error = "the saved game it resumes from is missing";
         return false;
     }
     SavedGame saved;
     std::string why;
     if (!SavedGame::decode(*text, limits, saved, why)) {
-        error = "damaged (its saved game: " + why + ")";
+        error = "its saved game: " + why;
         return false;
     }
     ResumedRound resumed;
@@ -293,7 +293,7 @@ bool RoundRecorder::readResumed(const replay::Replay& r, const SavedGame::Limits
     resumed.round.tally = SavedGame::decodeTally(r.startValue(kSavedTallyEntry).value_or(""));
     const auto clocks = r.startValue(kSceneClockEntry);
     if (!clocks || !parseClocks(*clocks, resumed.sceneClock, resumed.touchTime)) {
-        error = "damaged (its saved game's scene clock)";
+        error = "its saved game's scene clock is not two times";
         return false;
     }
     out = std::move(resumed);
@@ -312,7 +312,9 @@ bool RoundRecorder::checkResumed(const replay::Replay& r, std::string& error) {
     any.maxGravityWaves = kWide;
     any.phaseCount = kWide;
     ResumedRound ignored;
-    return readResumed(r, any, ignored, error);
+    if (readResumed(r, any, ignored, error)) return true;
+    error = "damaged (" + error + ")";
+    return false;
 }
 
 // ---- settings ----------------------------------------------------------------------------------

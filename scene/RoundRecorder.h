@@ -2,10 +2,11 @@
 // Keeps every round as it is played, so that it can be watched again exactly: the random state and
 // the settings the round started from, every input event that reached it with its frame, every
 // frame's time and the board's checksum at every turn end. The app core tells it of input and
-// frames (it is the application's input observer); the scene tells it of a round's start, its turn
-// ends and its end. At a round's end it keeps the replay of the last round and of the best one in
-// the data folder, each written whole or not at all. A replay being watched records the same way
-// but keeps nothing; it hears of each turn end and of the round's end to compare them.
+// frames (it is the application's input observer); the scene tells it of a round's start (or of a
+// round restored from the saved game going on), its turn ends and its end. At a round's end it
+// keeps the replay of the last round and of the best one in the data folder, each written whole or
+// not at all. A replay being watched records the same way but keeps nothing; it hears of each turn
+// end and of the round's end to compare them.
 #include "Classes/Data/ReplayFile.h"
 #include "Classes/Data/RoundRecords.h"
 #include "engine/app/InputObserver.h"
@@ -119,7 +120,8 @@ public:
     };
     static bool readResumed(const replay::Replay& r, const SavedGame::Limits& limits, ResumedRound& out,
                             std::string& error);
-    // The same with limits wide enough for any board: what a file must hold to be a whole replay.
+    // The same with limits wide enough for any board: what a file must hold to be a whole replay
+    // ("damaged (…)" when it does not; true for a replay of a fresh round).
     static bool checkResumed(const replay::Replay& r, std::string& error);
 
     // --- what a round starts from --------------------------------------------------------------

@@ -299,6 +299,17 @@ TEST_F(ReplayRunTest, AReplayThatNoLongerMatchesStopsAndSaysAtWhichTurn) {
     EXPECT_EQ(run({"--replay", save(otherTimes, "other-times.lmr").string()}, "other-times"), 3);
     EXPECT_NE(out("other-times").find("no longer matches this version"), std::string::npos)
         << out("other-times");
+
+    // A whole saved round that this board cannot take (a phase past its last).
+    replay::Replay otherPhases = r;
+    for (auto& [name, value] : otherPhases.start)
+        if (name == "round_start") value = "saved";
+    otherPhases.start.emplace_back("saved_game", "0,3,120,0,999,2,400,-1,-1,");
+    otherPhases.start.emplace_back("scene_clock", "0x1p+4,0x1p+3");
+    EXPECT_EQ(run({"--replay", save(otherPhases, "other-phases.lmr").string()}, "other-phases"), 3);
+    EXPECT_NE(out("other-phases").find("does not fit this board: the replay no longer matches this version"),
+              std::string::npos)
+        << out("other-phases");
 }
 
 } // namespace
