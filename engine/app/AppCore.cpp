@@ -291,6 +291,8 @@ bool AppCore::deliver(const ScriptEvent& e) {
         return _touches.move(e.touchId, Vec2(e.x, e.y));
     case ScriptEvent::Kind::TouchUp:
         return _touches.up(e.touchId, Vec2(e.x, e.y));
+    case ScriptEvent::Kind::TouchCancel:
+        return _touches.cancel(e.touchId);
     case ScriptEvent::Kind::Back:
         key(EventKeyboard::KeyCode::KEY_BACK, true);
         key(EventKeyboard::KeyCode::KEY_BACK, false);
