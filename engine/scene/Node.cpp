@@ -489,7 +489,7 @@ void Node::unscheduleAllCallbacks() {
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
     if (!_visible) return;
     AffineTransform world = parentTransform.concat(getNodeToParentTransform());
-    sortAllChildren();
+    if (_reorderDirty) sortAllChildren();
     size_t i = 0;
     const size_t n = _children.size();
     for (; i < n && _children[i]->_localZOrder < 0; ++i)
