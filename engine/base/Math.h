@@ -137,8 +137,11 @@ struct AffineTransform {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
     Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    // Result applies `other` first, then this.
-    AffineTransform concat(const AffineTransform& other) const;
+    // Result applies `other` first, then this. Inline: every visited node concatenates once a frame.
+    AffineTransform concat(const AffineTransform& o) const {
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
     AffineTransform inverted() const;
     Rect applyToRect(const Rect& r) const; // axis-aligned bounds of the transformed rectangle
     static AffineTransform translation(float x, float y) { return {1, 0, 0, 1, x, y}; }

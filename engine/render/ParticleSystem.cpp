@@ -224,8 +224,9 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform, 
         origin = _position;
     const float opacity = _displayedOpacity / 255.f;
     const bool premultiply = _blendFunc.src == BlendFunc::ONE;
-    std::vector<V2F_C4B_T2F_Quad> quads;
-    quads.reserve(_particles.size());
+    // One buffer for every system, kept from frame to frame: the renderer copies what it is given.
+    static std::vector<V2F_C4B_T2F_Quad> quads;
+    quads.clear();
     for (const Particle& p : _particles) {
         const float a = clampf(p.color.a, 0, 1) * opacity;
         if (a <= 0 || p.size <= 0) continue;

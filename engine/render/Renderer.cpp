@@ -38,6 +38,24 @@ bool sameUniforms(GLProgramState* a, GLProgramState* b) {
 
 } // namespace
 
+// Per-frame storage that keeps its capacity and is never value-initialised: the renderer writes
+// every element it hands out, and zero-filling thousands of vertices a frame first is wasted work.
+template <class T> struct ScratchBuffer {
+    std::vector<T> store;
+    size_t count = 0;
+    T* grow(size_t n) {
+        if (count + n > store.size()) store.resize(std::max(store.size() * 2, count + n));
+        T* p = store.data() + count;
+        count += n;
+        return p;
+    }
+    T* data() { return store.data(); }
+    T& operator[](size_t i) { return store[i]; }
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    void clear() { count = 0; }
+};
+
 struct Renderer::Impl {
     enum class Kind : uint8_t { Quads, Triangles, Custom };
     struct Command {
@@ -68,8 +86,13 @@ struct Renderer::Impl {
     std::vector<std::function<void()>> afterFrame;
     std::vector<Queue> spare; // emptied queues kept for their capacity
     std::vector<uint32_t> order;
-    std::vector<V2F_C4B_T2F> staging;
-    std::vector<uint16_t> indices;
+    // The vertices of the draw calls being gathered: either a run of the queue's own vertices,
+    // projected where they lie (commands already in draw order, the usual frame), or copies in
+    // `staging` (commands that sorting moved).
+    ScratchBuffer<V2F_C4B_T2F> staging;
+    V2F_C4B_T2F* pendingVertices = nullptr;
+    size_t pendingCount = 0;
+    ScratchBuffer<uint16_t> indices;
     std::vector<uint16_t> uploadedIndices; // what the index buffer holds
     std::vector<Batch> batches;
     GLuint vbo = 0, ibo = 0;
@@ -112,7 +135,7 @@ struct Renderer::Impl {
     void drawPending() {
         if (batches.empty()) return;
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(staging.size() * sizeof(V2F_C4B_T2F)), staging.data(),
+        glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(pendingCount * sizeof(V2F_C4B_T2F)), pendingVertices,
                      GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
         // Quads always index their vertices in the same pattern, so frame after frame the indices
@@ -121,7 +144,7 @@ struct Renderer::Impl {
             std::memcmp(indices.data(), uploadedIndices.data(), indices.size() * sizeof(uint16_t)) != 0) {
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(indices.size() * sizeof(uint16_t)),
                          indices.data(), GL_STREAM_DRAW);
-            uploadedIndices = indices;
+            uploadedIndices.assign(indices.data(), indices.data() + indices.size());
         }
         // Pictures whose decoding is done go up first, while the workers finish the others that
         // this frame draws (the first frames, mostly).
@@ -143,6 +166,7 @@ struct Renderer::Impl {
                               (const void*)offsetof(V2F_C4B_T2F, colors));
         glVertexAttribPointer(GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
                               (const void*)offsetof(V2F_C4B_T2F, u));
+        glActiveTexture(GL_TEXTURE0);
         for (const Batch& b : batches) {
             GLProgram* program = b.state ? b.state->getGLProgram() : standard;
             if (program != standard) {
@@ -158,7 +182,6 @@ struct Renderer::Impl {
             Texture2D* tex = b.texture ? b.texture : white;
             GLuint name = tex->getName();
             if (!name) continue; // a picture that could not be uploaded draws nothing
-            glActiveTexture(GL_TEXTURE0);
             if (name != boundTexture) {
                 glBindTexture(GL_TEXTURE_2D, name);
                 boundTexture = name;
@@ -177,6 +200,8 @@ struct Renderer::Impl {
         }
         batches.clear();
         staging.clear();
+        pendingVertices = nullptr;
+        pendingCount = 0;
         indices.clear();
     }
 
@@ -189,8 +214,8 @@ struct Renderer::Impl {
             highest = std::max(highest, indices[i]);
         }
         if (b.indexCount == 0 || base + (highest - lowest) > UINT16_MAX) return;
-        capture->vertices.insert(capture->vertices.end(), staging.begin() + lowest,
-                                 staging.begin() + highest + 1);
+        capture->vertices.insert(capture->vertices.end(), pendingVertices + lowest,
+                                 pendingVertices + highest + 1);
         for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i)
             capture->indices.push_back((uint16_t)(base + indices[i] - lowest));
         capture->draws.push_back({texture, b.blend, first, b.indexCount});
@@ -225,15 +250,16 @@ struct Renderer::Impl {
     void flushQueue(Queue& q) {
         if (q.commands.empty()) return;
         const size_t n = q.commands.size();
-        order.resize(n);
-        for (uint32_t i = 0; i < n; ++i)
-            order[i] = i;
         bool sorted = true;
         for (size_t i = 1; i < n && sorted; ++i)
             sorted = !(q.commands[i].z < q.commands[i - 1].z);
-        if (!sorted)
+        if (!sorted) {
+            order.resize(n);
+            for (uint32_t i = 0; i < n; ++i)
+                order[i] = i;
             std::stable_sort(order.begin(), order.end(),
                              [&](uint32_t a, uint32_t b) { return q.commands[a].z < q.commands[b].z; });
+        }
 
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
@@ -244,8 +270,8 @@ struct Renderer::Impl {
         constexpr uint32_t kUnknownClip = UINT32_MAX;
         uint32_t appliedClip = kUnknownClip;
 
-        for (uint32_t idx : order) {
-            const Command& c = q.commands[idx];
+        for (size_t k = 0; k < n; ++k) {
+            const Command& c = q.commands[sorted ? k : order[k]];
             if (c.clip != appliedClip) {
                 drawPending();
                 applyClip(q, c.clip);
@@ -258,26 +284,37 @@ struct Renderer::Impl {
                 appliedClip = kUnknownClip; // the function may have changed the scissor
                 continue;
             }
-            const V2F_C4B_T2F* src = q.vertices.data() + c.first;
+            V2F_C4B_T2F* src = q.vertices.data() + c.first;
             size_t remaining = c.count;
             const size_t unit = c.kind == Kind::Quads ? 4 : 3;
             while (remaining > 0) {
-                if (staging.size() + unit > kMaxVertices) drawPending();
-                size_t take = std::min(remaining, (kMaxVertices - staging.size()) / unit * unit);
-                const uint32_t base = (uint32_t)staging.size();
+                if (pendingCount + unit > kMaxVertices) drawPending();
+                // In draw order the commands' vertices follow one another in the queue, so they
+                // are sent from there; anything else goes through the staging copy.
+                if (sorted && pendingCount > 0 && src != pendingVertices + pendingCount) drawPending();
+                size_t take = std::min(remaining, (kMaxVertices - pendingCount) / unit * unit);
+                const uint32_t base = (uint32_t)pendingCount;
                 const uint32_t firstIndex = (uint32_t)indices.size();
-                // Written through plain pointers into storage grown once per command: this runs
-                // for every vertex of every frame.
-                staging.resize(base + take);
-                V2F_C4B_T2F* out = staging.data() + base;
+                V2F_C4B_T2F* out;
+                if (sorted) {
+                    if (pendingCount == 0) pendingVertices = src;
+                    out = src;
+                    pendingCount += take;
+                } else {
+                    out = staging.grow(take);
+                    pendingVertices = staging.data();
+                    pendingCount = staging.size();
+                }
                 for (size_t i = 0; i < take; ++i) {
-                    out[i] = src[i];
-                    out[i].vertices.x = src[i].vertices.x * sx - 1.f;
-                    out[i].vertices.y = flipY ? 1.f - src[i].vertices.y * sy : src[i].vertices.y * sy - 1.f;
+                    const V2F_C4B_T2F& v = src[i];
+                    const float x = v.vertices.x * sx - 1.f;
+                    const float y = flipY ? 1.f - v.vertices.y * sy : v.vertices.y * sy - 1.f;
+                    if (out != src) out[i] = v;
+                    out[i].vertices.x = x;
+                    out[i].vertices.y = y;
                 }
                 if (c.kind == Kind::Quads) {
-                    indices.resize(firstIndex + take / 4 * 6);
-                    uint16_t* idx = indices.data() + firstIndex;
+                    uint16_t* idx = indices.grow(take / 4 * 6);
                     for (uint32_t i = 0; i < take; i += 4, idx += 6) {
                         const uint16_t b = (uint16_t)(base + i);
                         // tl, bl, tr and br, tr, bl
@@ -291,27 +328,24 @@ struct Renderer::Impl {
                     current.quads += (unsigned)(take / 4);
                     current.triangles += (unsigned)(take / 2);
                 } else {
-                    indices.resize(firstIndex + take);
-                    uint16_t* idx = indices.data() + firstIndex;
+                    uint16_t* idx = indices.grow(take);
                     for (uint32_t i = 0; i < take; ++i)
                         idx[i] = (uint16_t)(base + i);
                     current.triangles += (unsigned)(take / 3);
                 }
                 const uint32_t added = (uint32_t)indices.size() - firstIndex;
+                src += take;
+                remaining -= take;
                 if (!batches.empty()) {
                     Batch& last = batches.back();
                     if (last.texture == c.texture && last.blend == c.blend &&
                         sameUniforms(last.state, c.state) &&
                         last.firstIndex + last.indexCount == firstIndex) {
                         last.indexCount += added;
-                        src += take;
-                        remaining -= take;
                         continue;
                     }
                 }
                 batches.push_back(Batch{c.texture, c.state, c.blend, firstIndex, added});
-                src += take;
-                remaining -= take;
             }
         }
         drawPending();

@@ -89,27 +89,24 @@ void Node::setRotation(float degrees) {
     markTransformDirty();
 }
 
-const AffineTransform& Node::getNodeToParentTransform() const {
-    if (_transformDirty) {
-        // Clockwise rotation in a y-up space, scaling about the anchor, then the position.
-        float rad = degreesToRadians(_rotation);
-        float c = 1, s = 0;
-        if (_rotation != 0) {
-            c = std::cos(rad);
-            s = std::sin(rad);
-        }
-        AffineTransform t;
-        t.a = c * _scaleX;
-        t.b = -s * _scaleX;
-        t.c = s * _scaleY;
-        t.d = c * _scaleY;
-        Vec2 ap = getAnchorPointInPoints();
-        t.tx = _position.x - (t.a * ap.x + t.c * ap.y);
-        t.ty = _position.y - (t.b * ap.x + t.d * ap.y);
-        _transform = t;
-        _transformDirty = false;
+void Node::updateNodeToParentTransform() const {
+    // Clockwise rotation in a y-up space, scaling about the anchor, then the position.
+    float rad = degreesToRadians(_rotation);
+    float c = 1, s = 0;
+    if (_rotation != 0) {
+        c = std::cos(rad);
+        s = std::sin(rad);
     }
-    return _transform;
+    AffineTransform t;
+    t.a = c * _scaleX;
+    t.b = -s * _scaleX;
+    t.c = s * _scaleY;
+    t.d = c * _scaleY;
+    Vec2 ap = getAnchorPointInPoints();
+    t.tx = _position.x - (t.a * ap.x + t.c * ap.y);
+    t.ty = _position.y - (t.b * ap.x + t.d * ap.y);
+    _transform = t;
+    _transformDirty = false;
 }
 
 AffineTransform Node::getParentToNodeTransform() const {
@@ -489,7 +486,7 @@ void Node::unscheduleAllCallbacks() {
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
     if (!_visible) return;
     AffineTransform world = parentTransform.concat(getNodeToParentTransform());
-    sortAllChildren();
+    if (_reorderDirty) sortAllChildren();
     size_t i = 0;
     const size_t n = _children.size();
     for (; i < n && _children[i]->_localZOrder < 0; ++i)

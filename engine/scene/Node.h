@@ -53,7 +53,10 @@ public:
     float getRotation() const { return _rotation; }
 
     // Maps this node's space into its parent's space (position, rotation, scale, anchor).
-    const AffineTransform& getNodeToParentTransform() const;
+    const AffineTransform& getNodeToParentTransform() const {
+        if (_transformDirty) updateNodeToParentTransform();
+        return _transform;
+    }
     AffineTransform getParentToNodeTransform() const;
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const;
@@ -180,6 +183,7 @@ protected:
     Node();
     friend struct Creator;
     void markTransformDirty();
+    void updateNodeToParentTransform() const;
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
     void applyPausedState();

@@ -230,3 +230,27 @@ TEST_F(SpriteRender, ManyQuadsOverflowTheBufferWithoutLoss) {
     EXPECT_EQ(gl->renderer()->getFrameStats().drawCalls, 2u);
     EXPECT_TRUE(near(gl->pixel(150, 95), WHITE)); // drawn from the second buffer load
 }
+
+TEST_F(SpriteRender, ReorderedQuadsOverflowTheBufferWithoutLoss) {
+    // The same overflow when the global z-order reverses the tree order, so that every quad is
+    // moved by the sort before it is sent; the rows drawn last in tree order go out first. The tint
+    // shows that each quad's colour travels with its corners.
+    Texture2D* tex = solidTexture(4, 4, WHITE);
+    Scene* scene = makeScene();
+    const int count = 20000;
+    for (int i = 0; i < count; ++i) {
+        Sprite* s = Sprite::createWithTexture(tex);
+        s->setScale(0.25f);
+        s->setPosition((float)(i % 200), (float)(i / 200));
+        s->setGlobalZOrder((float)(count - i));
+        s->setColor(Color3B::RED);
+        scene->addChild(s);
+    }
+    gl->render(scene);
+    EXPECT_EQ(gl->renderer()->getFrameStats().quads, (unsigned)count);
+    EXPECT_EQ(gl->renderer()->getFrameStats().drawCalls, 2u);
+    for (const auto& [x, y] : {std::pair{150, 95}, std::pair{1, 1}, std::pair{198, 98}}) {
+        SCOPED_TRACE(testing::Message() << x << ", " << y);
+        EXPECT_TRUE(near(gl->pixel(x, y), RED));
+    }
+}
