@@ -100,6 +100,7 @@ void ReplayPlayer::eventsForFrame(int frame, std::vector<eng::ScriptEvent>& even
         std::printf("replay: the round did not end where its recording did (frame %d, %d of %zu turns "
                     "checked): the replay no longer matches this version of the game\n",
                     roundFrame, _turnsChecked, _recorded.turns.size());
+        _mismatchTurn = _turnsChecked + 1;
         stop(kMismatch);
         return;
     }
@@ -167,6 +168,7 @@ void ReplayPlayer::turnEnded(const replay::TurnCheck& check) {
         std::printf("replay: the board differs at the end of turn %d: the replay no longer matches this "
                     "version of the game\n",
                     check.turn);
+        _mismatchTurn = check.turn;
         stop(kMismatch);
         return;
     }
@@ -182,6 +184,7 @@ void ReplayPlayer::roundOver(int score) {
     if (!same && score == _recorded.finalScore)
         std::printf("replay: the round ended after %d turns, its recording after %zu\n", _turnsChecked,
                     _recorded.turns.size());
+    if (!same) _mismatchTurn = _turnsChecked + 1;
     stop(same ? kMatched : kMismatch);
 }
 
