@@ -7,6 +7,7 @@
 #include "web/TestHooks.h"
 
 #include "engine/Engine.h"
+#include "engine/app/AppCore.h"
 #include "engine/app/web/WebBackend.h"
 #include "engine/base/UserText.h"
 #include "Classes/Game/GameField.h"
@@ -22,6 +23,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -133,9 +136,23 @@ public:
         if (!player->isFinished()) player->delivered(event, fits);
     }
     bool isFinished() const override { return !share && player->isFinished(); }
+    // With `measured`, frames step the page's own animation-frame times, as a player's page
+    // measures them (whole microseconds, at most the core's longest step), not 1/60 s.
+    bool frameTime(int frame, double& dt) override {
+        (void)frame;
+        if (!measured) return false;
+        const double now = emscripten_get_now() / 1000.0;
+        const double last = _lastNow;
+        _lastNow = now;
+        if (last < 0) return false;
+        dt = std::round(std::clamp(now - last, 0.0, eng::AppCore::kMaxStep) * 1e6) / 1e6;
+        return true;
+    }
+    bool measured = false;
 
 private:
     int _doneFrame = -1;
+    double _lastNow = -1;
 };
 
 PlayerRun g_player;
@@ -189,17 +206,19 @@ Run configure(eng::RunOptions& options, eng::WebRunSetup& setup) {
     }
     if (pageParameter("bot")) {
         // As the desktop's --bot N --keep-replays DIR in a fresh data folder: frames of exactly
-        // 1/60 s, as fast as they go, every round's replay kept. `?share` then taps the share button.
+        // 1/60 s, as fast as they go, every round's replay kept. `?share` then taps the share
+        // button; `?measured` plays in real time, each frame as long as the page measured it.
         bot::BotPlayer::Options player;
         player.rounds = wholeParameter("bot", 1);
         player.turnsPerRound = wholeParameter("botturns", 0);
         player.seed = wholeParameter("seed", 1);
         g_player.player = std::make_unique<bot::BotPlayer>(player);
         g_player.share = pageParameter("share").has_value();
+        g_player.measured = pageParameter("measured").has_value();
         g_dataDir = kBotData;
         options.dataDir = kBotData;
-        options.fixedStep = true;
-        options.unpaced = true;
+        options.fixedStep = !g_player.measured;
+        options.unpaced = !g_player.measured;
         setup.persistent = false;
         run.input = &g_player;
         run.launching = [] {
