@@ -105,6 +105,7 @@ void ReplayPlayer::startResumed(GameScene* scene) {
         std::printf("replay: %s, which does not fit this board: the replay no longer matches this version "
                     "of the game\n",
                     error.c_str());
+        _mismatchTurn = _turnsChecked + 1;
         stop(kMismatch);
         return;
     }

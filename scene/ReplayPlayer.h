@@ -50,8 +50,8 @@ public:
     int getTurnsChecked() const { return _turnsChecked; }
     std::optional<int> getReplayedScore() const { return _replayedScore; }
     // The turn at whose end the replay stopped matching (the first that differs, or the one in
-    // progress when the round ran past its recorded end or ended with another score or earlier);
-    // nullopt while everything matched.
+    // progress when the round ran past its recorded end, ended with another score or earlier, or
+    // a resumed round's saved game did not fit the board); nullopt while everything matched.
     std::optional<int> getMismatchTurn() const { return _mismatchTurn; }
 
 private:
