@@ -173,6 +173,9 @@ std::string BotPlayer::reportLine(const RoundReport& r) {
 size_t BotPlayer::liveHeapBytes() {
 #ifdef LUMORA_BOT_ASAN
     return __sanitizer_get_current_allocated_bytes();
+#elif defined(__EMSCRIPTEN__)
+    // The browser's C library has only the older form.
+    return (size_t)mallinfo().uordblks;
 #else
     return mallinfo2().uordblks;
 #endif

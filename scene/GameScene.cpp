@@ -815,6 +815,11 @@ eng::Vec2 GameScene::getControlPoint(Control control) const {
     case Control::Play:
         p = _playButton->getPosition();
         break;
+    case Control::Share: {
+        const eng::Rect box = _shareButton->getBoundingBox();
+        return _gameOverPanel->convertToWorldSpace(
+            eng::Vec2(box.origin.x + 0.5f * box.size.width, box.origin.y + 0.5f * box.size.height));
+    }
     }
     return _gameLayer->convertToWorldSpace(p);
 }

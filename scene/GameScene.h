@@ -165,7 +165,8 @@ public:
     // The lesson in progress (4 and 6: none).
     int getTutorialStep() const { return _tutorialStep; }
     // Where a finger touches each control, in world space.
-    enum class Control { FastForward, Trackpad, Replay, Play };
+    // Share: the game over's share button (where the panel stands now).
+    enum class Control { FastForward, Trackpad, Replay, Play, Share };
     eng::Vec2 getControlPoint(Control control) const;
 
 private:

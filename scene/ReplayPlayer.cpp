@@ -105,6 +105,7 @@ void ReplayPlayer::startResumed(GameScene* scene) {
         std::printf("replay: %s, which does not fit this board: the replay no longer matches this version "
                     "of the game\n",
                     error.c_str());
+        _mismatchTurn = _turnsChecked + 1;
         stop(kMismatch);
         return;
     }
@@ -123,6 +124,7 @@ void ReplayPlayer::eventsForFrame(int frame, std::vector<eng::ScriptEvent>& even
         std::printf("replay: the round did not end where its recording did (frame %d, %d of %zu turns "
                     "checked): the replay no longer matches this version of the game\n",
                     roundFrame, _turnsChecked, _recorded.turns.size());
+        _mismatchTurn = _turnsChecked + 1;
         stop(kMismatch);
         return;
     }
@@ -193,6 +195,7 @@ void ReplayPlayer::turnEnded(const replay::TurnCheck& check) {
         std::printf("replay: the board differs at the end of turn %d: the replay no longer matches this "
                     "version of the game\n",
                     check.turn);
+        _mismatchTurn = check.turn;
         stop(kMismatch);
         return;
     }
@@ -208,6 +211,7 @@ void ReplayPlayer::roundOver(int score) {
     if (!same && score == _recorded.finalScore)
         std::printf("replay: the round ended after %d turns, its recording after %zu\n", _turnsChecked,
                     _recorded.turns.size());
+    if (!same) _mismatchTurn = _turnsChecked + 1;
     stop(same ? kMatched : kMismatch);
 }
 

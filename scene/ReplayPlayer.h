@@ -49,6 +49,10 @@ public:
     int getExitCode() const { return _exitCode; }
     int getTurnsChecked() const { return _turnsChecked; }
     std::optional<int> getReplayedScore() const { return _replayedScore; }
+    // The turn at whose end the replay stopped matching (the first that differs, or the one in
+    // progress when the round ran past its recorded end, ended with another score or earlier, or
+    // a resumed round's saved game did not fit the board); nullopt while everything matched.
+    std::optional<int> getMismatchTurn() const { return _mismatchTurn; }
 
 private:
     bool start(int frame);
@@ -64,6 +68,7 @@ private:
     int _turnsChecked = 0;
     int _unfitting = 0; // recorded events that did not fit the replayed state
     std::optional<int> _replayedScore;
+    std::optional<int> _mismatchTurn;
     bool _finished = false;
     int _exitCode = kMismatch;
 };

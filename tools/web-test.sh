@@ -17,13 +17,13 @@ shots=build/web/shots
 bash tools/deps.sh --web-tests
 bash tools/web.sh --test-hooks "$site"
 bash tools/web.sh build/web/site >/dev/null
-hooks='_lumora(InputLog|GetSetting|SetSetting|EventCount|ReadFile|OpenURL|Share|Board)'
+hooks='_lumora(InputLog|GetSetting|SetSetting|EventCount|ReadFile|OpenURL|Share|Board|ReplayResult|LoadFile|LoadedBytes)'
 if grep -Eq "$hooks" build/web/site/lumora.js || grep -q 'lumora *= *{' build/web/site/lumora.js build/web/site/index.html; then
   echo "web-test.sh: the shipped page exports test hooks:" >&2
   grep -Eo "$hooks" build/web/site/lumora.js | sort -u >&2
   exit 1
 fi
-[ "$(grep -Eo "$hooks" "$site/lumora.js" | sort -u | wc -l)" -eq 8 ] ||
+[ "$(grep -Eo "$hooks" "$site/lumora.js" | sort -u | wc -l)" -eq 11 ] ||
   { echo "web-test.sh: the test page lacks some of its hooks" >&2; exit 1; }
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 rm -rf "$shots" && mkdir -p "$shots"

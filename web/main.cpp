@@ -5,10 +5,15 @@
 #include "Classes/Data/DailyRound.h"
 #include "scene/AppDelegate.h"
 #include "web/services/WebServices.h"
+#ifdef LUMORA_TEST_PAGE
+#include "web/TestHooks.h"
+#endif
 
 #include <emscripten.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -16,8 +21,13 @@ class WebApp : public AppDelegate {
 public:
     bool applicationDidFinishLaunching() override {
         web::registerWebServices();
+        if (launching) launching();
         return AppDelegate::applicationDidFinishLaunching();
     }
+    eng::InputSource* getInputSource() override { return input; }
+
+    eng::InputSource* input = nullptr;
+    std::function<void()> launching;
 };
 
 } // namespace
@@ -36,5 +46,11 @@ int main() {
     options.assetsDir = "/game"; // the preloaded data file holds /game/assets
     options.dataDir = "/lumora";
     static WebApp app; // the page runs it after main returns
-    return eng::runWithWebBackend(app, options);
+    eng::WebRunSetup setup;
+#ifdef LUMORA_TEST_PAGE
+    webtest::Run run = webtest::configure(options, setup);
+    app.input = run.input;
+    app.launching = std::move(run.launching);
+#endif
+    return eng::runWithWebBackend(app, options, std::move(setup));
 }

@@ -16,5 +16,47 @@ globalThis.lumora = {
   // [x, y, type, colour], those in orbit or flight first}.
   board: function () { return JSON.parse(Module.UTF8ToString(Module._lumoraBoard())); },
   openURL: function (url) { Module.ccall("lumoraOpenURL", null, ["string"], [url]); },
-  share: function (text, link, image) { Module.ccall("lumoraShare", null, ["string", "string", "string"], [text, link, image]); }
+  share: function (text, link, image) { Module.ccall("lumoraShare", null, ["string", "string", "string"], [text, link, image]); },
+  // The bytes of a file in the game's writable folder (a Uint8Array), or null when there is none.
+  fileBytes: function (name) { return lumoraLoaded(Module.ccall("lumoraLoadFile", "number", ["number", "string"], [0, name])); },
+  // On a page opened with ?bot=N: the replays of the rounds played so far, in order.
+  keptReplays: function () {
+    var all = [];
+    for (var i = 1; ; ++i) {
+      var name = "round-" + String(i).padStart(4, "0") + ".lmr";
+      var bytes = lumoraLoaded(Module.ccall("lumoraLoadFile", "number", ["number", "string"], [1, name]));
+      if (!bytes) return all;
+      all.push(bytes);
+    }
+  },
+  // On a page opened with ?replay: plays the replay file's bytes (a Uint8Array or an array of
+  // numbers) as lumora --replay does, and resolves with lumora.replayResult() once it has ended or
+  // the file was refused.
+  playReplay: function (bytes) {
+    if (!new URLSearchParams(location.search).has("replay"))
+      return Promise.reject(new Error("the page was not opened with ?replay"));
+    return new Promise(function (resolve) {
+      Module.lumoraReplayDone = function () { resolve(lumora.replayResult()); };
+      Module.lumoraReplayBytes = new Uint8Array(bytes);
+    });
+  },
+  // {exitCode: 0 matched, 3 no longer matches, 2 refused (error: why); finished; recorded and
+  // replayed: the final scores; mismatchTurn: the turn where it stopped matching, or null; turns;
+  // turnsChecked}.
+  replayResult: function () { return JSON.parse(Module.UTF8ToString(Module._lumoraReplayResult())); }
 };
+
+function lumoraLoaded(size) {
+  if (size < 0) return null;
+  var at = Module._lumoraLoadedBytes();
+  return Module.HEAPU8.slice(at, at + size);
+}
+
+// A run that ends (a replay played, the automatic player's rounds over) answers what waits for it.
+(function () {
+  var pageEnd = Module.onLumoraEnd;
+  Module.onLumoraEnd = function (code) {
+    if (pageEnd) pageEnd(code);
+    if (Module.lumoraReplayDone) Module.lumoraReplayDone();
+  };
+})();

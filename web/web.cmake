@@ -9,7 +9,7 @@ endif()
 # The page, and the same page with the browser tests' hooks (web/TestHooks.cpp, web/test-hooks.js):
 # `lumora` is what tools/web.sh ships, `lumora_test_page` (in test-page/, with the same file names)
 # what tools/web-test.sh tests. The shipped page exports nothing but what the page itself calls.
-function(lumora_web_page target outdir exports)
+function(lumora_web_page target outdir exports runtime)
   add_executable(${target}
     web/main.cpp
     web/services/WebServices.cpp
@@ -24,15 +24,20 @@ function(lumora_web_page target outdir exports)
     "SHELL:-s ENVIRONMENT=web"
     "SHELL:-s ALLOW_MEMORY_GROWTH=1"
     "SHELL:-s INITIAL_MEMORY=67108864"
-    "SHELL:-s EXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']"
+    "SHELL:-s EXPORTED_RUNTIME_METHODS=[${runtime}]"
     "SHELL:-s EXPORTED_FUNCTIONS=[${exports}]"
   )
 endfunction()
 
 set(LUMORA_WEB_EXPORTS "'_main','_lumoraRequestSync'")
-lumora_web_page(lumora "${CMAKE_BINARY_DIR}" "${LUMORA_WEB_EXPORTS}")
+set(LUMORA_WEB_RUNTIME "'ccall','UTF8ToString'")
+lumora_web_page(lumora "${CMAKE_BINARY_DIR}" "${LUMORA_WEB_EXPORTS}" "${LUMORA_WEB_RUNTIME}")
+# The test page also runs a replay the page hands over and the automatic player (web/TestHooks.h).
 lumora_web_page(lumora_test_page "${CMAKE_BINARY_DIR}/test-page"
-  "${LUMORA_WEB_EXPORTS},'_lumoraInputLog','_lumoraGetSetting','_lumoraSetSetting','_lumoraEventCount','_lumoraReadFile','_lumoraOpenURL','_lumoraShare','_lumoraBoard'"
+  "${LUMORA_WEB_EXPORTS},'_lumoraInputLog','_lumoraGetSetting','_lumoraSetSetting','_lumoraEventCount','_lumoraReadFile','_lumoraOpenURL','_lumoraShare','_lumoraBoard','_lumoraReplayResult','_lumoraLoadFile','_lumoraLoadedBytes'"
+  "${LUMORA_WEB_RUNTIME},'HEAPU8'"
   web/TestHooks.cpp)
+target_compile_definitions(lumora_test_page PRIVATE LUMORA_TEST_PAGE)
+target_link_libraries(lumora_test_page PRIVATE lumora_bot)
 target_link_options(lumora_test_page PRIVATE "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/test-hooks.js")
 set_property(TARGET lumora_test_page APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/test-hooks.js")

@@ -313,3 +313,12 @@ TEST_F(ReplayRunTest, AReplayThatNoLongerMatchesStopsAndSaysAtWhichTurn) {
 }
 
 } // namespace
+
+// The browser's tests play this desktop round in the page and expect it to match there too; it must
+// match here first. Once the game's rounds change, record it again (a normal round: --bot 4
+// --bot-turns 4 --seed 2 --keep-replays DIR in a fresh data folder, its round-0003.lmr).
+TEST_F(ReplayRunTest, TheRoundTheBrowserTestsPlayStillPlaysOnTheDesktop) {
+    const std::string file = std::string(LUMORA_TEST_ASSETS_ROOT) + "/tests/web/replays/desktop-round.lmr";
+    EXPECT_EQ(load(file).kind, replay::RoundKind::Normal);
+    EXPECT_EQ(run({"--replay", file}, "web-round"), 0) << out("web-round");
+}

@@ -696,6 +696,91 @@ test("the share picture goes to the share sheet where there is one, else it is d
   await page.context().close();
 });
 
+// --- replays between the desktop and the page ------------------------------------------------------
+// A replay plays in a page of its own, opened with ?replay, at the desktop window's size in points.
+const desktopWindow = { viewport: { width: 540, height: 960 }, deviceScaleFactor: 0.25 };
+const replayLimit = { timeout: 180000 };
+
+// lumora.playReplay of `bytes` in a fresh page: {exitCode, error, recorded, replayed, mismatchTurn,
+// turns, turnsChecked}, and the page's replay lines.
+async function playReplayInPage(bytes) {
+  const context = await browser.newContext(desktopWindow);
+  const page = await newPhonePage(context);
+  try {
+    await page.goto(base + "?replay");
+    await page.waitForFunction(() => typeof lumora !== "undefined", null, { timeout: 30000 });
+    const result = await page.evaluate((b) => lumora.playReplay(b), Array.from(bytes));
+    result.logs = page.logs.filter((l) => l.startsWith("replay:"));
+    assert.deepEqual(page.logs.filter((l) => /page error|abort/i.test(l)), []);
+    return result;
+  } finally {
+    await context.close();
+  }
+}
+
+// The checksum a replay file ends with: FNV-1a (64 bits) from the game's own starting value
+// (1469598103934665603, which the files on disk were written with).
+function replayChecksum(bytes) {
+  let h = 1469598103934665603n;
+  for (const b of bytes) h = BigInt.asUintN(64, (h ^ BigInt(b)) * 0x100000001b3n);
+  return h;
+}
+
+test("a round recorded on the desktop plays the same in the page; a changed board is found at its turn, a damaged file refused", replayLimit, async () => {
+  const recorded = fs.readFileSync(path.join(__dirname, "replays/desktop-round.lmr"));
+  // The last turn's board hash comes just before the file's checksum.
+  const otherBoard = Buffer.from(recorded);
+  otherBoard[otherBoard.length - 9] ^= 1;
+  otherBoard.writeBigUInt64LE(replayChecksum(otherBoard.subarray(0, otherBoard.length - 8)), otherBoard.length - 8);
+  const damaged = Buffer.from(recorded);
+  damaged[damaged.length - 9] ^= 1;
+
+  const same = await playReplayInPage(recorded);
+  assert.equal(same.exitCode, 0, same.logs.join("\n"));
+  assert.equal(same.replayed, same.recorded);
+  assert.equal(same.mismatchTurn, null);
+  assert.ok(same.turns > 0);
+  assert.equal(same.turnsChecked, same.turns);
+
+  const changed = await playReplayInPage(otherBoard);
+  assert.equal(changed.exitCode, 3);
+  assert.equal(changed.mismatchTurn, same.turns);
+  assert.equal(changed.turnsChecked, same.turns - 1);
+  assert.ok(changed.logs.some((l) => l.includes(`differs at the end of turn ${same.turns}`)), changed.logs.join("\n"));
+
+  const refused = await playReplayInPage(damaged);
+  assert.equal(refused.exitCode, 2);
+  assert.match(refused.error, /damaged/);
+});
+
+test("sharing a finished round downloads its replay, named after the round, and the download plays again", replayLimit, async () => {
+  const context = await browser.newContext({ ...desktopWindow, acceptDownloads: true });
+  const page = await newPhonePage(context);
+  const downloads = [];
+  page.on("download", (d) => downloads.push(d));
+  // The automatic player's round, then a tap on the game over's share button.
+  await page.goto(base + "?bot=1&botturns=3&seed=4&share");
+  await page.waitForFunction(() => typeof lumora !== "undefined" && lumora.keptReplays().length === 1, null,
+                             { timeout: 150000, polling: 500 });
+  const deadline = Date.now() + 20000;
+  while (!downloads.some((d) => d.suggestedFilename().endsWith(".lmr")) && Date.now() < deadline)
+    await new Promise((r) => setTimeout(r, 100));
+  const download = downloads.find((d) => d.suggestedFilename().endsWith(".lmr"));
+  assert.ok(download, "downloads: " + downloads.map((d) => d.suggestedFilename()).join(", "));
+  const bytes = fs.readFileSync(await download.path());
+  const kept = Buffer.from(await page.evaluate(() => Array.from(lumora.keptReplays()[0])));
+  assert.deepEqual(bytes, kept);
+  assert.deepEqual(Buffer.from(await page.evaluate(() => Array.from(lumora.fileBytes("replay_last.lmr")))), kept);
+  const name = download.suggestedFilename().match(/^lumora-(lesson|round)-(\d+)\.lmr$/);
+  assert.ok(name, download.suggestedFilename());
+  await context.close();
+
+  const again = await playReplayInPage(bytes);
+  assert.equal(again.exitCode, 0, again.logs.join("\n"));
+  assert.equal(again.recorded, Number(name[2]));
+  assert.equal(again.replayed, again.recorded);
+});
+
 // --- the installable, offline page ------------------------------------------------------------
 // A copy of the site on a server of its own, so that the test can take it away and serve a new
 // build at the same address (a service worker belongs to its origin, port included).

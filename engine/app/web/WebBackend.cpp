@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -52,6 +53,16 @@ EM_JS(void, lumoraMountStorage, (const char* dirPtr), {
         if (err) console.warn("lumora: cannot load the saved files: " + err);
         Module.lumoraStorageReady = true;
     });
+});
+// clang-format on
+
+// A writable folder kept in memory only: there is nothing to load, and no copy is ever due.
+// clang-format off
+EM_JS(void, lumoraMarkStorageInMemory, (), {
+    Module.lumoraStorageReady = true;
+    Module.lumoraSyncs = 0;
+    Module.lumoraSyncBusy = false;
+    Module.lumoraSyncAgain = false;
 });
 // clang-format on
 
@@ -530,11 +541,18 @@ void WebPlatform::deliver(AppCore& core, const InputEvent& e) {
 struct WebRun {
     WebPlatform platform;
     AppCore core;
+    WebRunSetup setup;
+    bool unpaced = false;
     bool started = false;
-    WebRun(Application& app, const RunOptions& options) : core(app, platform, options) {
+    WebRun(Application& app, const RunOptions& options, WebRunSetup runSetup)
+        : core(app, platform, options), setup(std::move(runSetup)), unpaced(options.unpaced) {
         platform.setCore(&core);
     }
 };
+
+// The wall time an unpaced run's frames may take of one animation frame (about 16.7 ms), so that
+// the page still draws and answers.
+constexpr double kUnpacedBudgetMs = 12.0;
 
 WebRun* g_run = nullptr;
 
@@ -543,17 +561,8 @@ void endRun(int code) {
     lumoraReportEnd(code);
 }
 
-void frameCallback(void*) {
-    WebRun& run = *g_run;
-    if (!run.started) {
-        // The saved files must be in place before the game reads its settings.
-        if (!lumoraIsStorageReady()) return;
-        run.started = true;
-        if (!run.core.start()) {
-            endRun(run.core.finish());
-            return;
-        }
-    }
+// One frame of the game; false when the run ended.
+bool runFrame(WebRun& run) {
     bool more = run.core.frame();
     // A page cannot close itself, and a player who leaves a web game goes to another tab, not to
     // an ended program. So the game's own end (the back key on its title menu) does what leaving
@@ -571,6 +580,28 @@ void frameCallback(void*) {
     }
     lumoraMarkFrame(run.core.getFrame());
     if (!more) endRun(run.core.finish());
+    return more;
+}
+
+void frameCallback(void*) {
+    WebRun& run = *g_run;
+    if (!run.started) {
+        // The saved files must be in place before the game reads its settings.
+        if (!lumoraIsStorageReady()) return;
+        if (run.setup.readyToStart && !run.setup.readyToStart()) return;
+        run.started = true;
+        if (!run.core.start()) {
+            endRun(run.core.finish());
+            return;
+        }
+    }
+    if (!run.unpaced) {
+        runFrame(run);
+        return;
+    }
+    const double until = emscripten_get_now() + kUnpacedBudgetMs;
+    while (runFrame(run) && emscripten_get_now() < until && !run.core.isInBackground()) {
+    }
 }
 
 } // namespace
@@ -610,7 +641,7 @@ void applyPageParameters(RunOptions& options) {
 
 } // namespace
 
-int runWithWebBackend(Application& app, const RunOptions& pageOptions) {
+int runWithWebBackend(Application& app, const RunOptions& pageOptions, WebRunSetup setup) {
     RunOptions options = pageOptions;
     applyPageParameters(options);
     if (g_run) {
@@ -620,16 +651,20 @@ int runWithWebBackend(Application& app, const RunOptions& pageOptions) {
     FileUtils* files = FileUtils::getInstance();
     if (!options.dataDir.empty()) files->setWritablePath(options.dataDir);
     const std::string dir = files->getWritablePath();
-    lumoraMountStorage(dir.c_str());
-    // Every whole-file write in the writable folder (settings, saved round, share picture) is
-    // copied to IndexedDB right after it.
-    files->setChangeListener([dir](const std::string& path) {
-        if (path.compare(0, dir.size(), dir) != 0) return;
-        lumoraStampFile(path.c_str());
-        lumoraRequestSync();
-    });
+    if (setup.persistent) {
+        lumoraMountStorage(dir.c_str());
+        // Every whole-file write in the writable folder (settings, saved round, share picture) is
+        // copied to IndexedDB right after it.
+        files->setChangeListener([dir](const std::string& path) {
+            if (path.compare(0, dir.size(), dir) != 0) return;
+            lumoraStampFile(path.c_str());
+            lumoraRequestSync();
+        });
+    } else {
+        lumoraMarkStorageInMemory();
+    }
     lumoraInstallAudioResume();
-    g_run = new WebRun(app, options); // lives as long as the page
+    g_run = new WebRun(app, options, std::move(setup)); // lives as long as the page
     // 0 frames per second: the browser's animation frame; the loop keeps running after main returns.
     emscripten_set_main_loop_arg(frameCallback, nullptr, 0, EM_FALSE);
     return 0;

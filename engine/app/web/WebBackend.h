@@ -9,16 +9,29 @@
 #include "engine/core/Application.h"
 #include "engine/app/RunOptions.h"
 
+#include <functional>
 #include <string>
 
 namespace eng {
+
+// What a page may add to a run besides its options.
+struct WebRunSetup {
+    // False: the writable folder lives in memory only, for a run that must leave the player's
+    // saved files alone (a replay watched in a scratch folder, say).
+    bool persistent = true;
+    // Asked once an animation frame before the start, until it returns true: the page may still be
+    // handing the run what it needs. None: the run starts as soon as the saved files are loaded.
+    std::function<bool()> readyToStart;
+};
 
 // Starts the run and returns at once; the browser then calls the frame loop. `app` must outlive
 // the page. Returns 0, or the exit code when the run cannot start at all. The page's address may
 // add `?seed=N` (the random sequence's seed) and
 // `fixedstep` (frames of exactly 1/60 s). The game cannot end the page: its own end request
-// goes to the background and straight back, and the game goes on.
-int runWithWebBackend(Application& app, const RunOptions& options);
+// goes to the background and straight back, and the game goes on. An unpaced run (`unpaced`)
+// does as many frames as fit in a share of each animation frame, as a headless desktop run goes as
+// fast as it can.
+int runWithWebBackend(Application& app, const RunOptions& options, WebRunSetup setup = {});
 
 // What input reached the core so far, as JSON: counts of downs, moves, ups, cancels, back keys and
 // end requests, the last point, the fingers down, whether in the background, the frame in points.
