@@ -20,6 +20,7 @@
 #include "managers/GameManager.h"
 #include "managers/SoundManager.h"
 #include "scene/GameScene.h"
+#include "scene/ReplayWatch.h"
 #include "scene/RoundRecorder.h"
 #include "ui/LabelHeader.h"
 #include "ui/OverlayManagerView.h"
@@ -58,6 +59,11 @@ std::vector<std::string> AppDelegate::getAssetMarkers() const {
 
 eng::InputObserver* AppDelegate::getInputObserver() {
     return RoundRecorder::getInstance();
+}
+
+eng::InputSource* AppDelegate::getInputSource() {
+    ReplayWatch* watch = ReplayWatch::getIfAlive();
+    return watch && watch->isWatching() ? watch : nullptr;
 }
 
 eng::Scene* AppDelegate::createMainScene() {

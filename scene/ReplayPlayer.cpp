@@ -39,23 +39,7 @@ std::string ReplayPlayer::fileOption(const eng::RunOptions& run) {
 }
 
 std::optional<replay::Replay> ReplayPlayer::readFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot be read";
-        return std::nullopt;
-    }
-    // A replay is small; anything much larger is not one and is not read whole.
-    constexpr size_t kMaxBytes = 64u << 20;
-    std::vector<uint8_t> bytes;
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-        if (bytes.size() > kMaxBytes) {
-            error = "too large to be a replay file";
-            return std::nullopt;
-        }
-    }
-    return replay::decode(bytes.data(), bytes.size(), error);
+    return replay::readFile(path, error);
 }
 
 ReplayPlayer::ReplayPlayer(replay::Replay recorded) : _recorded(std::move(recorded)) {}
@@ -100,6 +84,7 @@ void ReplayPlayer::eventsForFrame(int frame, std::vector<eng::ScriptEvent>& even
         std::printf("replay: the round did not end where its recording did (frame %d, %d of %zu turns "
                     "checked): the replay no longer matches this version of the game\n",
                     roundFrame, _turnsChecked, _recorded.turns.size());
+        _mismatchTurn = _turnsChecked + 1;
         stop(kMismatch);
         return;
     }
@@ -167,6 +152,7 @@ void ReplayPlayer::turnEnded(const replay::TurnCheck& check) {
         std::printf("replay: the board differs at the end of turn %d: the replay no longer matches this "
                     "version of the game\n",
                     check.turn);
+        _mismatchTurn = check.turn;
         stop(kMismatch);
         return;
     }
@@ -182,6 +168,7 @@ void ReplayPlayer::roundOver(int score) {
     if (!same && score == _recorded.finalScore)
         std::printf("replay: the round ended after %d turns, its recording after %zu\n", _turnsChecked,
                     _recorded.turns.size());
+    if (!same) _mismatchTurn = _turnsChecked + 1;
     stop(same ? kMatched : kMismatch);
 }
 

@@ -47,6 +47,11 @@ public:
     // otherwise (also while it has not ended).
     int getExitCode() const { return _exitCode; }
     int getTurnsChecked() const { return _turnsChecked; }
+    // The turn at whose end the replay stopped matching (the round went on past its recording, or
+    // ended before it: the turn after the last that matched); 0 while none did.
+    int getMismatchTurn() const { return _mismatchTurn; }
+    // What the player is told when a replay stops matching.
+    static constexpr const char* kMismatchText = "This replay no longer matches this version of the game.";
     std::optional<int> getReplayedScore() const { return _replayedScore; }
 
 private:
@@ -60,6 +65,7 @@ private:
     size_t _nextEvent = 0;
     int _turnsChecked = 0;
     int _unfitting = 0; // recorded events that did not fit the replayed state
+    int _mismatchTurn = 0;
     std::optional<int> _replayedScore;
     bool _finished = false;
     int _exitCode = kMismatch;

@@ -11,6 +11,9 @@ add_library(lumora_scene STATIC
   scene/SavedGame.cpp
   scene/RoundRecorder.cpp
   scene/ReplayPlayer.cpp
+  scene/ReplayWatch.cpp
+  scene/ReplayWatchView.cpp
+  scene/GameSceneWatch.cpp
   scene/ShareImage.cpp
 )
 target_include_directories(lumora_scene PUBLIC ${CMAKE_SOURCE_DIR})
