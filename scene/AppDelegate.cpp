@@ -63,7 +63,7 @@ eng::InputObserver* AppDelegate::getInputObserver() {
 
 eng::InputSource* AppDelegate::getInputSource() {
     ReplayWatch* watch = ReplayWatch::getIfAlive();
-    return watch && watch->isWatching() ? watch : nullptr;
+    return watch && watch->isActive() ? watch : nullptr;
 }
 
 eng::Scene* AppDelegate::createMainScene() {

@@ -7,6 +7,7 @@
 #include "scene/RoundRecorder.h"
 #include "screens/TitleMenuView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -133,6 +134,7 @@ bool ReplayPlayer::frameTime(int frame, double& dt) {
     const long i = (long)frame - _startFrame;
     if (i < 0 || i >= (long)_recorded.frameMicros.size()) return false;
     dt = _recorded.frameSeconds((size_t)i);
+    _framesPlayed = std::max(_framesPlayed, (int)i + 1);
     return true;
 }
 

@@ -53,6 +53,8 @@ public:
     // What the player is told when a replay stops matching.
     static constexpr const char* kMismatchText = "This replay no longer matches this version of the game.";
     std::optional<int> getReplayedScore() const { return _replayedScore; }
+    // The recorded frames handed over so far.
+    int getFramesPlayed() const { return _framesPlayed; }
 
 private:
     bool start(int frame);
@@ -66,6 +68,7 @@ private:
     int _turnsChecked = 0;
     int _unfitting = 0; // recorded events that did not fit the replayed state
     int _mismatchTurn = 0;
+    int _framesPlayed = 0;
     std::optional<int> _replayedScore;
     bool _finished = false;
     int _exitCode = kMismatch;

@@ -16,6 +16,7 @@
 #include "vnd/GameCenter.h"
 
 #include <algorithm>
+#include <cstdio>
 
 ReplayWatch* ReplayWatch::_instance = nullptr;
 
@@ -189,7 +190,10 @@ void ReplayWatch::delivered(const eng::ScriptEvent& event, bool fits) {
 }
 
 bool ReplayWatch::takesKey(eng::EventKeyboard::KeyCode key, bool pressed) {
+    // A key pressed during the watch is released to it too, even once the watch has ended.
+    if (!pressed && _heldKeys.erase(key) > 0) return true;
     if (_phase == Phase::Idle) return false;
+    if (pressed) _heldKeys.insert(key);
     using Key = eng::EventKeyboard::KeyCode;
     if (pressed && key == Key::KEY_BACK) leave();
     if (pressed && key == Key::KEY_SPACE) setPaused(!_paused);
@@ -214,6 +218,11 @@ void ReplayWatch::end() {
         _view = nullptr;
     }
     const std::string message = mismatch ? mismatchMessage() : std::string();
+    if (_player && !_player->isFinished())
+        std::printf("replay: left after %d of %zu frames (%d of %d turns checked)\n", _player->getFramesPlayed(),
+                    _player->getRecorded().frameMicros.size(), _player->getTurnsChecked(), _recordedTurns);
+    if (mismatch) ENG_LOG("replay: %s", message.c_str());
+    std::fflush(stdout);
     eng::UserDefault::getInstance()->endOverlay();
     reloadTables();
     EventCollector* events = EventCollector::getInstance();
@@ -227,11 +236,14 @@ void ReplayWatch::end() {
         onLeft(mismatch);
         return;
     }
-    if (StatisticsOverlay* stats = StatisticsOverlay::create()) {
-        stats->setTag(TitleMenuView::kStatisticsTag);
-        OverlayManager::getInstance()->pushBack(stats);
+    // The stack shows one overlay at a time: the mismatch's message stands alone over the menu.
+    if (!mismatch) {
+        if (StatisticsOverlay* stats = StatisticsOverlay::create()) {
+            stats->setTag(TitleMenuView::kStatisticsTag);
+            OverlayManager::getInstance()->pushBack(stats);
+        }
+        return;
     }
-    if (!mismatch) return;
     _message = Message("Replay", message);
     _message.setOptions({{"OK", Message::kCloseOptionId}});
     if (MessageOverlay* dialog = MessageOverlay::create()) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <map>
+#include <set>
 #include <string>
 
 namespace eng {
@@ -39,6 +40,9 @@ public:
     // empty `error` when a watch is on already.
     bool begin(GameScene* scene, const std::string& path, std::string& error);
     bool isWatching() const { return _phase != Phase::Idle; }
+    // Watching, or still holding keys pressed while watching (their releases are the watch's):
+    // the application's input source meanwhile.
+    bool isActive() const { return isWatching() || !_heldKeys.empty(); }
 
     void setPaused(bool paused) { _paused = paused; }
     bool isPaused() const { return _paused; }
@@ -100,5 +104,6 @@ private:
     int _recordedScore = 0;
     int _recordedTurns = 0;
     std::map<int, eng::Vec2> _fingersDown; // the replay's fingers now down (ids here) and where
+    std::set<eng::EventKeyboard::KeyCode> _heldKeys;
     Message _message;           // the mismatch's dialog reads it while it is shown
 };

@@ -168,6 +168,18 @@ void ReplayWatchView::refresh() {
 
 void ReplayWatchView::touch(eng::ScriptEvent::Kind kind, int id, const eng::Vec2& at) {
     using Kind = eng::ScriptEvent::Kind;
+    // A move is a jump from the last point to this one: the trail fills it in, so that a swipe
+    // reads as a streak whatever the frames between its events.
+    const auto last = _lastPoint.find(id);
+    if (kind != Kind::TouchDown && last != _lastPoint.end()) {
+        const eng::Vec2 from = last->second;
+        const float spacing = 0.35f * _markSide;
+        const float length = from.distance(at);
+        const int n = spacing > 0 ? std::min(64, static_cast<int>(length / spacing)) : 0;
+        for (int i = 1; i < n; ++i)
+            _trail.push_back({from + (at - from) * (static_cast<float>(i) / static_cast<float>(n)), 0.f});
+    }
+    _trail.push_back({at, 0.f});
     if (kind == Kind::TouchUp) {
         _fingers.erase(id);
         _lastPoint.erase(id);
@@ -175,7 +187,6 @@ void ReplayWatchView::touch(eng::ScriptEvent::Kind kind, int id, const eng::Vec2
         _fingers[id] = at;
         _lastPoint[id] = at;
     }
-    _trail.push_back({at, 0.f});
     redraw();
 }
 
@@ -215,7 +226,7 @@ void ReplayWatchView::redraw() {
     };
     for (const TrailPoint& p : _trail) {
         const float left = 1.f - p.age / kTrailSeconds;
-        place(p.at, (0.3f + 0.4f * left) * _markSide, static_cast<uint8_t>(200.f * left), kTrail);
+        place(p.at, (0.35f + 0.5f * left) * _markSide, static_cast<uint8_t>(230.f * left), kTrail);
     }
     for (const auto& [id, at] : _fingers) {
         (void)id;

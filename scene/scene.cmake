@@ -71,10 +71,11 @@ if(LUMORA_BENCH AND benchmark_FOUND)
   target_link_libraries(bench_scene PRIVATE lumora_scene lumora_test_gl benchmark::benchmark)
 endif()
 
-# Recorded rounds played again through the real executable (defined with the desktop build).
+# Recorded rounds played again through the real executable (defined with the desktop build), and
+# watched inside the running game.
 lumora_add_test(e2e_replay_tests
-  SOURCES tests/e2e/ReplayRunTest.cpp
-  LIBS lumora_data)
+  SOURCES tests/e2e/ReplayRunTest.cpp tests/e2e/WatchRunTest.cpp
+  LIBS lumora_data lumora_engine_gfx)
 if(TARGET e2e_replay_tests)
   target_compile_definitions(e2e_replay_tests PRIVATE LUMORA_EXECUTABLE="$<TARGET_FILE:lumora>"
                                                       LUMORA_E2E_DIR="${CMAKE_SOURCE_DIR}/tests/e2e")

@@ -226,6 +226,8 @@ void StatisticsOverlay::didTapButton(UIButton* button) {
         g_replayMessage = Message("Replay", "This replay cannot be watched: " + error + ".");
         g_replayMessage.setOptions({{"OK", Message::kCloseOptionId}});
         if (MessageOverlay* dialog = MessageOverlay::create()) {
+            // The stack shows one overlay at a time: the message takes this screen's place.
+            OverlayManager::getInstance()->closeOverlay(this);
             dialog->setMessage(&g_replayMessage);
             OverlayManager::getInstance()->pushBack(dialog);
         }
