@@ -163,7 +163,8 @@ void ReplayWatch::eventsForFrame(int frame, std::vector<eng::ScriptEvent>& event
     for (size_t i = first; i < events.size(); ++i) {
         eng::ScriptEvent& e = events[i];
         const bool touch = e.kind == eng::ScriptEvent::Kind::TouchDown ||
-                           e.kind == eng::ScriptEvent::Kind::TouchMove || e.kind == eng::ScriptEvent::Kind::TouchUp;
+                           e.kind == eng::ScriptEvent::Kind::TouchMove ||
+                           e.kind == eng::ScriptEvent::Kind::TouchUp;
         if (touch) e.touchId += kFingerBase;
     }
 }
@@ -176,7 +177,8 @@ void ReplayWatch::delivered(const eng::ScriptEvent& event, bool fits) {
     if (_phase != Phase::Watching) return;
     eng::ScriptEvent recorded = event;
     using Kind = eng::ScriptEvent::Kind;
-    const bool touch = event.kind == Kind::TouchDown || event.kind == Kind::TouchMove || event.kind == Kind::TouchUp;
+    const bool touch =
+        event.kind == Kind::TouchDown || event.kind == Kind::TouchMove || event.kind == Kind::TouchUp;
     if (touch) {
         recorded.touchId -= kFingerBase;
         const eng::Vec2 at(event.x, event.y);
@@ -219,8 +221,9 @@ void ReplayWatch::end() {
     }
     const std::string message = mismatch ? mismatchMessage() : std::string();
     if (_player && !_player->isFinished())
-        std::printf("replay: left after %d of %zu frames (%d of %d turns checked)\n", _player->getFramesPlayed(),
-                    _player->getRecorded().frameMicros.size(), _player->getTurnsChecked(), _recordedTurns);
+        std::printf("replay: left after %d of %zu frames (%d of %d turns checked)\n",
+                    _player->getFramesPlayed(), _player->getRecorded().frameMicros.size(),
+                    _player->getTurnsChecked(), _recordedTurns);
     if (mismatch) ENG_LOG("replay: %s", message.c_str());
     std::fflush(stdout);
     eng::UserDefault::getInstance()->endOverlay();

@@ -105,5 +105,5 @@ private:
     int _recordedTurns = 0;
     std::map<int, eng::Vec2> _fingersDown; // the replay's fingers now down (ids here) and where
     std::set<eng::EventKeyboard::KeyCode> _heldKeys;
-    Message _message;           // the mismatch's dialog reads it while it is shown
+    Message _message; // the mismatch's dialog reads it while it is shown
 };

@@ -71,11 +71,11 @@ private:
     ReplayWatch* _watch = nullptr;
     UIButton* _buttons[3] = {nullptr, nullptr, nullptr};
     std::vector<eng::Sprite*> _speedMarks;
-    std::vector<eng::Sprite*> _marks; // pooled: trail points and fingers
+    std::vector<eng::Sprite*> _marks;                     // pooled: trail points and fingers
     eng::EventListenerTouchOneByOne* _listener = nullptr; // retained
-    std::map<int, eng::Vec2> _fingers;      // down now
-    std::vector<TrailPoint> _trail;          // of every finger, oldest first
-    std::map<int, eng::Vec2> _lastPoint;     // each finger's last trail point
+    std::map<int, eng::Vec2> _fingers;                    // down now
+    std::vector<TrailPoint> _trail;                       // of every finger, oldest first
+    std::map<int, eng::Vec2> _lastPoint;                  // each finger's last trail point
     float _barHeight = 0;
     float _markSide = 0;
     bool _shownPaused = false;

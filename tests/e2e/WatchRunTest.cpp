@@ -42,7 +42,8 @@ constexpr int kWatchFrame = 110;
 class Script {
 public:
     Script& tap(int frame, Tap at) {
-        _text << frame << " down " << at.x << ' ' << at.y << '\n' << frame + 2 << " up " << at.x << ' ' << at.y << '\n';
+        _text << frame << " down " << at.x << ' ' << at.y << '\n'
+              << frame + 2 << " up " << at.x << ' ' << at.y << '\n';
         return *this;
     }
     Script& key(int frame, const char* name) {
@@ -66,10 +67,10 @@ protected:
         const std::string player = (dir() / "player").string();
         setUpStatus() = run({"--bot", "3", "--seed", "11", "--data-dir", player}, "record");
         if (setUpStatus() == 0)
-            setUpStatus() = run({"--bot", "1", "--daily", "--seed", "3", "--date", kDay, "--data-dir", player},
-                                "record-daily");
-        if (setUpStatus() == 0)
-            setUpStatus() = play(player, Script().tap(20, kDismissRating), 60, "settle");
+            setUpStatus() =
+                run({"--bot", "1", "--daily", "--seed", "3", "--date", kDay, "--data-dir", player},
+                    "record-daily");
+        if (setUpStatus() == 0) setUpStatus() = play(player, Script().tap(20, kDismissRating), 60, "settle");
     }
     static fs::path& dir() {
         static fs::path d;
@@ -95,12 +96,12 @@ protected:
                     const std::vector<std::string>& more = {}, bool window = false) {
         const fs::path file = dir() / (name + ".txt");
         std::ofstream(file) << script.text();
-        std::vector<std::string> args = {"--seed",  "5",
-                                         "--date",  kDay,
+        std::vector<std::string> args = {"--seed",     "5",
+                                         "--date",     kDay,
                                          "--data-dir", data,
-                                         "--script", file.string(),
-                                         "--frames", std::to_string(frames),
-                                         "--stats", (dir() / (name + ".csv")).string()};
+                                         "--script",   file.string(),
+                                         "--frames",   std::to_string(frames),
+                                         "--stats",    (dir() / (name + ".csv")).string()};
         args.insert(args.end(), more.begin(), more.end());
         return run(args, name, window);
     }
@@ -142,7 +143,9 @@ protected:
         return "recorded score " + s + ", replayed score " + s + " (" + n + " of " + n + " turns checked)";
     }
 
-    void SetUp() override { ASSERT_EQ(setUpStatus(), 0) << err("record") << err("record-daily") << err("settle"); }
+    void SetUp() override {
+        ASSERT_EQ(setUpStatus(), 0) << err("record") << err("record-daily") << err("settle");
+    }
 };
 
 // At 1× and at 4× (the speed control tapped twice), the best round plays to its recorded score with
@@ -165,8 +168,10 @@ TEST_F(WatchRunTest, TheBestRoundPlaysToItsScoreAtOneAndFourTimesAndTheFolderSta
         // frame where the replay's finger holds the fast-forward and a swipe's trail fades).
         std::vector<std::string> shots;
         if (speed == 4)
-            shots = {"--screenshot-at", std::to_string(kWatchFrame - 5) + ":" + (dir() / "statistics.png").string(),
-                     "--screenshot-at", std::to_string(kWatchFrame + 224) + ":" + (dir() / "watch4x.png").string()};
+            shots = {"--screenshot-at",
+                     std::to_string(kWatchFrame - 5) + ":" + (dir() / "statistics.png").string(),
+                     "--screenshot-at",
+                     std::to_string(kWatchFrame + 224) + ":" + (dir() / "watch4x.png").string()};
         ASSERT_EQ(play(data, script, end + 60, name, shots, speed == 4), 0) << err(name);
         EXPECT_NE(out(name).find(matched(best)), std::string::npos) << out(name);
         EXPECT_EQ(out(name).find("no longer matches"), std::string::npos) << out(name);
@@ -187,7 +192,8 @@ TEST_F(WatchRunTest, PauseStopsTheStepping) {
     auto leftAfter = [](const std::string& name) {
         const std::string text = out(name);
         const size_t at = text.find("replay: left after ");
-        return at == std::string::npos ? std::string("(not left)") : text.substr(at, text.find('\n', at) - at);
+        return at == std::string::npos ? std::string("(not left)")
+                                       : text.substr(at, text.find('\n', at) - at);
     };
     ASSERT_EQ(play(copyOfPlayer("paused"),
                    Script()
@@ -198,7 +204,10 @@ TEST_F(WatchRunTest, PauseStopsTheStepping) {
                    pauseAt + 700, "paused"),
               0);
     ASSERT_EQ(play(copyOfPlayer("unpaused"),
-                   Script().tap(kStatisticsFrame, kStatisticsIcon).tap(kWatchFrame, kWatchBest).key(pauseAt, "escape"),
+                   Script()
+                       .tap(kStatisticsFrame, kStatisticsIcon)
+                       .tap(kWatchFrame, kWatchBest)
+                       .key(pauseAt, "escape"),
                    pauseAt + 100, "unpaused"),
               0);
     EXPECT_NE(leftAfter("paused"), "(not left)") << out("paused");
@@ -216,7 +225,9 @@ TEST_F(WatchRunTest, LeavingPartWayRestoresTheMenuAndTheFolder) {
         const char* name;
         Tap button;
         bool byKey;
-    } cases[] = {{"leave-best", kWatchBest, false}, {"leave-daily", kWatchDaily, true}, {"leave-last", kWatchLast, false}};
+    } cases[] = {{"leave-best", kWatchBest, false},
+                 {"leave-daily", kWatchDaily, true},
+                 {"leave-last", kWatchLast, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string data = copyOfPlayer(c.name);
@@ -253,7 +264,8 @@ TEST_F(WatchRunTest, AReplayThatNoLongerMatchesStopsWithTheText) {
     ASSERT_EQ(play(data, Script().tap(kStatisticsFrame, kStatisticsIcon).tap(kWatchFrame, kWatchBest), 2500,
                    "mismatch"),
               0);
-    EXPECT_NE(out("mismatch").find("the board differs at the end of turn 3"), std::string::npos) << out("mismatch");
+    EXPECT_NE(out("mismatch").find("the board differs at the end of turn 3"), std::string::npos)
+        << out("mismatch");
     EXPECT_NE((out("mismatch") + err("mismatch"))
                   .find("This replay no longer matches this version of the game. It parts at turn 3."),
               std::string::npos)
@@ -262,4 +274,4 @@ TEST_F(WatchRunTest, AReplayThatNoLongerMatchesStopsWithTheText) {
     EXPECT_EQ(folder(data), before);
 }
 
-}  // namespace
+} // namespace

@@ -246,9 +246,9 @@ TEST_F(AppCoreTest, ASourceThatComesAndGoesStepsEachFrameAsOftenAsItSays) {
     } app;
     app.source = &source;
     app.observer = &observer;
-    ASSERT_EQ(run(app, {"--frames", "6", "--script",
-                        writeScript("3 key space down\n3 key space up\n3 back\n")}),
-              0);
+    ASSERT_EQ(
+        run(app, {"--frames", "6", "--script", writeScript("3 key space down\n3 key space up\n3 back\n")}),
+        0);
     // Frames 1, 2: one step each; 3: none; 4: four; 5, 6: one each.
     EXPECT_EQ(app.steps, 8);
     EXPECT_EQ(source.asked, (std::vector<int>{2, 3, 4, 5, 6, 7}));

@@ -336,7 +336,8 @@ TEST_F(OverlaysTest, ReplayButtonsFollowTheKeptFiles) {
               (std::vector<std::string>{"WATCH DAILY (" + why + ")", "WATCH LAST"}));
     write(replay::kBestFile, good);
     StatisticsOverlay* screen = StatisticsOverlay::create();
-    ASSERT_EQ(offered(screen), (std::vector<std::string>{"WATCH BEST", "WATCH DAILY (" + why + ")", "WATCH LAST"}));
+    ASSERT_EQ(offered(screen),
+              (std::vector<std::string>{"WATCH BEST", "WATCH DAILY (" + why + ")", "WATCH LAST"}));
     show(screen, 36);
 
     screen->didTapButton(screen->getReplayChoices()[2].button);
