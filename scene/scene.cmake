@@ -17,9 +17,11 @@ add_library(lumora_scene STATIC
   scene/ShareImage.cpp
 )
 target_include_directories(lumora_scene PUBLIC ${CMAKE_SOURCE_DIR})
+# The app core for the replay player's run options and input source (a replay watched inside the
+# game is the run's input source while it plays).
 target_link_libraries(lumora_scene PUBLIC lumora_screens lumora_board lumora_ui lumora_data lumora_items
-                                          lumora_managers lumora_vnd lumora_engine_audio lumora_engine_gfx
-                                          lumora_engine_store
+                                          lumora_managers lumora_vnd lumora_engine_app lumora_engine_audio
+                                          lumora_engine_gfx lumora_engine_store
                                           lumora_engine_core)
 
 lumora_add_test(scene_tests
