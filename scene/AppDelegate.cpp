@@ -130,6 +130,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    // The player leaving the application ends a watched replay (its own recorded leaving plays on).
+    if (ReplayWatch* watch = ReplayWatch::getIfAlive()) watch->applicationLeaves();
     eng::Director* director = eng::Director::getInstance();
     director->stopAnimation();
     director->getEventDispatcher()->dispatchCustomEvent("leavesApp");

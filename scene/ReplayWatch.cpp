@@ -75,6 +75,7 @@ bool ReplayWatch::begin(GameScene* scene, const std::string& path, std::string& 
     _speed = 1;
     _stoppedForMismatch = false;
     _fingersDown.clear();
+    _recordedLeavings = 0;
     _view = ReplayWatchView::create(this);
     if (_view) scene->addChild(_view, ReplayWatchView::kLocalZ);
     _phase = Phase::Watching;
@@ -92,6 +93,10 @@ bool ReplayWatch::setSpeed(int speed) {
 void ReplayWatch::nextSpeed() {
     const int* at = std::find(std::begin(kSpeeds), std::end(kSpeeds), _speed);
     setSpeed(at == std::end(kSpeeds) || at + 1 == std::end(kSpeeds) ? kSpeeds[0] : at[1]);
+}
+
+void ReplayWatch::applicationLeaves() {
+    if (_recordedLeavings == 0) leave();
 }
 
 void ReplayWatch::leave() {
@@ -162,6 +167,7 @@ void ReplayWatch::eventsForFrame(int frame, std::vector<eng::ScriptEvent>& event
     _player->eventsForFrame(frame, events);
     for (size_t i = first; i < events.size(); ++i) {
         eng::ScriptEvent& e = events[i];
+        if (e.kind == eng::ScriptEvent::Kind::Background) ++_recordedLeavings;
         const bool touch = e.kind == eng::ScriptEvent::Kind::TouchDown ||
                            e.kind == eng::ScriptEvent::Kind::TouchMove ||
                            e.kind == eng::ScriptEvent::Kind::TouchUp;
@@ -174,6 +180,7 @@ bool ReplayWatch::frameTime(int frame, double& dt) {
 }
 
 void ReplayWatch::delivered(const eng::ScriptEvent& event, bool fits) {
+    if (event.kind == eng::ScriptEvent::Kind::Background && _recordedLeavings > 0) --_recordedLeavings;
     if (_phase != Phase::Watching) return;
     eng::ScriptEvent recorded = event;
     using Kind = eng::ScriptEvent::Kind;

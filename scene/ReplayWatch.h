@@ -55,6 +55,10 @@ public:
     // the player's state is put back and the statistics screen shown again.
     void leave();
 
+    // The application goes to the background: unless it is the replay's own recorded leaving
+    // being delivered, the player left, and so does the watch.
+    void applicationLeaves();
+
     // What the watch came to: still going, the recorded score reached with every turn matched, or
     // stopped where the board no longer matched (at turn getMismatchTurn()).
     enum class Outcome { Playing, Matched, Mismatch };
@@ -105,5 +109,6 @@ private:
     int _recordedTurns = 0;
     std::map<int, eng::Vec2> _fingersDown; // the replay's fingers now down (ids here) and where
     std::set<eng::EventKeyboard::KeyCode> _heldKeys;
-    Message _message; // the mismatch's dialog reads it while it is shown
+    int _recordedLeavings = 0; // the replay's background events handed over and not yet delivered
+    Message _message;          // the mismatch's dialog reads it while it is shown
 };

@@ -50,6 +50,10 @@ public:
         _text << frame << " key " << name << " down\n" << frame + 1 << " key " << name << " up\n";
         return *this;
     }
+    Script& raw(const std::string& lines) {
+        _text << lines;
+        return *this;
+    }
     std::string text() const { return _text.str(); }
 
 private:
@@ -218,16 +222,18 @@ TEST_F(WatchRunTest, PauseStopsTheStepping) {
         EXPECT_EQ(shown.at(frame), "replay") << frame;
 }
 
-// Left part-way, by its control and by the back key, a normal and a daily replay bring back the
-// statistics screen and, once that is closed, the title menu; the folder is as it was.
+// Left part-way, by its control, by the back key and by the player leaving the application, a
+// normal and a daily replay bring back the statistics screen and, once that is closed, the title
+// menu; the folder is as it was.
 TEST_F(WatchRunTest, LeavingPartWayRestoresTheMenuAndTheFolder) {
+    enum class By { Control, Key, Background };
     struct Case {
         const char* name;
         Tap button;
-        bool byKey;
-    } cases[] = {{"leave-best", kWatchBest, false},
-                 {"leave-daily", kWatchDaily, true},
-                 {"leave-last", kWatchLast, false}};
+        By by;
+    } cases[] = {{"leave-best", kWatchBest, By::Control},
+                 {"leave-daily", kWatchDaily, By::Key},
+                 {"leave-last", kWatchLast, By::Background}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string data = copyOfPlayer(c.name);
@@ -235,10 +241,13 @@ TEST_F(WatchRunTest, LeavingPartWayRestoresTheMenuAndTheFolder) {
         const int leaveAt = kWatchFrame + 900;
         Script script;
         script.tap(kStatisticsFrame, kStatisticsIcon).tap(kWatchFrame, c.button);
-        if (c.byKey)
+        if (c.by == By::Key)
             script.key(leaveAt, "escape");
-        else
+        else if (c.by == By::Control)
             script.tap(leaveAt, kLeave);
+        else
+            script.raw(std::to_string(leaveAt) + " background\n" + std::to_string(leaveAt + 30) +
+                       " foreground\n");
         script.key(leaveAt + 100, "escape"); // closes the statistics screen
         ASSERT_EQ(play(data, script, leaveAt + 200, c.name), 0) << err(c.name);
         EXPECT_NE(out(c.name).find("replay: left after "), std::string::npos) << out(c.name);
