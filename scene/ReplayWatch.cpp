@@ -22,6 +22,13 @@ ReplayWatch* ReplayWatch::_instance = nullptr;
 
 namespace {
 
+// The events that belong to a finger.
+bool isTouch(eng::ScriptEvent::Kind kind) {
+    using Kind = eng::ScriptEvent::Kind;
+    return kind == Kind::TouchDown || kind == Kind::TouchMove || kind == Kind::TouchUp ||
+           kind == Kind::TouchCancel;
+}
+
 // The cosmic events' bookkeeping that lives only in memory, kept across a watch.
 struct MemoryEvents {
     std::vector<int> ending, started;
@@ -52,7 +59,7 @@ ReplayWatch::~ReplayWatch() {
 bool ReplayWatch::begin(GameScene* scene, const std::string& path, std::string& error) {
     error.clear();
     if (_phase != Phase::Idle || !scene || !scene->getTitleMenu() || !scene->getGameField()) return false;
-    std::optional<replay::Replay> recorded = replay::readFile(path, error);
+    std::optional<replay::Replay> recorded = ReplayPlayer::readFile(path, error);
     if (!recorded) return false;
     _scene = scene;
     _recordedScore = recorded->finalScore;
@@ -168,10 +175,7 @@ void ReplayWatch::eventsForFrame(int frame, std::vector<eng::ScriptEvent>& event
     for (size_t i = first; i < events.size(); ++i) {
         eng::ScriptEvent& e = events[i];
         if (e.kind == eng::ScriptEvent::Kind::Background) ++_recordedLeavings;
-        const bool touch = e.kind == eng::ScriptEvent::Kind::TouchDown ||
-                           e.kind == eng::ScriptEvent::Kind::TouchMove ||
-                           e.kind == eng::ScriptEvent::Kind::TouchUp;
-        if (touch) e.touchId += kFingerBase;
+        if (isTouch(e.kind)) e.touchId += kFingerBase;
     }
 }
 
@@ -184,12 +188,10 @@ void ReplayWatch::delivered(const eng::ScriptEvent& event, bool fits) {
     if (_phase != Phase::Watching) return;
     eng::ScriptEvent recorded = event;
     using Kind = eng::ScriptEvent::Kind;
-    const bool touch =
-        event.kind == Kind::TouchDown || event.kind == Kind::TouchMove || event.kind == Kind::TouchUp;
-    if (touch) {
+    if (isTouch(event.kind)) {
         recorded.touchId -= kFingerBase;
         const eng::Vec2 at(event.x, event.y);
-        if (fits && event.kind == Kind::TouchUp)
+        if (fits && (event.kind == Kind::TouchUp || event.kind == Kind::TouchCancel))
             _fingersDown.erase(event.touchId);
         else if (fits)
             _fingersDown[event.touchId] = at;

@@ -181,7 +181,7 @@ void ReplayWatchView::touch(eng::ScriptEvent::Kind kind, int id, const eng::Vec2
             _trail.push_back({from + (at - from) * (static_cast<float>(i) / static_cast<float>(n)), 0.f});
     }
     _trail.push_back({at, 0.f});
-    if (kind == Kind::TouchUp) {
+    if (kind == Kind::TouchUp || kind == Kind::TouchCancel) {
         _fingers.erase(id);
         _lastPoint.erase(id);
     } else {

@@ -109,14 +109,25 @@ bool TextureCache::removeTextureIfUnused(const std::string& path) {
 
 void TextureCache::deferDecodingToNextFrame() {
     _deferring = true;
+    _drawnWhileDeferring = false;
     PictureDecoder::holdBackground(true);
+}
+
+void TextureCache::frameShown() {
+    if (!_deferring) return;
+    _deferring = false;
+    _drawnWhileDeferring = false;
+    PictureDecoder::holdBackground(false);
 }
 
 bool TextureCache::uploadAhead(size_t maxBytes) {
     if (_deferring) {
-        // The frame is drawn: the pictures that waited for it go to the workers now.
-        _deferring = false;
-        PictureDecoder::holdBackground(false);
+        // Drawn but not yet shown: the pictures wait until it is. Where nobody presents frames
+        // (a scene driven without a window loop), they go at the end of the frame after.
+        if (_drawnWhileDeferring)
+            frameShown();
+        else
+            _drawnWhileDeferring = true;
         return false;
     }
     for (auto& [key, tex] : _textures) {
@@ -136,10 +147,7 @@ void TextureCache::removeAllTextures() {
     _textures.clear();
     _failed.clear();
     // After the textures, whose pictures nobody will take now leave the waiting line with them.
-    if (_deferring) {
-        _deferring = false;
-        PictureDecoder::holdBackground(false);
-    }
+    if (_deferring) frameShown();
 }
 
 } // namespace eng

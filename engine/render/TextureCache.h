@@ -27,12 +27,16 @@ public:
     // so that its first draw costs nothing; the renderer calls it after each frame. False when
     // nothing was waiting.
     bool uploadAhead(size_t maxBytes);
-    // Pictures asked for from now until the end of the next drawn frame are decoded after it (or
+    // Pictures asked for from now until the next drawn frame is on screen are decoded after it (or
     // when that frame draws one): what the first screen shows goes first, the rest waits.
     void deferDecodingToNextFrame();
+    // A drawn frame has been presented: the pictures that waited for it go to the decoders, which
+    // then no longer take the cores from the driver while it finishes that frame.
+    void frameShown();
 
 private:
     bool _deferring = false;
+    bool _drawnWhileDeferring = false;
     std::map<std::string, Texture2D*> _textures; // retained
     std::map<std::string, bool> _failed;
 };
