@@ -44,6 +44,8 @@ public:
     // Tag of the picture of the title menu that slides in its place, found again by a slide that
     // cuts in.
     static constexpr int kMenuPictureTag = 0x51d;
+    // Tag of the banners sliding in from above (spawnNotification), children of the scene.
+    static constexpr int kBannerTag = 7302;
     // Tag of the "Phase N" banner in the game layer.
     static constexpr int kPhaseBannerTag = 7301;
     // Swipe and tap distance in points, the axis test's dot product, the long press in seconds.

@@ -37,6 +37,9 @@ void GameScene::endWatching() {
     _gameLayer->stopAllActions();
     _titleMenu->stopAllActions();
     removeChildByTag(GameScene::kMenuPictureTag);
+    // The watched round's banners (a record, an unlock) go with it.
+    while (eng::Node* banner = getChildByTag(kBannerTag))
+        banner->removeFromParent();
     // The watched round goes; a fresh board waits behind the menu as after the start-up, or the
     // player's own round as it was.
     restart(false);

@@ -37,7 +37,6 @@ const eng::Color4F kPanel(0.08f, 0.05f, 0.14f, 0.55f);
 constexpr int kShapesZ = 1;
 constexpr int kTitleZ = 2;
 constexpr int kTextZ = 3;
-constexpr int kButtonsZ = 4;
 
 // The dialog that says why a replay cannot be watched reads its texts from here while it shows.
 Message g_replayMessage;
@@ -199,19 +198,26 @@ void StatisticsOverlay::addReplayButtons(float W, float bottom) {
     const float width = std::min(0.3f * W, (W - 2 * m - (n - 1) * gap) / n);
     float x = 0.5f * W - 0.5f * (n * width + (n - 1) * gap) + 0.5f * width;
     for (ReplayChoice& choice : _replays) {
-        UIButton* button = UIButton::create("button.png", "", choice.title);
+        // The picture goes right after the shapes and the caption with the other texts, so that
+        // the buttons add one draw call (the menu sheet's) to the screen.
+        UIButton* button = UIButton::create("button.png", "", "");
         if (!button) continue;
         button->setWidth(width);
         button->setAnchorPoint(eng::Vec2(0.5f, 0));
         button->setPosition(x, bottom);
         button->setDelegate(this);
-        button->setGlobalZOrder(kButtonsZ);
         button->setBlendMode(eng::BlendFunc::ADDITIVE);
-        button->setTextColor(ThemeColor("main"));
-        button->setTextScale(2.f);
+        addChild(button, kShapesZ);
+        eng::Label* caption = text(choice.title, 0.75f * _textSize, ThemeColor("main"));
+        caption->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        caption->setPosition(x,
+                             bottom + 0.5f * button->getContentSize().height + button->getRestPosition().y);
+        ScreenLayout::fitWidth(caption, 0.9f * width);
         // A damaged file's button stays, dimmed: its tap says what is wrong with it.
-        if (!choice.error.empty()) button->setOpacity(110);
-        addChild(button, kButtonsZ);
+        if (!choice.error.empty()) {
+            button->setOpacity(110);
+            caption->setOpacity(130);
+        }
         choice.button = button;
         x += width + gap;
     }

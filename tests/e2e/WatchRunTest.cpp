@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -123,6 +124,21 @@ protected:
         }
         return shown;
     }
+    // The draw calls of each frame, from the frame statistics.
+    static std::map<int, int> drawCalls(const std::string& name) {
+        std::map<int, int> calls;
+        std::istringstream lines(readText(dir() / (name + ".csv")));
+        std::string line;
+        std::getline(lines, line);
+        while (std::getline(lines, line)) {
+            std::vector<std::string> fields;
+            std::istringstream row(line);
+            for (std::string f; std::getline(row, f, ',');)
+                fields.push_back(f);
+            if (fields.size() > 3) calls[std::stoi(fields[0])] = std::stoi(fields[3]);
+        }
+        return calls;
+    }
     static std::map<std::string, std::string> folder(const fs::path& path) {
         std::map<std::string, std::string> files;
         for (const auto& entry : fs::directory_iterator(path))
@@ -183,6 +199,19 @@ TEST_F(WatchRunTest, TheBestRoundPlaysToItsScoreAtOneAndFourTimesAndTheFolderSta
         EXPECT_EQ(shown.at(kWatchFrame + 50), "replay");
         EXPECT_EQ(shown.at(end + 50), "statistics");
         EXPECT_EQ(folder(data), before);
+        if (speed == 4) {
+            // Nothing of the watched round stays on screen (a banner of its game over): the
+            // statistics screen afterwards draws as it did before.
+            const auto calls = drawCalls(name);
+            int beforeWatch = 0, afterWatch = 0;
+            for (const auto& [frame, n] : calls) {
+                if (shown.at(frame) != "statistics") continue;
+                int& most = frame < kWatchFrame ? beforeWatch : afterWatch;
+                most = std::max(most, n);
+            }
+            EXPECT_GT(beforeWatch, 0);
+            EXPECT_EQ(afterWatch, beforeWatch);
+        }
     }
     e2e::Picture picture;
     for (const char* shot : {"statistics.png", "watch4x.png"})
