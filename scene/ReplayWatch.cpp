@@ -69,6 +69,11 @@ bool ReplayWatch::begin(GameScene* scene, const std::string& path, std::string& 
     eng::UserDefault* store = eng::UserDefault::getInstance();
     store->flush();
     store->beginOverlay();
+    // Without the overlay the replay's settings would be the player's: no watch then.
+    if (!store->hasOverlay()) {
+        error = "the settings cannot be kept apart while it plays";
+        return false;
+    }
     vnd::GameCenter::getInstance()->setSilenced(true);
     EventCollector* events = EventCollector::getInstance();
     g_keptEvents = {events->_endingEvents, events->_startedEvents};
