@@ -38,10 +38,12 @@ public:
         if (!archive.empty()) RoundRecorder::getInstance()->setArchiveFolder(archive);
         return AppDelegate::applicationDidFinishLaunching();
     }
-    // With --bot, the automatic player is the run's input source; with --replay, the replay.
+    // With --bot, the automatic player is the run's input source; with --replay, the replay;
+    // otherwise a replay watched inside the game while it plays.
     eng::InputSource* getInputSource() override {
         if (replayer) return replayer.get();
-        return bot.get();
+        if (bot) return bot.get();
+        return AppDelegate::getInputSource();
     }
 
     std::unique_ptr<bot::BotPlayer> bot;

@@ -20,6 +20,7 @@
 #include "managers/GameManager.h"
 #include "managers/SoundManager.h"
 #include "scene/GameScene.h"
+#include "scene/ReplayWatch.h"
 #include "scene/RoundRecorder.h"
 #include "ui/LabelHeader.h"
 #include "ui/OverlayManagerView.h"
@@ -58,6 +59,11 @@ std::vector<std::string> AppDelegate::getAssetMarkers() const {
 
 eng::InputObserver* AppDelegate::getInputObserver() {
     return RoundRecorder::getInstance();
+}
+
+eng::InputSource* AppDelegate::getInputSource() {
+    ReplayWatch* watch = ReplayWatch::getIfAlive();
+    return watch && watch->isActive() ? watch : nullptr;
 }
 
 eng::Scene* AppDelegate::createMainScene() {
@@ -124,6 +130,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    // The player leaving the application ends a watched replay (its own recorded leaving plays on).
+    if (ReplayWatch* watch = ReplayWatch::getIfAlive()) watch->applicationLeaves();
     eng::Director* director = eng::Director::getInstance();
     director->stopAnimation();
     director->getEventDispatcher()->dispatchCustomEvent("leavesApp");

@@ -30,6 +30,8 @@ public:
     std::vector<std::string> getAssetMarkers() const override;
     // Every round is recorded (RoundRecorder) so that it can be watched again.
     eng::InputObserver* getInputObserver() override;
+    // A replay watched inside the game (ReplayWatch) while it plays; none otherwise.
+    eng::InputSource* getInputSource() override;
 
 protected:
     // The scene the game runs.

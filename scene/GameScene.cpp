@@ -74,8 +74,7 @@ eng::ActionInterval* slideTo(const eng::Vec2& position) {
     return eng::EaseInOut::create(eng::MoveTo::create(kSlideTime, position), kSlideRate);
 }
 
-// The picture of the title menu that slides in its place, found again by a slide that cuts in.
-constexpr int kMenuPictureTag = 0x51d;
+constexpr int kMenuPictureTag = GameScene::kMenuPictureTag;
 
 float highestGlobalZ(eng::Node* node) {
     float z = node->getGlobalZOrder();
@@ -178,6 +177,7 @@ GameScene* GameScene::create() {
 }
 
 GameScene::~GameScene() {
+    offerReplaysToWatch(false);
     // The lessons' listeners call into this scene.
     stopListeningForLessonStops();
     stopListeningForLessonCombinations();
@@ -270,6 +270,7 @@ bool GameScene::init() {
     sounds->playSound("assets/soundranger/scifi_general59.wav", 1.f, 0, 0.1f);
 
     showRatingPromptIfDue();
+    offerReplaysToWatch(true);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "ui/OverlayViewDelegate.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ public:
 
     // Tag of the rating dialog, so that its answer is told apart from other overlays'.
     static constexpr int RATING_DIALOG_TAG = 45;
+    // Tag of the picture of the title menu that slides in its place, found again by a slide that
+    // cuts in.
+    static constexpr int kMenuPictureTag = 0x51d;
+    // Tag of the banners sliding in from above (spawnNotification), children of the scene.
+    static constexpr int kBannerTag = 7302;
     // Tag of the "Phase N" banner in the game layer.
     static constexpr int kPhaseBannerTag = 7301;
     // Swipe and tap distance in points, the axis test's dot product, the long press in seconds.
@@ -78,6 +84,15 @@ public:
     // button.
     void startRecordedResume(const RoundState& round, float sceneClock, float touchTime);
     void translateFromGameToMenu();
+    // A replay watched from the statistics screen plays on this scene: what the player had in
+    // place (the round behind the title menu, the random sequence, the menu's demo timing, the
+    // board's clock, the day) is kept aside as it begins and put back, with the title menu in
+    // view, once it ends. While it plays nothing of the round is saved.
+    void beginWatching();
+    void endWatching();
+    bool isWatching() const { return _watchKept != nullptr; }
+    // The statistics screen's replay buttons watch on this scene (true) or on none.
+    void offerReplaysToWatch(bool offered);
     void leavesApp();
     // The per-frame step: elapsed time and the long press.
     void update(float dt) override;
@@ -213,6 +228,9 @@ private:
     eng::Label* _dailyLabel = nullptr;
     // --daily: the day's round starts with the first frame.
     bool _startDailyOnFirstFrame = false;
+    // What beginWatching kept aside; null while no replay is watched.
+    struct WatchKept;
+    std::shared_ptr<WatchKept> _watchKept;
 
     // Resting scales of the forward button and the wave icons (their heights fixed by layout).
     float _forwardScale = 1.f;

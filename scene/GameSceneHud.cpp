@@ -258,6 +258,7 @@ void GameScene::spawnNotification(const std::string& image, const std::string& t
     banner->setAnchorPoint(eng::Vec2(0.5f, 1));
     banner->setPosition(0.5f * W, 1.95f * H);
     banner->setCascadeOpacityEnabled(true);
+    banner->setTag(kBannerTag);
     addChild(banner, 400);
     const eng::Size b = banner->getContentSize();
 

@@ -50,6 +50,8 @@ RoundState GameScene::getRoundState() const {
 }
 
 void GameScene::save() {
+    // A watched replay's round is not the player's.
+    if (isWatching()) return;
     const SavedGame g = SavedGame::fromRound(getRoundState());
 
     // The file is replaced whole (temporary file, rename), and only a complete file raises the

@@ -7,6 +7,7 @@
 #include "scene/RoundRecorder.h"
 #include "screens/TitleMenuView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,23 +40,7 @@ std::string ReplayPlayer::fileOption(const eng::RunOptions& run) {
 }
 
 std::optional<replay::Replay> ReplayPlayer::readFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot be read";
-        return std::nullopt;
-    }
-    // A replay is small; anything much larger is not one and is not read whole.
-    constexpr size_t kMaxBytes = 64u << 20;
-    std::vector<uint8_t> bytes;
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-        if (bytes.size() > kMaxBytes) {
-            error = "too large to be a replay file";
-            return std::nullopt;
-        }
-    }
-    std::optional<replay::Replay> r = replay::decode(bytes.data(), bytes.size(), error);
+    std::optional<replay::Replay> r = replay::readFile(path, error);
     if (r && !RoundRecorder::checkResumed(*r, error)) return std::nullopt;
     return r;
 }
@@ -176,6 +161,7 @@ bool ReplayPlayer::frameTime(int frame, double& dt) {
     const long i = (long)frame - _startFrame;
     if (i < 0 || i >= (long)_recorded.frameMicros.size()) return false;
     dt = _recorded.frameSeconds((size_t)i);
+    _framesPlayed = std::max(_framesPlayed, (int)i + 1);
     return true;
 }
 

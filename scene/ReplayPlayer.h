@@ -48,11 +48,15 @@ public:
     // otherwise (also while it has not ended).
     int getExitCode() const { return _exitCode; }
     int getTurnsChecked() const { return _turnsChecked; }
+    // What the player is told when a replay stops matching.
+    static constexpr const char* kMismatchText = "This replay no longer matches this version of the game.";
     std::optional<int> getReplayedScore() const { return _replayedScore; }
     // The turn at whose end the replay stopped matching (the first that differs, or the one in
     // progress when the round ran past its recorded end, ended with another score or earlier, or
     // a resumed round's saved game did not fit the board); nullopt while everything matched.
     std::optional<int> getMismatchTurn() const { return _mismatchTurn; }
+    // The recorded frames handed over so far.
+    int getFramesPlayed() const { return _framesPlayed; }
 
 private:
     bool start(int frame);
@@ -67,6 +71,7 @@ private:
     size_t _nextEvent = 0;
     int _turnsChecked = 0;
     int _unfitting = 0; // recorded events that did not fit the replayed state
+    int _framesPlayed = 0;
     std::optional<int> _replayedScore;
     std::optional<int> _mismatchTurn;
     bool _finished = false;

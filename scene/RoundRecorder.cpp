@@ -248,7 +248,7 @@ void RoundRecorder::roundOver(int score, RoundKind kind, const std::string& day,
 }
 
 std::string RoundRecorder::dailyReplayFile(const std::string& day) {
-    return "replay_daily_" + day + ".lmr";
+    return replay::dailyFile(day);
 }
 
 void RoundRecorder::abandon() {

@@ -29,8 +29,8 @@ public:
     static RoundRecorder* getIfAlive() { return _instance; }
 
     // The files kept in the data folder.
-    static constexpr const char* kLastReplayFile = "replay_last.lmr";
-    static constexpr const char* kBestReplayFile = "replay_best.lmr";
+    static constexpr const char* kLastReplayFile = replay::kLastFile;
+    static constexpr const char* kBestReplayFile = replay::kBestFile;
     // The start entry that says how the round was started: "menu" (the play icon, the board
     // slides in), "board" (the replay button of the game over or the pause screen) or "saved" (a
     // round restored from the saved game, going on where it was saved).

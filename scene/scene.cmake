@@ -11,12 +11,17 @@ add_library(lumora_scene STATIC
   scene/SavedGame.cpp
   scene/RoundRecorder.cpp
   scene/ReplayPlayer.cpp
+  scene/ReplayWatch.cpp
+  scene/ReplayWatchView.cpp
+  scene/GameSceneWatch.cpp
   scene/ShareImage.cpp
 )
 target_include_directories(lumora_scene PUBLIC ${CMAKE_SOURCE_DIR})
+# The app core for the replay player's run options and input source (a replay watched inside the
+# game is the run's input source while it plays).
 target_link_libraries(lumora_scene PUBLIC lumora_screens lumora_board lumora_ui lumora_data lumora_items
-                                          lumora_managers lumora_vnd lumora_engine_audio lumora_engine_gfx
-                                          lumora_engine_store
+                                          lumora_managers lumora_vnd lumora_engine_app lumora_engine_audio
+                                          lumora_engine_gfx lumora_engine_store
                                           lumora_engine_core)
 
 lumora_add_test(scene_tests
@@ -69,10 +74,11 @@ if(LUMORA_BENCH AND benchmark_FOUND)
   target_link_libraries(bench_scene PRIVATE lumora_scene lumora_test_gl benchmark::benchmark)
 endif()
 
-# Recorded rounds played again through the real executable (defined with the desktop build).
+# Recorded rounds played again through the real executable (defined with the desktop build), and
+# watched inside the running game.
 lumora_add_test(e2e_replay_tests
-  SOURCES tests/e2e/ReplayRunTest.cpp
-  LIBS lumora_data)
+  SOURCES tests/e2e/ReplayRunTest.cpp tests/e2e/WatchRunTest.cpp
+  LIBS lumora_data lumora_engine_gfx)
 if(TARGET e2e_replay_tests)
   target_compile_definitions(e2e_replay_tests PRIVATE LUMORA_EXECUTABLE="$<TARGET_FILE:lumora>"
                                                       LUMORA_E2E_DIR="${CMAKE_SOURCE_DIR}/tests/e2e")

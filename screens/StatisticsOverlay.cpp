@@ -9,9 +9,17 @@
 #include "screens/MenuDust.h"
 #include "screens/ScreenLayout.h"
 #include "ui/LabelHeader.h"
+#include "Classes/Data/DailyRound.h"
+#include "Classes/Data/ReplayFile.h"
+#include "engine/store/FileUtils.h"
+#include "ui/Message.h"
+#include "ui/MessageOverlay.h"
+#include "ui/OverlayManager.h"
+#include "ui/UIButton.h"
 #include "vnd/ThemeColor.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,11 +38,21 @@ constexpr int kShapesZ = 1;
 constexpr int kTitleZ = 2;
 constexpr int kTextZ = 3;
 
+// The dialog that says why a replay cannot be watched reads its texts from here while it shows.
+Message g_replayMessage;
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
 std::string dayCount(int days) {
     return days == 1 ? std::string("1 day") : std::to_string(days) + " days";
 }
 
 } // namespace
+
+std::function<bool(const std::string& path, std::string& error)> StatisticsOverlay::watchReplay;
 
 StatisticsOverlay* StatisticsOverlay::create() {
     return createWith(RoundStatistics::current());
@@ -151,8 +169,76 @@ bool StatisticsOverlay::initWith(const RoundStatistics& s) {
         addDayStrip(s, {left, top - stripHeight, w, stripHeight});
     }
 
+    addReplayButtons(W, m);
+
     eng::Node::setGlobalZOrder(0);
     return true;
+}
+
+void StatisticsOverlay::addReplayButtons(float W, float bottom) {
+    if (!watchReplay) return;
+    const std::string folder = eng::FileUtils::getInstance()->getWritablePath();
+    const std::pair<const char*, std::string> kept[] = {
+        {"WATCH BEST", replay::kBestFile},
+        {"WATCH DAILY", replay::dailyFile(daily::today())},
+        {"WATCH LAST", replay::kLastFile},
+    };
+    for (const auto& [title, file] : kept) {
+        ReplayChoice choice;
+        choice.title = title;
+        choice.path = folder + file;
+        if (!fileExists(choice.path)) continue;
+        if (!replay::readFile(choice.path, choice.error) && choice.error.empty()) choice.error = "damaged";
+        _replays.push_back(choice);
+    }
+    if (_replays.empty()) return;
+    const float m = _margin;
+    const float gap = 0.4f * m;
+    const float n = static_cast<float>(_replays.size());
+    const float width = std::min(0.3f * W, (W - 2 * m - (n - 1) * gap) / n);
+    float x = 0.5f * W - 0.5f * (n * width + (n - 1) * gap) + 0.5f * width;
+    for (ReplayChoice& choice : _replays) {
+        // The picture goes right after the shapes and the caption with the other texts, so that
+        // the buttons add one draw call (the menu sheet's) to the screen.
+        UIButton* button = UIButton::create("button.png", "", "");
+        if (!button) continue;
+        button->setWidth(width);
+        button->setAnchorPoint(eng::Vec2(0.5f, 0));
+        button->setPosition(x, bottom);
+        button->setDelegate(this);
+        button->setBlendMode(eng::BlendFunc::ADDITIVE);
+        addChild(button, kShapesZ);
+        eng::Label* caption = text(choice.title, 0.75f * _textSize, ThemeColor("main"));
+        caption->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        caption->setPosition(x,
+                             bottom + 0.5f * button->getContentSize().height + button->getRestPosition().y);
+        ScreenLayout::fitWidth(caption, 0.9f * width);
+        // A damaged file's button stays, dimmed: its tap says what is wrong with it.
+        if (!choice.error.empty()) {
+            button->setOpacity(110);
+            caption->setOpacity(130);
+        }
+        choice.button = button;
+        x += width + gap;
+    }
+}
+
+void StatisticsOverlay::didTapButton(UIButton* button) {
+    for (const ReplayChoice& choice : _replays) {
+        if (choice.button != button) continue;
+        std::string error = choice.error;
+        if (error.empty() && watchReplay && watchReplay(choice.path, error)) return;
+        if (error.empty()) return; // a watch is on already
+        g_replayMessage = Message("Replay", "This replay cannot be watched: " + error + ".");
+        g_replayMessage.setOptions({{"OK", Message::kCloseOptionId}});
+        if (MessageOverlay* dialog = MessageOverlay::create()) {
+            // The stack shows one overlay at a time: the message takes this screen's place.
+            OverlayManager::getInstance()->closeOverlay(this);
+            dialog->setMessage(&g_replayMessage);
+            OverlayManager::getInstance()->pushBack(dialog);
+        }
+        return;
+    }
 }
 
 void StatisticsOverlay::willBecomeVisible(bool) {

@@ -6,7 +6,9 @@
 // from the history when it is created; on a fresh install the figures read as none yet.
 #include "Classes/Data/RoundStatistics.h"
 #include "ui/OverlayView.h"
+#include "ui/UIButtonDelegate.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,26 @@ class DrawNode;
 class Label;
 } // namespace eng
 
-class StatisticsOverlay : public OverlayView {
+class UIButton;
+
+// Below the figures, a button for each kept replay (the best round, today's daily result, the last
+// round) whose file is there; a tap watches it, or, when the file is damaged, tells why not.
+class StatisticsOverlay : public OverlayView, public UIButtonDelegate {
 public:
+    // How a tap on a replay button watches the replay in `path`: false with the reader's one
+    // line in `error` when it cannot. Set by the game scene; without it no buttons show.
+    static std::function<bool(const std::string& path, std::string& error)> watchReplay;
+
+    struct ReplayChoice {
+        std::string title; // the button's text
+        std::string path;
+        std::string error; // why the file does not read; empty when it does
+        UIButton* button = nullptr;
+    };
+    // The replays offered, in button order: only those whose file exists.
+    const std::vector<ReplayChoice>& getReplayChoices() const { return _replays; }
+    void didTapButton(UIButton* button) override;
+
     // The figures of the history in the store; nullptr when there is no visible area.
     static StatisticsOverlay* create();
     static StatisticsOverlay* createWith(const RoundStatistics& statistics);
@@ -57,10 +77,13 @@ private:
     // A chart's caption above its box; returns the caption's height.
     float caption(const std::string& s, const Box& box);
     void emptyNote(const std::string& s, const Box& box);
+    // The replay buttons in a row at the foot of the screen.
+    void addReplayButtons(float W, float bottom);
 
     eng::Label* _titleLabel = nullptr;
     eng::DrawNode* _shapes = nullptr;
     std::vector<Figure> _figures;
     std::vector<eng::Label*> _emptyNotes;
+    std::vector<ReplayChoice> _replays;
     float _textSize = 0;
 };

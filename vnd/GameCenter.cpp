@@ -13,10 +13,12 @@ GameCenter* GameCenter::getInstance() {
 }
 
 void GameCenter::login() {
+    if (_silenced) return;
     JNICaller::getClass(kClassName)->callStaticVoidMethod("login", kVoidSignature);
 }
 
 void GameCenter::logout() {
+    if (_silenced) return;
     JNICaller::getClass(kClassName)->callStaticVoidMethod("logout", kVoidSignature);
 }
 
@@ -25,17 +27,20 @@ bool GameCenter::isLoggedIn() {
 }
 
 void GameCenter::postScore(const std::string& leaderboardId, int score) {
+    if (_silenced) return;
     JNICaller::getClass(kClassName)
         ->callStaticVoidMethod("postScore", kStringIntSignature, {leaderboardId, score});
 }
 
 bool GameCenter::showScores(const std::string& leaderboardId) {
+    if (_silenced) return true;
     JNICaller::getClass(kClassName)
         ->callStaticVoidMethod("showLeaderboard", kStringSignature, {leaderboardId});
     return true;
 }
 
 void GameCenter::postAchievement(const std::string& achievementId, int percent) {
+    if (_silenced) return;
     JNICaller::getClass(kClassName)
         ->callStaticVoidMethod("postAchievement", kStringIntSignature, {achievementId, percent});
 }

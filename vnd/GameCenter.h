@@ -19,6 +19,11 @@ public:
     // `percent` is the progress, 0 … 100.
     void postAchievement(const std::string& achievementId, int percent);
 
+    // While silenced nothing reaches the platform's service (no login or logout, no score, no
+    // achievement, no leaderboard): a round watched again is not the player's to post.
+    void setSilenced(bool silenced) { _silenced = silenced; }
+    bool isSilenced() const { return _silenced; }
+
     // Platform class and method signatures, shared with the platform implementations.
     static constexpr const char* kClassName = "com.vendel.GameCenter";
     static constexpr const char* kVoidSignature = "()V";
@@ -30,6 +35,7 @@ private:
     GameCenter() = default;
     friend class eng::Singletons;
     static GameCenter* _instance;
+    bool _silenced = false;
 };
 
 } // namespace vnd

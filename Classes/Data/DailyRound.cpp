@@ -91,6 +91,10 @@ bool setToday(const std::string& day) {
     return true;
 }
 
+std::string todaySetting() {
+    return todayOverride;
+}
+
 uint64_t streamKey(const std::string& day, int turn) {
     // FNV-1a over the day's text, then mixed with the turn: neighbouring days and turns give
     // unrelated streams.

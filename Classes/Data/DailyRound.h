@@ -17,6 +17,8 @@ std::string dayOf(long long seconds);
 std::string today();
 // "" goes back to the clock; an invalid day is refused (false) and changes nothing.
 bool setToday(const std::string& day);
+// The day set with setToday, "" when the clock's day is used.
+std::string todaySetting();
 
 // The key of the draws of turn `turn` of the day's round (0: the opening, before any turn ends).
 uint64_t streamKey(const std::string& day, int turn);

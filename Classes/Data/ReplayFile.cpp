@@ -1,5 +1,7 @@
 #include "Classes/Data/ReplayFile.h"
 
+#include <fstream>
+
 #include <cmath>
 #include <cstring>
 
@@ -348,6 +350,30 @@ std::string exportName(const Replay& r) {
         break;
     }
     return "lumora-round-" + score + ".lmr";
+}
+
+std::string dailyFile(const std::string& day) {
+    return "replay_daily_" + day + ".lmr";
+}
+
+std::optional<Replay> readFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot be read";
+        return std::nullopt;
+    }
+    // A replay is small; anything much larger is not one and is not read whole.
+    constexpr size_t kMaxBytes = 64u << 20;
+    std::vector<uint8_t> bytes;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+        if (bytes.size() > kMaxBytes) {
+            error = "too large to be a replay file";
+            return std::nullopt;
+        }
+    }
+    return decode(bytes.data(), bytes.size(), error);
 }
 
 } // namespace replay

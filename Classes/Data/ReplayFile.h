@@ -76,6 +76,16 @@ uint64_t checksum(const uint8_t* data, size_t size);
 // not a replay, returns nullopt and a one-line reason in `error`; never reads past `size`.
 std::optional<Replay> decode(const uint8_t* data, size_t size, std::string& error);
 
+// The files the game keeps its replays in, in the data folder: the last round's, the best normal
+// round's and each day's daily result's ("replay_daily_YYYY-MM-DD.lmr").
+constexpr const char* kLastFile = "replay_last.lmr";
+constexpr const char* kBestFile = "replay_best.lmr";
+std::string dailyFile(const std::string& day);
+
+// Reads a replay file: nullopt with a one-line reason when it cannot be read, is far too large to
+// be one, or does not decode.
+std::optional<Replay> readFile(const std::string& path, std::string& error);
+
 // The file name a replay is exported under, from its kind, day and score, e.g.
 // "lumora-daily-2027-01-01-1234.lmr" or "lumora-round-1234.lmr".
 std::string exportName(const Replay& r);

@@ -248,13 +248,28 @@ bool AppCore::frame() {
     if (_ended) return false;
     ++_frame;
     const double frameStart = _platform.hasClock() ? _platform.now() : 0;
-    if (_observer) _observer->frameBegins(_frame);
+    // The game may hand over an input source for a while only (a replay watched inside it).
+    _input = _app.getInputSource();
+    _eventStep = _step + 1;
+    if (_observer) _observer->frameBegins(_eventStep);
     _platform.pollEvents(*this);
     deliverScriptEvents();
-    deliverSourceEvents();
-    const double dt = nextFrameTime(frameStart);
-    if (_observer) _observer->frameStepping(_frame, dt);
-    const bool drawn = stepAndDraw(dt);
+    const int steps = _input ? std::max(0, _input->stepsForFrame(_frame)) : 1;
+    bool drawn = false;
+    if (steps == 0) {
+        drawn = drawWithoutStep();
+    } else {
+        double cpuMs = 0, wallMs = 0;
+        for (int i = 0; i < steps; ++i) {
+            _eventStep = ++_step;
+            if (i > 0 && _observer) _observer->frameBegins(_step);
+            deliverSourceEvents();
+            const double dt = nextFrameTime(frameStart);
+            if (_observer) _observer->frameStepping(_step, dt);
+            drawn = step(dt, i + 1 == steps, cpuMs, wallMs);
+        }
+        writeStatsLine(cpuMs, wallMs, drawn);
+    }
     const bool last = isLastFrame();
     takeScreenshots(last);
     if (drawn) {
@@ -268,22 +283,26 @@ bool AppCore::frame() {
     return !last;
 }
 
+bool AppCore::takesPlatformInput() const {
+    return !_hasScript && (!_input || _input->passesPlatformInput());
+}
+
 void AppCore::deliverScriptEvents() {
     if (!_hasScript) return;
     for (const ScriptEvent& e : _script.takeEventsUpTo(_frame))
-        if (!deliver(e))
+        if (!deliver(e, false))
             ENG_WARN("script line %d (frame %d): ignored, it does not fit the state", e.line, e.frame);
 }
 
 void AppCore::deliverSourceEvents() {
     if (!_input) return;
     std::vector<ScriptEvent> events;
-    _input->eventsForFrame(_frame, events);
+    _input->eventsForFrame(_step, events);
     for (const ScriptEvent& e : events)
-        _input->delivered(e, deliver(e));
+        _input->delivered(e, deliver(e, true));
 }
 
-bool AppCore::deliver(const ScriptEvent& e) {
+bool AppCore::deliver(const ScriptEvent& e, bool fromSource) {
     switch (e.kind) {
     case ScriptEvent::Kind::TouchDown:
         return _touches.down(e.touchId, Vec2(e.x, e.y));
@@ -294,15 +313,23 @@ bool AppCore::deliver(const ScriptEvent& e) {
     case ScriptEvent::Kind::TouchCancel:
         return _touches.cancel(e.touchId);
     case ScriptEvent::Kind::Back:
-        key(EventKeyboard::KeyCode::KEY_BACK, true);
-        key(EventKeyboard::KeyCode::KEY_BACK, false);
+        if (fromSource) {
+            dispatchKey(EventKeyboard::KeyCode::KEY_BACK, true);
+            dispatchKey(EventKeyboard::KeyCode::KEY_BACK, false);
+        } else {
+            key(EventKeyboard::KeyCode::KEY_BACK, true);
+            key(EventKeyboard::KeyCode::KEY_BACK, false);
+        }
         return true;
     case ScriptEvent::Kind::Background:
         return enterBackground();
     case ScriptEvent::Kind::Foreground:
         return enterForeground();
     case ScriptEvent::Kind::Key:
-        key(e.key, e.pressed);
+        if (fromSource)
+            dispatchKey(e.key, e.pressed);
+        else
+            key(e.key, e.pressed);
         return true;
     }
     return false;
@@ -311,7 +338,7 @@ bool AppCore::deliver(const ScriptEvent& e) {
 double AppCore::nextFrameTime(double frameStart) {
     double dt = kFixedStep;
     double given = 0;
-    if (_input && _input->frameTime(_frame, given) && std::isfinite(given)) {
+    if (_input && _input->frameTime(_step, given) && std::isfinite(given)) {
         dt = std::clamp(given, 0.0, kMaxStep);
     } else if (!_options.isFixedStep() && !_input && _platform.hasClock() && _frame > 1) {
         // A run played by an input source is reproducible like a scripted one. A measured frame
@@ -323,15 +350,30 @@ double AppCore::nextFrameTime(double frameStart) {
 }
 
 void AppCore::tell(const InputRecord& record) {
-    if (_observer) _observer->inputEvent(_frame, record);
+    if (_observer) _observer->inputEvent(_eventStep, record);
 }
 
-bool AppCore::stepAndDraw(double dt) {
+bool AppCore::step(double dt, bool draw, double& cpuMs, double& wallMs) {
+    Director* director = Director::getInstance();
+    const bool drawn = draw && director->isAnimating() && _renderer;
+    const double cpuBefore = threadCpuMs();
+    const auto before = std::chrono::steady_clock::now();
+    if (draw)
+        director->mainLoop((float)dt);
+    else
+        director->stepWithoutDrawing((float)dt);
+    const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - before;
+    cpuMs += threadCpuMs() - cpuBefore;
+    wallMs += wall.count();
+    return drawn;
+}
+
+bool AppCore::drawWithoutStep() {
     Director* director = Director::getInstance();
     const bool drawn = director->isAnimating() && _renderer;
     const double cpuBefore = threadCpuMs();
     const auto before = std::chrono::steady_clock::now();
-    director->mainLoop((float)dt);
+    director->drawWithoutStep();
     const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - before;
     writeStatsLine(threadCpuMs() - cpuBefore, wall.count(), drawn);
     return drawn;
@@ -361,6 +403,11 @@ void AppCore::takeScreenshots(bool last) {
 // ---- what the back end reports -----------------------------------------------------------------
 
 void AppCore::key(EventKeyboard::KeyCode code, bool pressed) {
+    if (_input && _input->passesPlatformInput() && _input->takesKey(code, pressed)) return;
+    dispatchKey(code, pressed);
+}
+
+void AppCore::dispatchKey(EventKeyboard::KeyCode code, bool pressed) {
     if (_observer) {
         InputRecord record;
         record.kind = pressed ? InputRecord::Kind::KeyDown : InputRecord::Kind::KeyUp;

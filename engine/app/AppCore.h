@@ -50,9 +50,10 @@ public:
     // Touches and keys of the platform are for the game only in an unscripted run: a scripted run
     // takes its input from the script (and a run with an input source from it), so that it replays
     // the same way.
-    bool takesPlatformInput() const { return !_hasScript && !_input; }
+    bool takesPlatformInput() const;
     TouchTracker& getTouches() { return _touches; }
-    // A key of the platform (or the script's back key): told to the observer, then dispatched.
+    // A key of the platform (or the script's back key): offered to an input source that passes
+    // the player's input, else told to the observer, then dispatched.
     void key(EventKeyboard::KeyCode code, bool pressed);
     // Background and foreground come in pairs: a second call of either changes nothing and
     // returns false.
@@ -86,10 +87,14 @@ private:
     void deliverScriptEvents();
     void deliverSourceEvents();
     // One event of the script or the input source; false when it does not fit the state.
-    bool deliver(const ScriptEvent& e);
+    bool deliver(const ScriptEvent& e, bool fromSource);
+    void dispatchKey(EventKeyboard::KeyCode code, bool pressed);
     double nextFrameTime(double frameStart);
     void tell(const InputRecord& record);
-    bool stepAndDraw(double dt);
+    // One step of the game, drawn when `draw`; adds its processor and wall time.
+    bool step(double dt, bool draw, double& cpuMs, double& wallMs);
+    // A frame of a paused input source: drawn, nothing stepped.
+    bool drawWithoutStep();
     bool isLastFrame();
     void takeScreenshots(bool last);
 
@@ -112,6 +117,10 @@ private:
     std::FILE* _stats = nullptr;
     std::vector<RunOptions::ScreenshotAt> _pendingShots;
     int _frame = 0;
+    // Steps of the game so far: the frames the input source and the observer count. The same as
+    // _frame unless a source took more or fewer steps in a frame.
+    int _step = 0;
+    int _eventStep = 1; // the step the events delivered now arrive in
     double _previousStart = 0;
     bool _platformStarted = false;
     bool _signalsInstalled = false;

@@ -31,6 +31,24 @@ public:
     }
     // True once the source has done what it was for: that frame is the run's last.
     virtual bool isFinished() const { return false; }
+    // How many steps of the game frame `frame` takes: 1 as a rule; 0 draws the frame without
+    // stepping anything (a paused replay), more play recorded steps faster, each with its own
+    // events and time, the last of them drawn. The steps are what eventsForFrame, frameTime and the
+    // input observer count as frames.
+    virtual int stepsForFrame(int frame) {
+        (void)frame;
+        return 1;
+    }
+    // True while the player's own touches and keys still go to the game beside the source's (a
+    // replay watched inside the game, whose controls the player works).
+    virtual bool passesPlatformInput() const { return false; }
+    // A key of the player's (the platform's or a script's) while passesPlatformInput: true when the
+    // source took it for itself, and the game does not hear of it.
+    virtual bool takesKey(EventKeyboard::KeyCode key, bool pressed) {
+        (void)key;
+        (void)pressed;
+        return false;
+    }
 };
 
 } // namespace eng

@@ -112,6 +112,19 @@ void Director::stepLogic(float dt) {
     AutoreleasePool::getInstance()->clear();
 }
 
+void Director::stepWithoutDrawing(float dt) {
+    if (!_animating) {
+        AutoreleasePool::getInstance()->clear();
+        return;
+    }
+    stepLogic(dt);
+}
+
+void Director::drawWithoutStep() {
+    if (_animating && _renderBackend && _runningScene) _renderBackend->renderScene(_runningScene);
+    AutoreleasePool::getInstance()->clear();
+}
+
 void Director::mainLoop(float dt) {
     if (!_animating) {
         AutoreleasePool::getInstance()->clear();

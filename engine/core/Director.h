@@ -58,6 +58,11 @@ public:
     void mainLoop(float dt);
     // Only the logic part of a frame (no drawing); used by headless tests.
     void stepLogic(float dt);
+    // A frame's logic without its drawing, as mainLoop does it (nothing while the animation is
+    // stopped): the earlier of several steps that one shown frame takes.
+    void stepWithoutDrawing(float dt);
+    // A frame's drawing without its logic: a frame in which nothing steps.
+    void drawWithoutStep();
     float getDeltaTime() const { return _deltaTime; }
     unsigned long getTotalFrames() const { return _totalFrames; }
 

@@ -156,6 +156,10 @@ struct UserDefault::Impl {
     sqlite3_stmt* pendingSelect = nullptr;
     sqlite3_stmt* pendingSet = nullptr;
     sqlite3_stmt* pendingAll = nullptr;
+    // The overlay's values, in a table of the same database: sets go there while it is on.
+    sqlite3_stmt* overlaySelect = nullptr;
+    sqlite3_stmt* overlaySet = nullptr;
+    bool overlay = false;
     // The statement holding the row the last find found.
     sqlite3_stmt* current = nullptr;
     std::string path;
@@ -171,6 +175,13 @@ struct UserDefault::Impl {
                                -1, &pendingSet, nullptr);
             sqlite3_prepare_v2(mem, "SELECT key, value, present FROM pending", -1, &pendingAll, nullptr);
         }
+        if (mem && exec(mem, "CREATE TABLE overlay(key TEXT PRIMARY KEY NOT NULL, value, present INTEGER NOT "
+                             "NULL) WITHOUT ROWID")) {
+            sqlite3_prepare_v2(mem, "SELECT value, present FROM overlay WHERE key=?1", -1, &overlaySelect,
+                               nullptr);
+            sqlite3_prepare_v2(mem, "INSERT OR REPLACE INTO overlay(key, value, present) VALUES(?1, ?2, ?3)",
+                               -1, &overlaySet, nullptr);
+        }
     }
 
     ~Impl() {
@@ -178,6 +189,8 @@ struct UserDefault::Impl {
         sqlite3_finalize(pendingSelect);
         sqlite3_finalize(pendingSet);
         sqlite3_finalize(pendingAll);
+        sqlite3_finalize(overlaySelect);
+        sqlite3_finalize(overlaySet);
         sqlite3_close_v2(mem);
     }
 
@@ -282,6 +295,15 @@ struct UserDefault::Impl {
     // SQLITE_NULL when absent. The value is then read from `current`.
     int find(const std::string& key) {
         current = nullptr;
+        if (overlay && overlaySelect) {
+            sqlite3_reset(overlaySelect);
+            sqlite3_bind_text(overlaySelect, 1, key.data(), (int)key.size(), SQLITE_TRANSIENT);
+            if (sqlite3_step(overlaySelect) == SQLITE_ROW) {
+                if (sqlite3_column_int(overlaySelect, 1) == 0) return SQLITE_NULL; // deleted
+                current = overlaySelect;
+                return sqlite3_column_type(overlaySelect, 0);
+            }
+        }
         if (dirty && pendingSelect) {
             sqlite3_reset(pendingSelect);
             sqlite3_bind_text(pendingSelect, 1, key.data(), (int)key.size(), SQLITE_TRANSIENT);
@@ -300,7 +322,7 @@ struct UserDefault::Impl {
     }
 
     void done() {
-        for (sqlite3_stmt* st : {pendingSelect, select}) {
+        for (sqlite3_stmt* st : {overlaySelect, pendingSelect, select}) {
             if (!st) continue;
             sqlite3_reset(st);
             sqlite3_clear_bindings(st);
@@ -310,17 +332,19 @@ struct UserDefault::Impl {
 
     // `bindValue` binds parameter 2, or nothing for a deleted key.
     template <class Bind> void set(const std::string& key, bool present, Bind bindValue) {
-        if (!pendingSet) return;
-        sqlite3_reset(pendingSet);
-        sqlite3_bind_text(pendingSet, 1, key.data(), (int)key.size(), SQLITE_TRANSIENT);
-        bindValue(pendingSet);
-        sqlite3_bind_int(pendingSet, 3, present ? 1 : 0);
-        if (sqlite3_step(pendingSet) == SQLITE_DONE)
-            dirty = true;
-        else
+        sqlite3_stmt* st = overlay ? overlaySet : pendingSet;
+        if (!st) return;
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, key.data(), (int)key.size(), SQLITE_TRANSIENT);
+        bindValue(st);
+        sqlite3_bind_int(st, 3, present ? 1 : 0);
+        if (sqlite3_step(st) == SQLITE_DONE) {
+            if (!overlay) dirty = true;
+        } else {
             ENG_WARN("cannot keep setting %s: %s", key.c_str(), sqlite3_errmsg(mem));
-        sqlite3_reset(pendingSet);
-        sqlite3_clear_bindings(pendingSet);
+        }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
     }
 
     void report(const std::string& cause) {
@@ -466,6 +490,20 @@ void UserDefault::deleteValueForKey(const std::string& key) {
 
 void UserDefault::flush() {
     _impl->flush();
+}
+
+void UserDefault::beginOverlay() {
+    _impl->overlay = _impl->overlaySet != nullptr;
+    if (!_impl->overlay) ENG_WARN("settings store: no overlay could be made");
+}
+
+void UserDefault::endOverlay() {
+    if (_impl->mem) exec(_impl->mem, "DELETE FROM overlay");
+    _impl->overlay = false;
+}
+
+bool UserDefault::hasOverlay() const {
+    return _impl->overlay;
 }
 
 } // namespace eng

@@ -37,6 +37,14 @@ public:
     // Commits every value set since the last flush in one transaction.
     void flush();
 
+    // While an overlay is on, values set (and deleted) stay in memory above the store: they read
+    // back as usual, a flush writes none of them, and ending the overlay drops them all, so the
+    // store is what it was before. For a round played on someone else's settings (a replay
+    // watched inside the game). Values set before it began keep waiting for their flush.
+    void beginOverlay();
+    void endOverlay();
+    bool hasOverlay() const;
+
 private:
     // The store's own file name in the writable directory ("settings.sqlite" or "settings.store").
     static const char* const kDefaultFileName;

@@ -193,6 +193,11 @@ struct UserDefault::Impl {
     // this session is written over values it never saw.
     bool mayWrite = true;
     bool reported = false; // the store's trouble has been logged (once, until a flush succeeds)
+    // Values set while an overlay is on: above everything else, never flushed.
+    std::map<std::string, std::optional<Value>> overlay;
+    bool overlayOn = false;
+
+    std::optional<Value>& slot(const std::string& key) { return overlayOn ? overlay[key] : pending[key]; }
 
     void open(const std::string& file) {
         path = file;
@@ -228,6 +233,10 @@ struct UserDefault::Impl {
     }
 
     const Value* find(const std::string& key) const {
+        if (overlayOn) {
+            auto o = overlay.find(key);
+            if (o != overlay.end()) return o->second ? &*o->second : nullptr;
+        }
         auto p = pending.find(key);
         if (p != pending.end()) return p->second ? &*p->second : nullptr;
         auto c = committed.find(key);
@@ -272,11 +281,11 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
 }
 
 void UserDefault::setBoolForKey(const std::string& key, bool value) {
-    _impl->pending[key] = Value::ofInteger(value ? 1 : 0);
+    _impl->slot(key) = Value::ofInteger(value ? 1 : 0);
 }
 
 void UserDefault::setIntegerForKey(const std::string& key, int value) {
-    _impl->pending[key] = Value::ofInteger(value);
+    _impl->slot(key) = Value::ofInteger(value);
 }
 
 void UserDefault::setFloatForKey(const std::string& key, float value) {
@@ -284,15 +293,15 @@ void UserDefault::setFloatForKey(const std::string& key, float value) {
 }
 
 void UserDefault::setDoubleForKey(const std::string& key, double value) {
-    _impl->pending[key] = Value::ofReal(value);
+    _impl->slot(key) = Value::ofReal(value);
 }
 
 void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
-    _impl->pending[key] = Value::ofText(value);
+    _impl->slot(key) = Value::ofText(value);
 }
 
 void UserDefault::deleteValueForKey(const std::string& key) {
-    _impl->pending[key] = std::nullopt;
+    _impl->slot(key) = std::nullopt;
 }
 
 void UserDefault::flush() {
@@ -322,6 +331,19 @@ void UserDefault::flush() {
     _impl->unsaved = false;
     if (_impl->reported) ENG_LOG("settings saved to %s again", _impl->path.c_str());
     _impl->reported = false;
+}
+
+void UserDefault::beginOverlay() {
+    _impl->overlayOn = true;
+}
+
+void UserDefault::endOverlay() {
+    _impl->overlay.clear();
+    _impl->overlayOn = false;
+}
+
+bool UserDefault::hasOverlay() const {
+    return _impl->overlayOn;
 }
 
 } // namespace eng

@@ -198,6 +198,85 @@ TEST_F(AppCoreTest, ObserverHearsEveryEventAndFrameTimeAndASourceSetsFrameTimes)
         EXPECT_EQ(app.dts[i], (float)want[i]) << i;
 }
 
+// A source may be there for some frames only, step a frame 0 times (drawn, nothing stepped) or
+// several times (each step with its own events, time and observer frame); while it lets the
+// player's input through, a key it takes never reaches the game, one it leaves does.
+TEST_F(AppCoreTest, ASourceThatComesAndGoesStepsEachFrameAsOftenAsItSays) {
+    using Kind = eng::ScriptEvent::Kind;
+    struct Source : eng::InputSource {
+        std::map<int, int> stepsPlan; // shown frame -> steps
+        std::vector<int> asked;       // the steps asked for events
+        std::vector<int> timed;       // the steps asked for a time
+        int taken = 0;
+        int stepsForFrame(int frame) override {
+            auto it = stepsPlan.find(frame);
+            return it == stepsPlan.end() ? 1 : it->second;
+        }
+        void eventsForFrame(int step, std::vector<eng::ScriptEvent>& events) override {
+            asked.push_back(step);
+            if (step != 5) return;
+            eng::ScriptEvent down;
+            down.kind = Kind::TouchDown;
+            down.touchId = 3;
+            events.push_back(down);
+        }
+        bool frameTime(int step, double& dt) override {
+            timed.push_back(step);
+            dt = 0.001 * step;
+            return true;
+        }
+        bool passesPlatformInput() const override { return true; }
+        bool takesKey(eng::EventKeyboard::KeyCode key, bool) override {
+            if (key != eng::EventKeyboard::KeyCode::KEY_SPACE) return false;
+            ++taken;
+            return true;
+        }
+    } source;
+    source.stepsPlan = {{3, 0}, {4, 4}};
+    struct Observer : eng::InputObserver {
+        std::vector<int> begun, stepping, heard;
+        void frameBegins(int frame) override { begun.push_back(frame); }
+        void inputEvent(int frame, const eng::InputRecord&) override { heard.push_back(frame); }
+        void frameStepping(int frame, double) override { stepping.push_back(frame); }
+    } observer;
+    struct App : RecordingApp {
+        Source* source = nullptr;
+        eng::InputObserver* observer = nullptr;
+        // Asked at the launch, then every frame: there from the second frame to the fifth.
+        eng::InputSource* getInputSource() override {
+            ++asks;
+            return asks >= 3 && asks <= 6 ? source : nullptr;
+        }
+        eng::InputObserver* getInputObserver() override { return observer; }
+        int asks = 0;
+    } app;
+    app.source = &source;
+    app.observer = &observer;
+    ASSERT_EQ(
+        run(app, {"--frames", "6", "--script", writeScript("3 key space down\n3 key space up\n3 back\n")}),
+        0);
+    // Frames 1, 2: one step each; 3: none; 4: four; 5, 6: one each.
+    EXPECT_EQ(app.steps, 8);
+    EXPECT_EQ(source.asked, (std::vector<int>{2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(source.timed, source.asked);
+    EXPECT_EQ(observer.stepping, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    // Frame 3 began step 3 that it did not take; frame 4 takes it and three more.
+    EXPECT_EQ(observer.begun, (std::vector<int>{1, 2, 3, 3, 4, 5, 6, 7, 8}));
+    const std::vector<float> want = {1.f / 60, 0.002f, 0.003f, 0.004f, 0.005f, 0.006f, 0.007f, 1.f / 60};
+    ASSERT_EQ(app.dts.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_FLOAT_EQ(app.dts[i], want[i]) << i;
+    // Space went to the source, pressed and released; the back key to the game, in frame 3,
+    // heard as step 3's; the source's touch in step 5, heard as step 5's (and cancelled as the
+    // run ends).
+    EXPECT_EQ(source.taken, 2);
+    std::vector<std::string> got;
+    for (const auto& r : app.records)
+        got.push_back(r.what + " @" + std::to_string(r.steps));
+    EXPECT_EQ(got, (std::vector<std::string>{"back down @2", "back up @2", "began 3 @4", "cancelled 3 @8"}));
+    EXPECT_EQ(observer.heard, (std::vector<int>{3, 3, 5, 8}));
+}
+
 TEST_F(AppCoreTest, TheGameSeesAViewOfTheRunsSizeWithoutGL) {
     RecordingApp app;
     ASSERT_EQ(run(app, {"--frames", "2", "--size", "300x200"}), 0);

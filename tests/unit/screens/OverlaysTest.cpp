@@ -2,6 +2,8 @@
 // progression tables, shown by the overlay stack, tapped through the touch dispatcher.
 #include "tests/unit/ui/UITestSupport.h"
 #include "Classes/Data/SettingsKeys.h"
+#include "Classes/Data/DailyRound.h"
+#include "Classes/Data/ReplayFile.h"
 
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/ObjectsCollector.h"
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -292,6 +295,64 @@ TEST_F(OverlaysTest, StatisticsShowEmptyFiguresOnAFreshInstallAndTheHistorysAfte
     EXPECT_EQ(StatisticsOverlay::formatDuration(3600 * 1001), "1,001 h 00 min");
     EXPECT_EQ(StatisticsOverlay::formatCount(999), "999");
     EXPECT_EQ(StatisticsOverlay::formatCount(1000000), "1,000,000");
+}
+
+// The statistics screen offers a button for each kept replay whose file is there (the best round,
+// today's daily result, the last round, in that order); a damaged file's button stays, and its tap
+// tells the reader's line instead of watching; a readable one's tap watches that file.
+TEST_F(OverlaysTest, ReplayButtonsFollowTheKeptFiles) {
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    const std::string writable = files->getWritablePath();
+    files->setWritablePath(dir);
+    daily::setToday("2027-01-01");
+    std::vector<std::string> watched;
+    StatisticsOverlay::watchReplay = [&watched](const std::string& path, std::string&) {
+        watched.push_back(path);
+        return true;
+    };
+    auto offered = [](StatisticsOverlay* screen) {
+        std::vector<std::string> t;
+        for (const auto& c : screen->getReplayChoices())
+            t.push_back(c.title + (c.error.empty() ? "" : " (" + c.error + ")"));
+        return t;
+    };
+    auto write = [this](const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(dir + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), (long)bytes.size());
+    };
+    replay::Replay r;
+    r.frameMicros = {0, 0};
+    const std::vector<uint8_t> good = replay::encode(r);
+    std::vector<uint8_t> damaged = good;
+    damaged[damaged.size() / 2] ^= 0x40;
+    std::string why;
+    ASSERT_FALSE(replay::decode(damaged.data(), damaged.size(), why));
+
+    EXPECT_TRUE(offered(StatisticsOverlay::create()).empty());
+    write(replay::kLastFile, good);
+    write(replay::dailyFile("2027-01-01"), damaged);
+    write(replay::dailyFile("2026-12-31"), good); // another day's: not today's
+    EXPECT_EQ(offered(StatisticsOverlay::create()),
+              (std::vector<std::string>{"WATCH DAILY (" + why + ")", "WATCH LAST"}));
+    write(replay::kBestFile, good);
+    StatisticsOverlay* screen = StatisticsOverlay::create();
+    ASSERT_EQ(offered(screen),
+              (std::vector<std::string>{"WATCH BEST", "WATCH DAILY (" + why + ")", "WATCH LAST"}));
+    show(screen, 36);
+
+    screen->didTapButton(screen->getReplayChoices()[2].button);
+    EXPECT_EQ(watched, (std::vector<std::string>{dir + "/" + replay::kLastFile}));
+    screen->didTapButton(screen->getReplayChoices()[1].button);
+    EXPECT_EQ(watched.size(), 1u) << "a damaged file is not watched";
+    auto* message = dynamic_cast<MessageOverlay*>(OverlayManager::getInstance()->getTopOverlay());
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->getMessage()->getText(), "This replay cannot be watched: " + why + ".");
+
+    // Without a scene to watch on, no buttons.
+    StatisticsOverlay::watchReplay = nullptr;
+    EXPECT_TRUE(offered(StatisticsOverlay::create()).empty());
+    daily::setToday("");
+    files->setWritablePath(writable);
 }
 
 TEST_F(OverlaysTest, EventsScreenOnAFreshInstall) {

@@ -95,6 +95,38 @@ TEST_F(UserDefaultTest, ValuesReadBackAcrossTypes) {
     EXPECT_TRUE(ud->getBoolForKey("n"));
 }
 
+TEST_F(UserDefaultTest, AnOverlayIsReadButNeverWrittenAndEndingItRestoresTheStore) {
+    auto* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("score", 10);
+    ud->setStringForKey("gone", "kept");
+    ud->flush();
+    ud->setBoolForKey("waiting", true); // set before the overlay: still the player's
+
+    ud->beginOverlay();
+    EXPECT_TRUE(ud->hasOverlay());
+    EXPECT_EQ(ud->getIntegerForKey("score"), 10);
+    ud->setIntegerForKey("score", 99);
+    ud->deleteValueForKey("gone");
+    ud->setStringForKey("new", "x");
+    EXPECT_EQ(ud->getIntegerForKey("score"), 99);
+    EXPECT_EQ(ud->getStringForKey("gone", "none"), "none");
+    EXPECT_EQ(ud->getStringForKey("new"), "x");
+    EXPECT_TRUE(ud->getBoolForKey("waiting"));
+    ud->flush();
+    ud->endOverlay();
+
+    EXPECT_FALSE(ud->hasOverlay());
+    EXPECT_EQ(ud->getIntegerForKey("score"), 10);
+    EXPECT_EQ(ud->getStringForKey("gone"), "kept");
+    EXPECT_EQ(ud->getStringForKey("new", "none"), "none");
+    ud = reopen();
+    EXPECT_EQ(ud->getIntegerForKey("score"), 10);
+    EXPECT_EQ(ud->getStringForKey("gone"), "kept");
+    EXPECT_EQ(ud->getStringForKey("new", "none"), "none");
+    // The value set before the overlay went out with its flush; nothing of the overlay did.
+    EXPECT_TRUE(ud->getBoolForKey("waiting"));
+}
+
 // A store that is not a database, whose pages were damaged, or that holds some other layout, is
 // kept aside and replaced.
 enum class Harm { RandomBytes, DamagedPages, ForeignLayout };
