@@ -6,6 +6,8 @@
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
 
+#include <algorithm>
+
 namespace eng {
 
 TextureCache* TextureCache::getInstance() {
@@ -47,6 +49,17 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     tex->setPath(key);
     tex->retain();
     _textures[key] = tex;
+    return tex;
+}
+
+Texture2D* TextureCache::addImage(const std::string& path, const Size& mostDrawnSize) {
+    // Held so that no worker starts on the picture before it knows how it is drawn.
+    if (!_deferring) PictureDecoder::holdBackground(true);
+    Texture2D* tex = addImage(path);
+    if (tex && tex->getPixelsWide() > 0 && tex->getPixelsHigh() > 0)
+        tex->setMostDrawnScale(mostDrawnSize.width / (float)tex->getPixelsWide(),
+                               mostDrawnSize.height / (float)tex->getPixelsHigh());
+    if (!_deferring) PictureDecoder::holdBackground(false);
     return tex;
 }
 
@@ -112,17 +125,46 @@ void TextureCache::deferDecodingToNextFrame() {
     PictureDecoder::holdBackground(true);
 }
 
+int TextureCache::releaseIdle(unsigned idleFrames) {
+    const unsigned now = Texture2D::getFrameCount();
+    int released = 0;
+    for (auto& [key, tex] : _textures)
+        if (tex->isFromFile() && !tex->isHeldInGL() && tex->getLastDrawnFrame() != 0 &&
+            now - tex->getLastDrawnFrame() > idleFrames && tex->getOwnBytesInGL() > 0 && tex->releaseFromGL())
+            ++released;
+    return released;
+}
+
+bool TextureCache::releaseFromGL(const std::string& path) {
+    Texture2D* tex = getTextureForKey(path);
+    return tex && tex->releaseFromGL();
+}
+
+Texture2D* TextureCache::prepare(const std::string& path) {
+    Texture2D* tex = addImage(path);
+    if (tex && !tex->isUploaded() &&
+        std::none_of(_prepared.begin(), _prepared.end(), [tex](const auto& t) { return t.get() == tex; }))
+        _prepared.emplace_back(tex);
+    return tex;
+}
+
 bool TextureCache::uploadAhead(size_t maxBytes) {
+    releaseIdle(kIdleFrames);
+    Texture2D::countFrame();
     if (_deferring) {
         // The frame is drawn: the pictures that waited for it go to the workers now.
         _deferring = false;
         PictureDecoder::holdBackground(false);
         return false;
     }
-    for (auto& [key, tex] : _textures) {
+    // Drawn meanwhile, or gone from the cache: nothing left to do for them.
+    std::erase_if(_prepared, [this](const RefPtr<Texture2D>& tex) {
+        return tex->isUploaded() || tex->getReferenceCount() == 1;
+    });
+    for (const RefPtr<Texture2D>& tex : _prepared) {
         // The driver fills a texture's whole storage when it is made (5 ms or more for a screen-
-        // sized picture here): such a picture goes up when it is first drawn, as before.
-        if ((size_t)tex->getPixelsWide() * tex->getPixelsHigh() * 4 > kMaxAheadBytes) continue;
+        // sized picture here): such a picture goes up when it is first drawn.
+        if ((size_t)tex->getStoredWide() * tex->getStoredHigh() * 4 > kMaxAheadBytes) continue;
         if (!tex->isReadyToUpload()) continue;
         tex->uploadPart(maxBytes);
         return true;
@@ -131,6 +173,7 @@ bool TextureCache::uploadAhead(size_t maxBytes) {
 }
 
 void TextureCache::removeAllTextures() {
+    _prepared.clear();
     for (auto& [key, tex] : _textures)
         tex->release();
     _textures.clear();
