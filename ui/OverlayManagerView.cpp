@@ -36,8 +36,9 @@ void globalZRange(eng::Node* node, const eng::Node* skip, float& lowest, float& 
         globalZRange(child, skip, lowest, highest);
 }
 
-// Every picture the sprites and particle systems of a subtree draw from.
+// Every picture the visible sprites and particle systems of a subtree draw from.
 void collectPictures(eng::Node* node, std::vector<eng::RefPtr<eng::Texture2D>>& out) {
+    if (!node->isVisible()) return;
     eng::Texture2D* picture = nullptr;
     if (auto* sprite = dynamic_cast<eng::Sprite*>(node))
         picture = sprite->getTexture();
