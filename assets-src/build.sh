@@ -130,4 +130,9 @@ for f in canis crab_nebula hoags proxima sombrero supernova; do
   cp "$out/unlockables/$f.png" "$out/unlockables/${f}_locked.png" "$menu_frames/unlockables/"
 done
 python3 "$src/pack_sheet.py" "$stage/frames/title_menu" "$out/sprites/title_menu.png" "$out/sprites/title_menu.plist"
+
+# The pictures the title screen decodes before its first frame, written without row filters: the
+# same pixels, decoded in about two thirds of the time.
+python3 "$src/unfiltered_png.py" "$out/sprites/bg.png" "$out/sprites/title_menu.png" "$out/sprites/tiles.png" \
+  "$out/sprites/gamefield.png" "$out/sprites/go_bg_title.png"
 step done

@@ -458,6 +458,8 @@ void GameScene::showRatingPromptIfDue() {
 }
 
 void GameScene::restart(bool byPlayer) {
+    // A new round takes the place of a restored one that never went on.
+    _resumePending = false;
     // Before the round draws anything from the random sequence.
     if (byPlayer)
         RoundRecorder::getInstance()->roundStarts(_restartingFromMenu, _titleMenu->getDemoTimingState(),
@@ -671,6 +673,13 @@ void GameScene::startRecordedRound(bool fromMenu, bool daily, const std::string&
     // Started from the game over or the pause screen: the board is in place already.
     _roundKind = daily ? RoundKind::Daily : RoundKind::Normal;
     _roundDay = daily ? day : std::string();
+    showGameLayerAtOnce();
+    _restartOnStart = false;
+    setPause(false);
+    restart(true);
+}
+
+void GameScene::showGameLayerAtOnce() {
     _gameLayer->stopAllActions();
     _titleMenu->stopAllActions();
     _gameLayer->setVisible(true);
@@ -678,9 +687,6 @@ void GameScene::startRecordedRound(bool fromMenu, bool daily, const std::string&
     _titleMenu->setPosition(eng::Vec2(-_winSize.width, 0));
     _titleMenu->setVisible(false);
     _isInGame = true;
-    _restartOnStart = false;
-    setPause(false);
-    restart(true);
 }
 
 void GameScene::translateFromGameToMenu() {

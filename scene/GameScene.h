@@ -7,6 +7,7 @@
 #include "engine/event/Event.h"
 #include "engine/scene/Layer.h"
 #include "scene/RoundState.h"
+#include "scene/SavedGame.h"
 #include "ui/Message.h"
 #include "ui/OverlayManagerView.h"
 #include "ui/OverlayViewDelegate.h"
@@ -68,11 +69,17 @@ public:
     // filled, the counters set, paused behind the title menu as a restored round waits.
     RoundState getRoundState() const;
     void restoreRound(const RoundState& round);
+    // What a saved round's values may hold on this board (the saved game's reader checks them).
+    SavedGame::Limits savedGameLimits() const;
     void translateFromMenuToGame();
     // A watched replay's round begins as its recording did: from the title menu, or on the board
     // (the replay button of the game over or the pause screen); a daily round as the round of
     // its recorded day.
     void startRecordedRound(bool fromMenu, bool daily, const std::string& day);
+    // A watched replay's round that was restored from the saved game goes on as it did then: put
+    // in place, shown in play with the scene's clocks as they were, and resumed as by the play
+    // button.
+    void startRecordedResume(const RoundState& round, float sceneClock, float touchTime);
     void translateFromGameToMenu();
     void leavesApp();
     // The per-frame step: elapsed time and the long press.
@@ -232,6 +239,10 @@ private:
     void keyRoundDraws();
     void startPlayRound();
     void showDailyLabel();
+    // The game layer in play and the title menu away, without the slide.
+    void showGameLayerAtOnce();
+    // Tells the recorder that the restored round goes on, with what it goes on from.
+    void recordResumedRound();
     // A label that rises (or sinks) by `rise` points while it fades out, then removes itself.
     void floatLabel(eng::Label* label, const eng::Vec2& position, float rise, float duration);
     void showGravityWaveEffect(float rotation);
@@ -259,6 +270,8 @@ private:
     float _touchTime = 0;
     // The round being started comes from the title menu (the board slides in).
     bool _restartingFromMenu = false;
+    // The round in place was restored and has not gone on yet: its recording begins when it does.
+    bool _resumePending = false;
     // What the round in play took so far: turns, seconds in play, combinations, the largest.
     RoundState::Tally _tally;
     // Window size the layout was computed for.

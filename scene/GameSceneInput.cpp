@@ -222,6 +222,8 @@ void GameScene::pauseByPlayer() {
 }
 
 void GameScene::resumeByPlayer() {
+    // Before the round draws anything from the random sequence again.
+    if (_resumePending) recordResumedRound();
     setPause(false);
     playSound(kPop, 0.5f, 0.3f);
     keys::kHasUnfinishedGame.set(false);

@@ -9,6 +9,7 @@
 #include "scene/GameScene.h"
 #include "scene/RoundRecorder.h"
 #include "scene/SavedGame.h"
+#include "screens/TitleMenuView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,29 +21,6 @@ const char kSavedGameFile[] = "ssai.ai";
 
 std::string savedGamePath() {
     return eng::FileUtils::getInstance()->getWritablePath() + kSavedGameFile;
-}
-
-// The tally of the saved round sits beside the flag in the settings store, written in the same
-// commit: "turns,seconds,groups,largest".
-std::string encodeTally(const RoundState::Tally& t) {
-    char text[96];
-    std::snprintf(text, sizeof text, "%d,%.2f,%d,%d", t.turns, static_cast<double>(t.seconds),
-                  t.groupsCleared, t.largestGroup);
-    return text;
-}
-
-// A damaged tally counts the restored round from nothing.
-RoundState::Tally decodeTally(const std::string& text) {
-    RoundState::Tally t;
-    double seconds = 0;
-    char rest = 0;
-    if (std::sscanf(text.c_str(), "%d,%lf,%d,%d%c", &t.turns, &seconds, &t.groupsCleared, &t.largestGroup,
-                    &rest) != 4 ||
-        t.turns < 0 || t.groupsCleared < 0 || t.largestGroup < 0 || !std::isfinite(seconds) || seconds < 0 ||
-        seconds > 1e7)
-        return RoundState::Tally();
-    t.seconds = static_cast<float>(seconds);
-    return t;
 }
 
 } // namespace
@@ -80,17 +58,11 @@ void GameScene::save() {
     if (!eng::FileUtils::getInstance()->writeStringToFile(g.encode(), savedGamePath())) return;
     auto* settings = eng::UserDefault::getInstance();
     keys::kHasUnfinishedGame.set(true);
-    keys::kRoundTally.set(encodeTally(_tally));
+    keys::kRoundTally.set(SavedGame::encodeTally(_tally));
     settings->flush();
 }
 
-void GameScene::load() {
-    const std::string path = savedGamePath();
-    if (!eng::FileUtils::getInstance()->isFileExist(path)) {
-        // The round prepared behind the title menu stays; the first "startGame" starts it fresh.
-        ENG_WARN("saved game: %s is missing; starting a fresh round", path.c_str());
-        return;
-    }
+SavedGame::Limits GameScene::savedGameLimits() const {
     SavedGame::Limits limits;
     limits.outlineSize = static_cast<int>(_gameField->outline.size());
     limits.gridSize = static_cast<int>(_gameField->gridSize.x);
@@ -100,21 +72,34 @@ void GameScene::load() {
     limits.minLives = -limits.gridSize * limits.gridSize;
     limits.maxGravityWaves = _gameField->getMaxGravityWaves();
     limits.phaseCount = std::max<int>(1, static_cast<int>(Phases::getInstance()->getPhases().size()));
+    return limits;
+}
+
+void GameScene::load() {
+    const std::string path = savedGamePath();
+    if (!eng::FileUtils::getInstance()->isFileExist(path)) {
+        // The round prepared behind the title menu stays; the first "startGame" starts it fresh.
+        ENG_WARN("saved game: %s is missing; starting a fresh round", path.c_str());
+        return;
+    }
     SavedGame g;
     std::string error;
-    if (!SavedGame::decode(eng::FileUtils::getInstance()->getStringFromFile(path), limits, g, error)) {
+    if (!SavedGame::decode(eng::FileUtils::getInstance()->getStringFromFile(path), savedGameLimits(), g,
+                           error)) {
         ENG_WARN("saved game: %s is damaged (%s); starting a fresh round", path.c_str(), error.c_str());
         return;
     }
 
     RoundState round = g.toRound();
-    round.tally = decodeTally(keys::kRoundTally.get());
+    round.tally = SavedGame::decodeTally(keys::kRoundTally.get());
     restoreRound(round);
 }
 
 void GameScene::restoreRound(const RoundState& round) {
-    // A restored round did not start from a state the recorder saw: it cannot be replayed.
+    // Whatever was being recorded is not this round. A restored round is recorded from the moment
+    // it goes on (recordResumedRound), so that its replay starts from it as it was then.
     RoundRecorder::getInstance()->abandon();
+    _resumePending = true;
     _restartOnStart = false;
     _gameField->clear();
     setPause(true);
@@ -168,4 +153,27 @@ void GameScene::restoreRound(const RoundState& round) {
     while (eng::Node* banner = _gameLayer->getChildByTag(kPhaseBannerTag))
         banner->removeFromParent();
     displayPhaseLabel(2.5f);
+}
+
+void GameScene::recordResumedRound() {
+    _resumePending = false;
+    const RoundState round = getRoundState();
+    RoundRecorder::Resumed resumed;
+    resumed.savedGame = SavedGame::fromRound(round).encode();
+    resumed.tally = SavedGame::encodeTally(round.tally);
+    resumed.kind = round.kind;
+    resumed.day = round.day;
+    resumed.menuState = _titleMenu->getDemoTimingState();
+    resumed.boardClock = _gameField->elapsedTime;
+    resumed.sceneClock = _elapsedTime;
+    resumed.touchTime = _touchTime;
+    RoundRecorder::getInstance()->roundResumes(resumed);
+}
+
+void GameScene::startRecordedResume(const RoundState& round, float sceneClock, float touchTime) {
+    restoreRound(round);
+    showGameLayerAtOnce();
+    _elapsedTime = sceneClock;
+    _touchTime = touchTime;
+    resumeByPlayer();
 }

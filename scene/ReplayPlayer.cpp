@@ -55,7 +55,9 @@ std::optional<replay::Replay> ReplayPlayer::readFile(const std::string& path, st
             return std::nullopt;
         }
     }
-    return replay::decode(bytes.data(), bytes.size(), error);
+    std::optional<replay::Replay> r = replay::decode(bytes.data(), bytes.size(), error);
+    if (r && !RoundRecorder::checkResumed(*r, error)) return std::nullopt;
+    return r;
 }
 
 ReplayPlayer::ReplayPlayer(replay::Replay recorded) : _recorded(std::move(recorded)) {}
@@ -86,15 +88,36 @@ bool ReplayPlayer::start(int frame) {
         const double t = std::strtod(clock->c_str(), &end);
         if (end != clock->c_str() && std::isfinite(t)) scene->getGameField()->elapsedTime = t;
     }
+    if (RoundRecorder::resumesSavedGame(_recorded)) {
+        startResumed(scene);
+        return true;
+    }
     const auto from = _recorded.startValue(RoundRecorder::kStartEntry);
     const bool daily = _recorded.kind == RoundKind::Daily || _recorded.kind == RoundKind::Practice;
     scene->startRecordedRound(!from || *from == "menu", daily, _recorded.day);
     return true;
 }
 
+void ReplayPlayer::startResumed(GameScene* scene) {
+    RoundRecorder::ResumedRound resumed;
+    std::string error;
+    if (!RoundRecorder::readResumed(_recorded, scene->savedGameLimits(), resumed, error)) {
+        std::printf("replay: %s, which does not fit this board: the replay no longer matches this version "
+                    "of the game\n",
+                    error.c_str());
+        stop(kMismatch);
+        return;
+    }
+    // Its turns are counted from the resume; what came before the save was not recorded.
+    std::printf("replay: resumed from a saved game at turn %d; the replay covers the round from there on\n",
+                resumed.turn());
+    scene->startRecordedResume(resumed.round, resumed.sceneClock, resumed.touchTime);
+}
+
 void ReplayPlayer::eventsForFrame(int frame, std::vector<eng::ScriptEvent>& events) {
     if (_finished) return;
     if (_startFrame < 0 && !start(frame)) return;
+    if (_finished) return;
     const int roundFrame = frame - _startFrame;
     if (roundFrame >= (int)_recorded.frameMicros.size()) {
         std::printf("replay: the round did not end where its recording did (frame %d, %d of %zu turns "
@@ -122,6 +145,9 @@ void ReplayPlayer::eventsForFrame(int frame, std::vector<eng::ScriptEvent>& even
             break;
         case In::TouchUp:
             e.kind = Out::TouchUp;
+            break;
+        case In::TouchCancel:
+            e.kind = Out::TouchCancel;
             break;
         case In::Back:
             e.kind = Out::Back;

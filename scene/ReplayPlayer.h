@@ -28,7 +28,8 @@ public:
     static void registerRunOptions();
     // The file given with --replay, or "" when none was.
     static std::string fileOption(const eng::RunOptions& run);
-    // A replay file's contents, or nullopt with a one-line reason.
+    // A replay file's contents, or nullopt with a one-line reason (a round resumed from a saved
+    // game whose saved round is not whole among them).
     static std::optional<replay::Replay> readFile(const std::string& path, std::string& error);
 
     explicit ReplayPlayer(replay::Replay recorded);
@@ -51,6 +52,8 @@ public:
 
 private:
     bool start(int frame);
+    // A round restored from the saved game: the saved round put in place and resumed.
+    void startResumed(GameScene* scene);
     void turnEnded(const replay::TurnCheck& check);
     void roundOver(int score);
     void stop(int code);

@@ -21,7 +21,7 @@ namespace {
 // Every setting a round's rules, random draws or screens read: the start bonuses (unlocked items,
 // the previous score, active cosmic events and their games), the lessons, the found objects, the
 // notices already shown, the rating prompt and the sound switch. The unfinished-game flag is left
-// out: a replay never restores a saved round.
+// out: a replay of a restored round restores it from its own start entries, never from the file.
 std::vector<BoolSetting> boolSettings() {
     std::vector<BoolSetting> list = {
         keys::kSoundDeactivated,  keys::kGamecenterDeactivated, keys::kFirstStartDone,
@@ -63,6 +63,23 @@ std::vector<int> parseIdList(const std::string& text) {
     return ids;
 }
 
+// The scene's clock and its last touch's time, "clock,touch": two finite times of at least 0 that
+// a float holds, and nothing else.
+bool parseClocks(const std::string& text, float& clock, float& touch) {
+    double values[2] = {0, 0};
+    const char* p = text.c_str();
+    for (int i = 0; i < 2; ++i) {
+        char* end = nullptr;
+        values[i] = std::strtod(p, &end);
+        if (end == p || *end != (i == 0 ? ',' : '\0')) return false;
+        if (!std::isfinite(values[i]) || values[i] < 0 || values[i] > 1e9) return false;
+        p = end + 1;
+    }
+    clock = static_cast<float>(values[0]);
+    touch = static_cast<float>(values[1]);
+    return true;
+}
+
 std::string writablePath(const char* name) {
     return eng::FileUtils::getInstance()->getWritablePath() + name;
 }
@@ -78,11 +95,16 @@ RoundRecorder* RoundRecorder::getInstance() {
 void RoundRecorder::frameBegins(int frame) {
     _appFrame = frame;
     _stepped = false;
+    _leaving = false;
 }
 
 void RoundRecorder::inputEvent(int frame, const eng::InputRecord& in) {
-    if (!_recording) return;
     using In = eng::InputRecord::Kind;
+    // Going to the background cancels every finger that is down, right after it is told; the
+    // replay's background event does that again.
+    const bool leavingCancel = in.kind == In::TouchCancel && _leaving;
+    _leaving = in.kind == In::Background || leavingCancel;
+    if (!_recording || leavingCancel) return;
     using Out = replay::Event::Kind;
     replay::Event e;
     e.frame = frame - _firstFrame;
@@ -98,9 +120,11 @@ void RoundRecorder::inputEvent(int frame, const eng::InputRecord& in) {
         e.id = in.touchId;
         break;
     case In::TouchCancel:
-        // Fingers are cancelled when the application leaves the screen, which the replay's
-        // background event does again.
-        return;
+        // The platform took the touch over: the finger is no longer down, and the board and the
+        // fast-forward button let go of it, which changes the round's pace.
+        e.kind = Out::TouchCancel;
+        e.id = in.touchId;
+        break;
     case In::KeyDown:
     case In::KeyUp:
         // Every key as pressed and released (a script's back key is the two in one frame).
@@ -130,6 +154,24 @@ void RoundRecorder::frameStepping(int frame, double dt) {
 // ---- the scene ---------------------------------------------------------------------------------
 
 void RoundRecorder::roundStarts(bool fromMenu, const std::string& menuState, double boardClock) {
+    begin(fromMenu ? "menu" : "board", menuState, boardClock);
+}
+
+void RoundRecorder::roundResumes(const Resumed& resumed) {
+    begin("saved", resumed.menuState, resumed.boardClock);
+    _round.start.emplace_back(kSavedGameEntry, resumed.savedGame);
+    _round.start.emplace_back(kSavedTallyEntry, resumed.tally);
+    char clocks[96];
+    std::snprintf(clocks, sizeof clocks, "%a,%a", static_cast<double>(resumed.sceneClock),
+                  static_cast<double>(resumed.touchTime));
+    _round.start.emplace_back(kSceneClockEntry, clocks);
+    if (resumed.kind == RoundKind::Daily || resumed.kind == RoundKind::Practice) {
+        _round.kind = resumed.kind;
+        _round.day = resumed.day;
+    }
+}
+
+void RoundRecorder::begin(const char* how, const std::string& menuState, double boardClock) {
     if (_hasStartState) {
         eng::RandomSeed::setState(_startState);
         _hasStartState = false;
@@ -139,7 +181,7 @@ void RoundRecorder::roundStarts(bool fromMenu, const std::string& menuState, dou
     _round.frameMicros.clear();
     _round.turns.clear();
     _round.start = settingsSnapshot();
-    _round.start.emplace_back(kStartEntry, fromMenu ? "menu" : "board");
+    _round.start.emplace_back(kStartEntry, how);
     _round.start.emplace_back(kMenuEntry, menuState);
     EventCollector* events = EventCollector::getInstance();
     _round.start.emplace_back(kEndingEventsEntry, idList(events->_endingEvents));
@@ -223,6 +265,56 @@ void RoundRecorder::setStartState(const uint16_t state[3]) {
     for (int i = 0; i < 3; ++i)
         _startState[i] = state[i];
     _hasStartState = true;
+}
+
+// ---- a round restored from the saved game --------------------------------------------------------
+
+bool RoundRecorder::resumesSavedGame(const replay::Replay& r) {
+    const auto how = r.startValue(kStartEntry);
+    return how && *how == "saved";
+}
+
+bool RoundRecorder::readResumed(const replay::Replay& r, const SavedGame::Limits& limits, ResumedRound& out,
+                                std::string& error) {
+    const auto text = r.startValue(kSavedGameEntry);
+    if (!text) {
+        error = "the saved game it resumes from is missing";
+        return false;
+    }
+    SavedGame saved;
+    std::string why;
+    if (!SavedGame::decode(*text, limits, saved, why)) {
+        error = "its saved game: " + why;
+        return false;
+    }
+    ResumedRound resumed;
+    resumed.round = saved.toRound();
+    // As the game reads the tally beside a saved round: a damaged one counts from nothing.
+    resumed.round.tally = SavedGame::decodeTally(r.startValue(kSavedTallyEntry).value_or(""));
+    const auto clocks = r.startValue(kSceneClockEntry);
+    if (!clocks || !parseClocks(*clocks, resumed.sceneClock, resumed.touchTime)) {
+        error = "its saved game's scene clock is not two times";
+        return false;
+    }
+    out = std::move(resumed);
+    return true;
+}
+
+bool RoundRecorder::checkResumed(const replay::Replay& r, std::string& error) {
+    if (!resumesSavedGame(r)) return true;
+    // Whether the values fit the board is for the scene to say once the board is there.
+    constexpr int kWide = 1 << 30;
+    SavedGame::Limits any;
+    any.outlineSize = kWide;
+    any.gridSize = kWide;
+    any.minLives = -kWide;
+    any.maxLives = kWide;
+    any.maxGravityWaves = kWide;
+    any.phaseCount = kWide;
+    ResumedRound ignored;
+    if (readResumed(r, any, ignored, error)) return true;
+    error = "damaged (" + error + ")";
+    return false;
 }
 
 // ---- settings ----------------------------------------------------------------------------------

@@ -2,13 +2,15 @@
 // Keeps every round as it is played, so that it can be watched again exactly: the random state and
 // the settings the round started from, every input event that reached it with its frame, every
 // frame's time and the board's checksum at every turn end. The app core tells it of input and
-// frames (it is the application's input observer); the scene tells it of a round's start, its turn
-// ends and its end. At a round's end it keeps the replay of the last round and of the best one in
-// the data folder, each written whole or not at all. A replay being watched records the same way
-// but keeps nothing; it hears of each turn end and of the round's end to compare them.
+// frames (it is the application's input observer); the scene tells it of a round's start (or of a
+// round restored from the saved game going on), its turn ends and its end. At a round's end it
+// keeps the replay of the last round and of the best one in the data folder, each written whole or
+// not at all. A replay being watched records the same way but keeps nothing; it hears of each turn
+// end and of the round's end to compare them.
 #include "Classes/Data/ReplayFile.h"
 #include "Classes/Data/RoundRecords.h"
 #include "engine/app/InputObserver.h"
+#include "scene/SavedGame.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,8 +32,15 @@ public:
     static constexpr const char* kLastReplayFile = "replay_last.lmr";
     static constexpr const char* kBestReplayFile = "replay_best.lmr";
     // The start entry that says how the round was started: "menu" (the play icon, the board
-    // slides in) or "board" (the replay button of the game over or the pause screen).
+    // slides in), "board" (the replay button of the game over or the pause screen) or "saved" (a
+    // round restored from the saved game, going on where it was saved).
     static constexpr const char* kStartEntry = "round_start";
+    // The start entries of a round restored from the saved game: the round as it went on, in the
+    // saved game's own text; what it had taken before ("turns,seconds,groups,largest"); the scene's
+    // clock and the time of its last touch then (hexadecimal floats, "clock,touch").
+    static constexpr const char* kSavedGameEntry = "saved_game";
+    static constexpr const char* kSavedTallyEntry = "saved_tally";
+    static constexpr const char* kSceneClockEntry = "scene_clock";
     // The start entry with the title menu's demo board timing (TitleMenuView::getDemoTimingState):
     // the menu keeps drawing from the random sequence while a round is played behind it.
     static constexpr const char* kMenuEntry = "menu_demo";
@@ -55,6 +64,20 @@ public:
     // A new round begins (restart(true)), before it draws anything from the random sequence.
     // `menuState` is the title menu's demo timing as the round begins, `boardClock` the board's.
     void roundStarts(bool fromMenu, const std::string& menuState, double boardClock);
+    // What a round restored from the saved game goes on from.
+    struct Resumed {
+        std::string savedGame; // the round in the saved game's text
+        std::string tally;     // what it took before, as the saved game keeps it
+        RoundKind kind = RoundKind::Normal;
+        std::string day;
+        std::string menuState;
+        double boardClock = 0;
+        float sceneClock = 0;
+        float touchTime = 0;
+    };
+    // A round restored from the saved game goes on (the play button), before it draws anything
+    // from the random sequence: it is recorded from here, as a round of its own kind and day.
+    void roundResumes(const Resumed& resumed);
     // The end of a turn: the board as the turn left it.
     void turnEnded(const GameField& board);
     // The round is over and its records are kept: keeps its replay (unless watching one): as the
@@ -84,6 +107,23 @@ public:
     std::function<void(const replay::TurnCheck&)> onTurnEnded;
     std::function<void(int score)> onRoundOver;
 
+    // A replay of a round restored from the saved game (its start entry says "saved").
+    static bool resumesSavedGame(const replay::Replay& r);
+    // Such a replay's saved round, read as the saved game is read (`limits`), with what it had
+    // taken and the scene's clocks; false with a one-line reason when an entry is missing or damaged.
+    struct ResumedRound {
+        RoundState round;
+        float sceneClock = 0;
+        float touchTime = 0;
+        // The turn the round went on with: the turns ended before it was saved, and one.
+        int turn() const { return round.tally.turns + 1; }
+    };
+    static bool readResumed(const replay::Replay& r, const SavedGame::Limits& limits, ResumedRound& out,
+                            std::string& error);
+    // The same with limits wide enough for any board: what a file must hold to be a whole replay
+    // ("damaged (…)" when it does not; true for a replay of a fresh round).
+    static bool checkResumed(const replay::Replay& r, std::string& error);
+
     // --- what a round starts from --------------------------------------------------------------
     // Every setting a round reads, as start entries ("b:1", "i:120", "s:text").
     static std::vector<std::pair<std::string, std::string>> settingsSnapshot();
@@ -99,9 +139,14 @@ private:
     RoundRecorder() = default;
     static RoundRecorder* _instance;
 
+    // What every recorded round begins with: the settings, how it began, the title menu's demo
+    // board, the cosmic events' in-memory lists, the board's clock, the random state.
+    void begin(const char* how, const std::string& menuState, double boardClock);
+
     replay::Replay _round;
     int _appFrame = 0;
     bool _stepped = false; // the current frame's step has begun
+    bool _leaving = false; // the last event was going to the background or one of its cancels
     int _firstFrame = 0;   // the app frame that is the round's frame 0
     bool _recording = false;
     bool _keeping = true;

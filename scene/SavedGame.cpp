@@ -4,6 +4,8 @@
 #include "Classes/Data/EventCollector.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -218,4 +220,24 @@ bool SavedGame::decode(const std::string& text, const Limits& limits, SavedGame&
     }
     out = std::move(g);
     return true;
+}
+
+std::string SavedGame::encodeTally(const RoundState::Tally& t) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%d,%.2f,%d,%d", t.turns, static_cast<double>(t.seconds),
+                  t.groupsCleared, t.largestGroup);
+    return text;
+}
+
+RoundState::Tally SavedGame::decodeTally(const std::string& text) {
+    RoundState::Tally t;
+    double seconds = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%d,%lf,%d,%d%c", &t.turns, &seconds, &t.groupsCleared, &t.largestGroup,
+                    &rest) != 4 ||
+        t.turns < 0 || t.groupsCleared < 0 || t.largestGroup < 0 || !std::isfinite(seconds) || seconds < 0 ||
+        seconds > 1e7)
+        return RoundState::Tally();
+    t.seconds = static_cast<float>(seconds);
+    return t;
 }

@@ -65,4 +65,9 @@ struct SavedGame {
     // one whole daily part of a known version (a real day, a daily or practice kind, turns ≥ 0).
     // `out` is only written on success.
     static bool decode(const std::string& text, const Limits& limits, SavedGame& out, std::string& error);
+
+    // What the saved round took so far sits beside the flag in the settings store, written in the
+    // same commit: "turns,seconds,groups,largest". A damaged tally counts the round from nothing.
+    static std::string encodeTally(const RoundState::Tally& t);
+    static RoundState::Tally decodeTally(const std::string& text);
 };

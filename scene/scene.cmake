@@ -25,6 +25,7 @@ lumora_add_test(scene_tests
     tests/unit/scene/SoundManagerTest.cpp
     tests/unit/scene/AppDelegateTest.cpp
     tests/unit/scene/SavedGameTextTest.cpp
+    tests/unit/scene/RoundRecorderTest.cpp
     tests/unit/scene/GameSceneInputTest.cpp
     tests/unit/scene/GameSceneKeysTest.cpp
     tests/unit/scene/GameSceneFlowTest.cpp

@@ -8,8 +8,9 @@ namespace replay {
 namespace {
 
 constexpr uint8_t kMagic[4] = {'L', 'M', 'R', 'P'};
-// A name or value of the start entries, or the day: short texts, never a megabyte.
-constexpr uint64_t kMaxText = 1024;
+// A name or value of the start entries, or the day: short texts, never a megabyte. The longest
+// is a saved round's text, a few values for each item on the board.
+constexpr uint64_t kMaxText = 16384;
 constexpr uint64_t kMaxStartEntries = 64;
 // Ten hours of play at 60 frames a second: past that a count is damage, not a round.
 constexpr uint64_t kMaxFrames = 60ull * 60 * 60 * 10;
@@ -107,6 +108,10 @@ private:
 
 bool isTouch(Event::Kind k) {
     return k == Event::Kind::TouchDown || k == Event::Kind::TouchMove || k == Event::Kind::TouchUp;
+}
+// A cancel keeps only its finger: it ends the touch where it was.
+bool isCancel(Event::Kind k) {
+    return k == Event::Kind::TouchCancel;
 }
 bool isKey(Event::Kind k) {
     return k == Event::Kind::KeyDown || k == Event::Kind::KeyUp;
@@ -207,7 +212,7 @@ std::vector<uint8_t> encode(const Replay& r, std::string* error) {
             w.varint(static_cast<uint64_t>(e.id));
             w.f32(e.x);
             w.f32(e.y);
-        } else if (isKey(e.kind)) {
+        } else if (isKey(e.kind) || isCancel(e.kind)) {
             w.varint(static_cast<uint64_t>(e.id));
         }
     }
@@ -290,7 +295,7 @@ std::optional<Replay> decode(const uint8_t* data, size_t size, std::string& erro
         frame += static_cast<int64_t>(delta);
         e.frame = static_cast<int>(frame);
         const uint8_t k = in.byte();
-        if (k > static_cast<uint8_t>(Event::Kind::KeyUp)) return refuse("damaged (unknown event)");
+        if (k > static_cast<uint8_t>(Event::Kind::TouchCancel)) return refuse("damaged (unknown event)");
         e.kind = static_cast<Event::Kind>(k);
         if (isTouch(e.kind)) {
             const uint64_t id = in.varint();
@@ -302,6 +307,10 @@ std::optional<Replay> decode(const uint8_t* data, size_t size, std::string& erro
             const uint64_t code = in.varint();
             if (code > 0xffff) return refuse("damaged (bad key)");
             e.id = static_cast<int>(code);
+        } else if (isCancel(e.kind)) {
+            const uint64_t id = in.varint();
+            if (id > 31) return refuse("damaged (bad touch)");
+            e.id = static_cast<int>(id);
         }
         r.events.push_back(e);
     }

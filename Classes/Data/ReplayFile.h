@@ -26,12 +26,15 @@ struct Event {
         Background = 4,
         Foreground = 5,
         KeyDown = 6,
-        KeyUp = 7
+        KeyUp = 7,
+        // The platform took a finger's touch over (not the cancels of going to the background,
+        // which the background event brings again).
+        TouchCancel = 8
     };
     int frame = 0; // frames counted from the round's first (0)
     Kind kind = Kind::Back;
     float x = 0, y = 0; // points, origin bottom-left, y up (touches)
-    int id = 0;         // the finger (touches) or the key code (keys)
+    int id = 0;         // the finger (touches, cancels) or the key code (keys)
 };
 
 // The board's state at the end of one turn.

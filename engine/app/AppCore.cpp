@@ -257,7 +257,10 @@ bool AppCore::frame() {
     const bool drawn = stepAndDraw(dt);
     const bool last = isLastFrame();
     takeScreenshots(last);
-    if (drawn) _platform.present();
+    if (drawn) {
+        _platform.present();
+        TextureCache::getInstance()->frameShown();
+    }
 #ifdef __GLIBC__
     // What the start-up freed (files read, scene building) goes back to the system once.
     if (_frame == 1) malloc_trim(0);
@@ -288,6 +291,8 @@ bool AppCore::deliver(const ScriptEvent& e) {
         return _touches.move(e.touchId, Vec2(e.x, e.y));
     case ScriptEvent::Kind::TouchUp:
         return _touches.up(e.touchId, Vec2(e.x, e.y));
+    case ScriptEvent::Kind::TouchCancel:
+        return _touches.cancel(e.touchId);
     case ScriptEvent::Kind::Back:
         key(EventKeyboard::KeyCode::KEY_BACK, true);
         key(EventKeyboard::KeyCode::KEY_BACK, false);

@@ -49,6 +49,7 @@ constexpr Verb kVerbs[] = {
     {"background", ScriptEvent::Kind::Background, false},
     {"foreground", ScriptEvent::Kind::Foreground, false},
     {"key", ScriptEvent::Kind::Key, false},
+    {"cancel", ScriptEvent::Kind::TouchCancel, false},
 };
 
 // The column (from 1) of the first byte that has no place in a script line, or 0. A tab separates
@@ -156,7 +157,7 @@ bool InputScript::parse(const std::string& text) {
             if (w[1] == v.name) verb = &v;
         if (!verb)
             return fail("unknown event " + quoteToken(w[1]) +
-                        " (down, move, up, key, back, background, foreground)");
+                        " (down, move, up, cancel, key, back, background, foreground)");
 
         ScriptEvent e;
         e.frame = (int)frame;
@@ -180,6 +181,11 @@ bool InputScript::parse(const std::string& text) {
                 return fail("unknown key " + quoteToken(w[2]) +
                             " (space, enter, left, right, up, down, f, p, r, escape, backspace, tab)");
             e.pressed = w[3] == "down";
+        } else if (verb->kind == ScriptEvent::Kind::TouchCancel) {
+            long long id = 0;
+            if (w.size() > 3 || (w.size() == 3 && !parseWholeNumber(w[2], 0, kMaxTouchId, id)))
+                return fail("cancel takes an optional finger id from 0 to " + std::to_string(kMaxTouchId));
+            e.touchId = (int)id;
         } else if (w.size() != 2) {
             return fail(std::string(verb->name) + " takes no arguments");
         }

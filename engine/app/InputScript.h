@@ -1,8 +1,8 @@
 #pragma once
 // Timed input for scripted runs: one event a line at a frame number (touch down / move / up at a
-// point in game coordinates, a key pressed or released, the back key, going to the background and
-// coming back). Scripts make
-// a run reproducible and turn a reported bug into a test.
+// point in game coordinates, a finger's touch cancelled by the platform, a key pressed or released,
+// the back key, going to the background and coming back). Scripts make a run reproducible and turn
+// a reported bug into a test.
 #include "engine/event/Event.h"
 
 #include <string>
@@ -11,7 +11,9 @@
 namespace eng {
 
 struct ScriptEvent {
-    enum class Kind { TouchDown, TouchMove, TouchUp, Back, Background, Foreground, Key };
+    // TouchCancel: the platform takes a finger's gesture over (a phone's system gesture, a browser's
+    // touchcancel); the finger is no longer down and its listeners hear "cancelled".
+    enum class Kind { TouchDown, TouchMove, TouchUp, Back, Background, Foreground, Key, TouchCancel };
     int frame = 1; // the first frame of a run is frame 1
     Kind kind = Kind::Back;
     float x = 0, y = 0; // points, origin bottom-left, y up

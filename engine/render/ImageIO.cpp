@@ -66,6 +66,23 @@ bool headerIsSound(const uint8_t* data, size_t size, int& w, int& h, int& n) {
     return !isPNG(data, size) || pngIsWhole(data, size);
 }
 
+// Each colour times its alpha, rounded: (c * a + 127) / 255 exactly, by shifts instead of a
+// division. Sheets are mostly fully opaque or fully transparent pixels, which cost a test each.
+void premultiplyAlpha(uint8_t* px, size_t pixels) {
+    for (uint8_t* p = px; p != px + pixels * 4; p += 4) {
+        const unsigned a = p[3];
+        if (a == 255) continue;
+        if (a == 0) {
+            p[0] = p[1] = p[2] = 0;
+            continue;
+        }
+        for (int c = 0; c < 3; ++c) {
+            const unsigned t = p[c] * a + 128;
+            p[c] = (uint8_t)((t + (t >> 8)) >> 8);
+        }
+    }
+}
+
 } // namespace
 
 bool readSize(const uint8_t* data, size_t size, int& width, int& height) {
@@ -87,15 +104,7 @@ bool decodePixels(const uint8_t* data, size_t size, bool premultiply, Pixels& ou
     out.width = w;
     out.height = h;
     // Pictures without an alpha channel are opaque: nothing to multiply.
-    if (premultiply && (n == 2 || n == 4)) {
-        for (size_t i = 0, end = (size_t)w * h * 4; i < end; i += 4) {
-            const unsigned a = px[i + 3];
-            if (a == 255) continue;
-            px[i] = (uint8_t)((px[i] * a + 127) / 255);
-            px[i + 1] = (uint8_t)((px[i + 1] * a + 127) / 255);
-            px[i + 2] = (uint8_t)((px[i + 2] * a + 127) / 255);
-        }
-    }
+    if (premultiply && (n == 2 || n == 4)) premultiplyAlpha(px, (size_t)w * h);
     return true;
 }
 

@@ -5,6 +5,9 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sched.h>
+#endif
 
 namespace eng {
 
@@ -28,6 +31,17 @@ constexpr bool kThreads = false;
 #else
 constexpr bool kThreads = true;
 #endif
+
+// The cores this process may run on: a process confined to two (taskset, a container's CPU set)
+// gains nothing from more workers than that, and pays for their contention.
+unsigned usableCores() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return (unsigned)CPU_COUNT(&set);
+#endif
+    return std::thread::hardware_concurrency();
+}
 
 void decode(Job& job, bool halveWidth, bool halveHeight) {
     job.decoded = image::decodePixels(job.file.data(), job.file.size(), true, job.pixels);
@@ -96,7 +110,7 @@ public:
         if (_workers.empty()) {
             // A few at most: the start-up's pictures decode side by side, and the main thread
             // keeps a core of its own.
-            const unsigned cores = std::thread::hardware_concurrency();
+            const unsigned cores = usableCores();
             const unsigned n = cores > 2 ? std::min(4u, cores - 1) : 1;
             for (unsigned i = 0; i < n; ++i)
                 _workers.emplace_back([this] { run(); });

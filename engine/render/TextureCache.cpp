@@ -122,6 +122,7 @@ bool TextureCache::removeTextureIfUnused(const std::string& path) {
 
 void TextureCache::deferDecodingToNextFrame() {
     _deferring = true;
+    _drawnWhileDeferring = false;
     PictureDecoder::holdBackground(true);
 }
 
@@ -148,17 +149,27 @@ Texture2D* TextureCache::prepare(const std::string& path) {
     return tex;
 }
 
+void TextureCache::frameShown() {
+    if (!_deferring) return;
+    _deferring = false;
+    _drawnWhileDeferring = false;
+    PictureDecoder::holdBackground(false);
+}
+
 bool TextureCache::uploadAhead(size_t maxBytes) {
     releaseIdle(kIdleFrames);
     Texture2D::countFrame();
     if (_deferring) {
-        // The frame is drawn: the pictures that waited for it go to the workers now.
-        _deferring = false;
-        PictureDecoder::holdBackground(false);
+        // Drawn but not yet shown: the pictures wait until it is. Where nobody presents frames
+        // (a scene driven without a window loop), they go at the end of the frame after.
+        if (_drawnWhileDeferring)
+            frameShown();
+        else
+            _drawnWhileDeferring = true;
         return false;
     }
     // Drawn meanwhile, or gone from the cache: nothing left to do for them.
-    std::erase_if(_prepared, [this](const RefPtr<Texture2D>& tex) {
+    std::erase_if(_prepared, [](const RefPtr<Texture2D>& tex) {
         return tex->isUploaded() || tex->getReferenceCount() == 1;
     });
     for (const RefPtr<Texture2D>& tex : _prepared) {
@@ -179,10 +190,7 @@ void TextureCache::removeAllTextures() {
     _textures.clear();
     _failed.clear();
     // After the textures, whose pictures nobody will take now leave the waiting line with them.
-    if (_deferring) {
-        _deferring = false;
-        PictureDecoder::holdBackground(false);
-    }
+    if (_deferring) frameShown();
 }
 
 } // namespace eng

@@ -49,12 +49,16 @@ public:
     bool releaseFromGL(const std::string& path);
     // Frames a picture stays in GL undrawn before uploadAhead takes it out.
     static constexpr unsigned kIdleFrames = 3;
-    // Pictures asked for from now until the end of the next drawn frame are decoded after it (or
+    // Pictures asked for from now until the next drawn frame is on screen are decoded after it (or
     // when that frame draws one): what the first screen shows goes first, the rest waits.
     void deferDecodingToNextFrame();
+    // A drawn frame has been presented: the pictures that waited for it go to the decoders, which
+    // then no longer take the cores from the driver while it finishes that frame.
+    void frameShown();
 
 private:
     bool _deferring = false;
+    bool _drawnWhileDeferring = false;
     std::map<std::string, Texture2D*> _textures; // retained
     std::map<std::string, bool> _failed;
     std::vector<RefPtr<Texture2D>> _prepared; // to go up ahead of their first draw, in order

@@ -4,7 +4,9 @@
 // always has a whole saved round behind it, and that round restored by the restart; the history
 // counts each finished round once or not at all (one row per round, numbered without a gap or a
 // repeat, the newest the last round recorded) and none of its counts ever goes down; a kept replay
-// beside the records always whole (it decodes), the best one never over the record.
+// beside the records always whole (it decodes), the best one never over the record. The rounds a
+// restart resumed and the player finished keep their replays too: whole, with a whole saved round
+// to start from, and each played again at the end of its chain to its score, every turn checked.
 //
 // LUMORA_KILLS sets the number of kills (500 by default, fewer under the sanitizers),
 // LUMORA_KILL_CHAINS the number of independent data folders played side by side, and
@@ -14,6 +16,7 @@
 #include "Classes/Data/ReplayFile.h"
 #include "Classes/Data/RoundHistory.h"
 #include "engine/store/UserDefault.h"
+#include "scene/RoundRecorder.h"
 #include "scene/SavedGame.h"
 #include "tests/e2e/E2ESupport.h"
 
@@ -60,6 +63,8 @@ constexpr int kPlayFrames = 4000; // the scripted part of a play run
 // Frames past the script, so that a run is still going when its kill comes.
 constexpr int kTailFrames = 400000;
 constexpr int kMaxAttempts = 20;
+// The resumed rounds' replays a chain plays again at its end, the newest found first.
+constexpr size_t kReplaysPlayedAgain = 16;
 
 long envNumber(const char* name, long fallback) {
     const char* v = std::getenv(name);
@@ -416,6 +421,9 @@ struct ChainResult {
     int afterSave = 0;       // kills that came after the killed run had saved a round
     int midWrite = 0;        // kills that left a whole-file write's temporary behind
     int replaysSeen = 0;     // kept replays found whole after a kill
+    int resumedSeen = 0;     // of them, replays of rounds resumed from a saved game
+    int resumedRounds = 0;   // different resumed rounds among them
+    int playedAgain = 0;     // resumed rounds' replays played again to their score
     int bestRaised = 0;      // kills after which the best score was higher than before
     int best = 0;
     int roundsCounted = 0; // finished rounds in the history at the end
@@ -458,6 +466,8 @@ public:
             }
         }
         _result.leftoverTemporaries = temporaryFiles(data());
+        _result.resumedRounds = static_cast<int>(_resumed.size());
+        if (_result.failure.empty()) playResumedAgain();
         std::printf("chain %d: a run %.3f s, of it %.3f s in play\n", _index, _runSeconds, _playSeconds);
         if (_result.failure.empty()) fs::remove_all(_dir / "snapshot");
         return _result;
@@ -632,6 +642,15 @@ private:
                 return true;
             }
             ++_result.replaysSeen;
+            if (RoundRecorder::resumesSavedGame(*r)) {
+                if (!RoundRecorder::checkResumed(*r, error)) {
+                    fail(k, std::string(name) + " of a resumed round: " + error);
+                    return true;
+                }
+                ++_result.resumedSeen;
+                if (std::find(_resumed.begin(), _resumed.end(), bytes) == _resumed.end())
+                    _resumed.push_back(bytes);
+            }
             if (std::string(name) == "replay_best.lmr" && r->finalScore > left.highScore) {
                 fail(k, "the best round's replay scores " + std::to_string(r->finalScore) +
                             ", over the record " + std::to_string(left.highScore));
@@ -707,6 +726,33 @@ private:
         return true;
     }
 
+    // The resumed rounds' replays the kills left, played again: each to its recorded score with
+    // every turn after the resume matching.
+    void playResumedAgain() {
+        for (size_t i = 0; i < _resumed.size() && i < kReplaysPlayedAgain; ++i) {
+            const std::string& bytes = _resumed[_resumed.size() - 1 - i];
+            const fs::path file = _dir / "resumed.lmr";
+            writeFile(file, bytes);
+            const std::vector<std::string> args = {
+                "--backend", "null", "--assets", LUMORA_TEST_ASSETS_ROOT, "--replay", file.string()};
+            const auto started = Clock::now();
+            const pid_t pid = spawnGame(args, _env, _dir / "replay.out", _dir / "replay.err");
+            if (pid < 0) {
+                fail(_kills, "the replay of a resumed round could not be started");
+                return;
+            }
+            const Ended e = waitWithLimit(pid, started);
+            if (!e.exitedWith(0)) {
+                fs::copy_file(file, _dir / "resumed-failed.lmr", fs::copy_options::overwrite_existing);
+                fail(_kills, "the replay of a resumed round (kept as " +
+                                 (_dir / "resumed-failed.lmr").string() + ") ended with " + e.describe() +
+                                 "\n" + e2e::readText(_dir / "replay.out"));
+                return;
+            }
+            ++_result.playedAgain;
+        }
+    }
+
     // When the saved round was last replaced (the epoch when there is none).
     fs::file_time_type savedAt() const {
         std::error_code ec;
@@ -727,6 +773,8 @@ private:
     double _playSeconds = 0; // the part of it after its frame statistics first showed
     Settings _last;
     int _temporariesBefore = 0;
+    // The different replays of resumed rounds found after the kills, oldest first.
+    std::vector<std::string> _resumed;
     ChainResult _result;
 };
 
@@ -767,6 +815,9 @@ TEST(KillRunTest, GameKilledWhilePlayingRestartsWithEverythingSaved) {
         total.afterSave += r.afterSave;
         total.bestRaised += r.bestRaised;
         total.replaysSeen += r.replaysSeen;
+        total.resumedSeen += r.resumedSeen;
+        total.resumedRounds += r.resumedRounds;
+        total.playedAgain += r.playedAgain;
         total.best = std::max(total.best, r.best);
         total.roundsCounted += r.roundsCounted;
         total.leftoverTemporaries += r.leftoverTemporaries;
@@ -777,13 +828,18 @@ TEST(KillRunTest, GameKilledWhilePlayingRestartsWithEverythingSaved) {
         "runs played to their end); "
         "%d kills came after the run had saved a round, %d during a whole-file write; %d restarts "
         "resumed a saved round; the best score rose after %d kills (highest %d); %d finished rounds in "
-        "the histories; %d temporary files left; %d kept replays found whole\n",
+        "the histories; %d temporary files left; %d kept replays found whole, %d of them of %d resumed "
+        "rounds, %d of which played again to their score\n",
         total.kills, seconds, total.selfExits, total.playedToTheEnd, total.afterSave, total.midWrite,
         total.restoresChecked, total.bestRaised, total.best, total.roundsCounted, total.leftoverTemporaries,
-        total.replaysSeen);
+        total.replaysSeen, total.resumedSeen, total.resumedRounds, total.playedAgain);
     EXPECT_EQ(total.kills, kills);
-    // The play must reach what the kills are meant to hit: saved rounds to resume.
+    // The play must reach what the kills are meant to hit: saved rounds to resume, and (in a
+    // hundred kills or more; a few dozen may finish none) resumed rounds played to their end.
     EXPECT_GT(total.restoresChecked, 0);
+    if (kills >= 100) {
+        EXPECT_GT(total.playedAgain, 0);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // by watching. A damaged, foreign or newer file is refused with exit 2 and one line of reason; a
 // replay whose turns or frame times no longer fit the game stops with exit 3 and says at which turn.
 #include "Classes/Data/ReplayFile.h"
+#include "Classes/Data/RoundHistory.h"
 #include "engine/store/UserDefault.h"
 #include "tests/e2e/E2ESupport.h"
 
@@ -81,6 +82,17 @@ protected:
         return files;
     }
 
+    // A fresh data folder whose lessons are done, as the scripts are timed.
+    static void lessonsDone(const fs::path& data) {
+        fs::remove_all(data);
+        fs::create_directories(data);
+        eng::UserDefault::setStorePath((data / "settings.sqlite").string());
+        eng::UserDefault::getInstance()->setIntegerForKey("tutorial_step", 6);
+        eng::UserDefault::getInstance()->flush();
+        eng::UserDefault::destroyInstance();
+        eng::UserDefault::setStorePath("");
+    }
+
     void SetUp() override { ASSERT_EQ(recordStatus(), 0) << err("record"); }
 };
 
@@ -117,20 +129,14 @@ TEST_F(ReplayRunTest, EveryRecordedRoundPlaysAgainToItsScoreAndTheRecordsStayAsT
     }
 }
 
-// A scripted round, by touches and by keys alone: the script's events are recorded as the game
-// heard them and play again to the same score.
-TEST_F(ReplayRunTest, ScriptedRoundsByTouchesAndByKeysPlayAgain) {
-    for (const char* script : {"lost_round.txt", "keys_lost_round.txt"}) {
+// A scripted round, by touches, by keys alone, and with touches the platform took over (cancelled
+// apart from going to the background): the script's events are recorded as the game heard them and
+// play again to the same score.
+TEST_F(ReplayRunTest, ScriptedRoundsByTouchesByKeysAndWithCancelledTouchesPlayAgain) {
+    for (const char* script : {"lost_round.txt", "keys_lost_round.txt", "cancelled_round.txt"}) {
         SCOPED_TRACE(script);
         const fs::path data = dir() / (std::string("data-") + script);
-        fs::remove_all(data);
-        fs::create_directories(data);
-        // The scripts are timed with the lessons done.
-        eng::UserDefault::setStorePath((data / "settings.sqlite").string());
-        eng::UserDefault::getInstance()->setIntegerForKey("tutorial_step", 6);
-        eng::UserDefault::getInstance()->flush();
-        eng::UserDefault::destroyInstance();
-        eng::UserDefault::setStorePath("");
+        lessonsDone(data);
         const std::string name = std::string("script-") + script;
         ASSERT_EQ(run({"--script", std::string(LUMORA_E2E_DIR) + "/" + script, "--seed", "5", "--frames",
                        "1190", "--data-dir", data.string()},
@@ -142,6 +148,71 @@ TEST_F(ReplayRunTest, ScriptedRoundsByTouchesAndByKeysPlayAgain) {
         EXPECT_EQ(run({"--replay", (data / "replay_last.lmr").string()}, name + "-watch"), 0)
             << out(name + "-watch");
     }
+}
+
+// A round left part way (the back key saves it, a second one on the title menu quits), resumed at
+// the next start, sent away and brought back once, and played to its end: the last and the best
+// round's replays are the resumed round's, which starts from the saved round and plays again from
+// there to the same score with every turn after the resume checked.
+TEST_F(ReplayRunTest, ARoundResumedFromTheSavedGameIsKeptAndPlaysAgainFromWhereItResumed) {
+    const fs::path data = dir() / "data-resumed";
+    lessonsDone(data);
+    ASSERT_EQ(run({"--script", std::string(LUMORA_E2E_DIR) + "/saved_round.txt", "--seed", "5", "--frames",
+                   "1200", "--data-dir", data.string()},
+                  "saved-round"),
+              0)
+        << err("saved-round");
+    const std::string saved = readText(data / "ssai.ai");
+    ASSERT_FALSE(saved.empty());
+    ASSERT_FALSE(fs::exists(data / "replay_last.lmr"));
+    ASSERT_EQ(run({"--script", std::string(LUMORA_E2E_DIR) + "/resumed_round.txt", "--seed", "6", "--frames",
+                   "2100", "--data-dir", data.string()},
+                  "resumed-round"),
+              0)
+        << err("resumed-round");
+
+    ASSERT_TRUE(fs::exists(data / "replay_last.lmr"));
+    const replay::Replay recorded = load(data / "replay_last.lmr");
+    EXPECT_EQ(recorded.startValue("round_start"), std::optional<std::string>("saved"));
+    // The round as it was restored, in the saved game's own words.
+    EXPECT_EQ(recorded.startValue("saved_game"), std::optional<std::string>(saved));
+    EXPECT_GT(recorded.finalScore, 0);
+    // It holds the turns played after the resume, every one: the round's row in the history counts
+    // the five before it too.
+    eng::UserDefault::setStorePath((data / "settings.sqlite").string());
+    const std::vector<HistoryRound> rows = RoundHistory::rounds();
+    eng::UserDefault::destroyInstance();
+    eng::UserDefault::setStorePath("");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].score, recorded.finalScore);
+    EXPECT_EQ(recorded.turns.size() + 5, static_cast<size_t>(rows[0].turns));
+    EXPECT_GT(recorded.turns.size(), 5u);
+    // Its score is the folder's first record, so it is the best round's too.
+    EXPECT_EQ(readText(data / "replay_best.lmr"), readText(data / "replay_last.lmr"));
+
+    const std::string s = std::to_string(recorded.finalScore), n = std::to_string(recorded.turns.size());
+    EXPECT_EQ(run({"--replay", (data / "replay_last.lmr").string()}, "resumed-watch"), 0)
+        << out("resumed-watch") << err("resumed-watch");
+    // Five turns ended before the round was saved.
+    EXPECT_NE(out("resumed-watch").find("resumed from a saved game at turn 6"), std::string::npos)
+        << out("resumed-watch");
+    EXPECT_NE(out("resumed-watch")
+                  .find("recorded score " + s + ", replayed score " + s + " (" + n + " of " + n +
+                        " turns checked)"),
+              std::string::npos)
+        << out("resumed-watch");
+}
+
+// A replay kept by the game before it recorded resumed rounds (lost_round.txt, --seed 5, lessons
+// done) plays as it always did.
+TEST_F(ReplayRunTest, AReplayKeptByAnEarlierGamePlaysAsBefore) {
+    const fs::path earlier = fs::path(LUMORA_E2E_DIR) / "lost_round_earlier.lmr";
+    const replay::Replay r = load(earlier);
+    EXPECT_FALSE(r.startValue("saved_game"));
+    EXPECT_EQ(run({"--replay", earlier.string()}, "earlier"), 0) << out("earlier") << err("earlier");
+    EXPECT_NE(out("earlier").find("recorded score 5, replayed score 5 (5 of 5 turns checked)"),
+              std::string::npos)
+        << out("earlier");
 }
 
 // The day's round and a practice round of the same day (the game over's replay), from a folder
@@ -181,10 +252,20 @@ TEST_F(ReplayRunTest, BadFilesAreRefusedWithOneLineOfReason) {
     std::string damaged = good, newer = good, cut = good.substr(0, good.size() / 2);
     damaged[good.size() / 2] ^= 0x20;
     newer[4] = 2; // the version, after the magic
-    const Case cases[] = {{"damaged", damaged, "damaged"},
-                          {"newer", newer, "newer version"},
-                          {"cut", cut, ""},
-                          {"foreign", "not a replay at all", "not a replay"}};
+    // A whole file (its checksum matches) of a round resumed from a saved game cut short.
+    replay::Replay resumed = load(dir() / "rounds" / "round-0001.lmr");
+    for (auto& [name, value] : resumed.start)
+        if (name == "round_start") value = "saved";
+    resumed.start.emplace_back("saved_game", "0,1,9,0,0,3,150,0,1,");
+    resumed.start.emplace_back("saved_tally", "5,16.48,0,0");
+    resumed.start.emplace_back("scene_clock", "0x1p+4,0x1p+3");
+    const std::vector<uint8_t> resumedBytes = replay::encode(resumed);
+    const Case cases[] = {
+        {"damaged", damaged, "damaged"},
+        {"newer", newer, "newer version"},
+        {"cut", cut, ""},
+        {"foreign", "not a replay at all", "not a replay"},
+        {"saved game", std::string(resumedBytes.begin(), resumedBytes.end()), "saved game"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path path = dir() / (std::string(c.name) + ".lmr");
@@ -218,6 +299,17 @@ TEST_F(ReplayRunTest, AReplayThatNoLongerMatchesStopsAndSaysAtWhichTurn) {
     EXPECT_EQ(run({"--replay", save(otherTimes, "other-times.lmr").string()}, "other-times"), 3);
     EXPECT_NE(out("other-times").find("no longer matches this version"), std::string::npos)
         << out("other-times");
+
+    // A whole saved round that this board cannot take (a phase past its last).
+    replay::Replay otherPhases = r;
+    for (auto& [name, value] : otherPhases.start)
+        if (name == "round_start") value = "saved";
+    otherPhases.start.emplace_back("saved_game", "0,3,120,0,999,2,400,-1,-1,");
+    otherPhases.start.emplace_back("scene_clock", "0x1p+4,0x1p+3");
+    EXPECT_EQ(run({"--replay", save(otherPhases, "other-phases.lmr").string()}, "other-phases"), 3);
+    EXPECT_NE(out("other-phases").find("does not fit this board: the replay no longer matches this version"),
+              std::string::npos)
+        << out("other-phases");
 }
 
 } // namespace

@@ -483,3 +483,69 @@ TEST(PictureWorkers, HeldPicturesWaitUntilTakenOrLetGo) {
     EXPECT_EQ(later.width, 64);
     PictureDecoder::stopWorkers();
 }
+
+namespace {
+
+// Polls for up to ten seconds: the workers' pace is the machine's.
+bool becomesReady(Texture2D* t) {
+    for (int waited = 0; waited < 10000; ++waited) {
+        if (t->isReadyToUpload()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+} // namespace
+
+// Pictures asked for after the first screen's wait until its frame is on screen, not merely drawn,
+// so that their decoding does not compete with the driver finishing that frame; where no frame is
+// presented they go at the end of the next one.
+TEST_F(Textures, DeferredPicturesWaitUntilTheFrameIsShown) {
+    auto* cache = TextureCache::getInstance();
+    for (bool presented : {true, false}) {
+        SCOPED_TRACE(presented ? "presented" : "never presented");
+        cache->deferDecodingToNextFrame();
+        Texture2D* later = cache->addImage(picture(presented ? "p.png" : "q.png", 64, 32, RED));
+        ASSERT_NE(later, nullptr);
+        EXPECT_FALSE(cache->uploadAhead(1u << 20)); // the end of the first drawn frame
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(later->isReadyToUpload());
+        if (presented)
+            cache->frameShown();
+        else
+            EXPECT_FALSE(cache->uploadAhead(1u << 20)); // the end of the next one
+        EXPECT_TRUE(becomesReady(later));
+        EXPECT_GT(later->getName(), 0u);
+    }
+    PictureDecoder::stopWorkers();
+}
+
+// Premultiplying at load rounds every colour and alpha the one way the pictures were always
+// drawn: (c * a + 127) / 255, for each of the 65,536 pairs.
+TEST(PictureDecoding, PremultipliesEveryColourAndAlphaExactly) {
+    std::vector<uint8_t> px(256 * 256 * 4);
+    for (unsigned a = 0; a < 256; ++a)
+        for (unsigned c = 0; c < 256; ++c) {
+            uint8_t* p = &px[(a * 256 + c) * 4];
+            p[0] = (uint8_t)c;
+            p[1] = (uint8_t)(255 - c);
+            p[2] = (uint8_t)(c * 7);
+            p[3] = (uint8_t)a;
+        }
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(image::encodePNG(px.data(), 256, 256, 4, png));
+    image::Pixels out;
+    ASSERT_TRUE(image::decodePixels(png.data(), png.size(), true, out));
+    ASSERT_EQ(out.width, 256);
+    ASSERT_EQ(out.height, 256);
+    const uint8_t* got = out.data.get();
+    int wrong = 0;
+    for (size_t i = 0; i < px.size(); i += 4)
+        for (size_t k = 0; k < 3; ++k)
+            wrong += got[i + k] != (uint8_t)((px[i + k] * px[i + 3] + 127) / 255);
+    EXPECT_EQ(wrong, 0);
+    int alphaChanged = 0;
+    for (size_t i = 3; i < px.size(); i += 4)
+        alphaChanged += got[i] != px[i];
+    EXPECT_EQ(alphaChanged, 0);
+}

@@ -15,7 +15,11 @@ replay::Replay sampleReplay() {
     r.randomState[0] = 0x330e;
     r.randomState[1] = 0xabcd;
     r.randomState[2] = 0x1234;
-    r.start = {{"lives", "3"}, {"bonus_points", "150"}, {"sound_off", "1"}};
+    // A saved round's text for a board nearly full of items runs past a kilobyte.
+    std::string saved;
+    for (int i = 0; i < 160; ++i)
+        saved += "0,3," + std::to_string(i % 13) + "," + std::to_string(i / 13) + ",";
+    r.start = {{"lives", "3"}, {"bonus_points", "150"}, {"sound_off", "1"}, {"saved_game", saved + "-1,"}};
     r.finalScore = 1234;
     // A fixed-step start, then measured frames of a desktop loop.
     r.frameMicros.assign(600, 0);
@@ -27,6 +31,8 @@ replay::Replay sampleReplay() {
                 {36, K::TouchUp, 270.f, 300.25f, 0},
                 {40, K::KeyDown, 0, 0, 59},
                 {41, K::KeyUp, 0, 0, 59},
+                {50, K::TouchDown, 93.f, 315.f, 2},
+                {55, K::TouchCancel, 0, 0, 2},
                 {200, K::Background, 0, 0, 0},
                 {210, K::Foreground, 0, 0, 0},
                 {899, K::Back, 0, 0, 0}};
@@ -130,6 +136,7 @@ TEST(ReplayFileTest, AReplayThatBreaksItsOwnOrderIsNotWritten) {
         {"turns out of order", [](replay::Replay& r) { r.turns[1].turn = 1; }},
         {"a bad day", [](replay::Replay& r) { r.day = "01/01/2027"; }},
         {"a frame of two seconds", [](replay::Replay& r) { r.frameMicros[3] = 2000000; }},
+        {"a start entry of over 16 KB", [](replay::Replay& r) { r.start.back().second.resize(16385, '0'); }},
     };
     for (const Case& c : cases) {
         replay::Replay r = sampleReplay();

@@ -42,7 +42,11 @@ TEST_F(AppCoreTest, ScriptedInputArrivesBeforeTheStepOfItsFrame) {
                                      "8 background\n"
                                      "9 background   # already there: ignored\n"
                                      "10 foreground\n"
-                                     "11 up 1 2 1    # cancelled when the app left: ignored\n");
+                                     "11 up 1 2 1    # cancelled when the app left: ignored\n"
+                                     "11 down 3 4 2\n"
+                                     "11 cancel 2    # the platform takes the finger over\n"
+                                     "12 up 3 4 2    # cancelled: ignored\n"
+                                     "12 cancel 2    # no longer down: ignored\n");
     ASSERT_EQ(run(app, {"--frames", "12", "--script", script}), 0);
     EXPECT_TRUE(app.attrsAsked);
     EXPECT_EQ(app.steps, 12);
@@ -66,6 +70,8 @@ TEST_F(AppCoreTest, ScriptedInputArrivesBeforeTheStepOfItsFrame) {
         {"cancelled 1", 7, {1, 2}, {1, 2}, {1, 2}},
         {"background", 7, {}, {}, {}},
         {"foreground", 9, {}, {}, {}},
+        {"began 2", 10, {3, 4}, {3, 4}, {3, 4}},
+        {"cancelled 2", 10, {3, 4}, {3, 4}, {3, 4}},
     };
     ASSERT_EQ(app.records.size(), std::size(want));
     for (size_t i = 0; i < std::size(want); ++i) {

@@ -19,7 +19,9 @@ TEST(InputScriptTest, ParsesEveryEventKind) {
                        "90       down        100 100 1\r\n"
                        "120      back\n"
                        "200      background\n"
-                       "210      foreground";
+                       "210      foreground\n"
+                       "220      cancel\n"
+                       "230      cancel      3";
     eng::InputScript script;
     ASSERT_TRUE(script.parse(text)) << script.getErrorLine() << ": " << script.getError();
     struct Want {
@@ -31,7 +33,8 @@ TEST(InputScriptTest, ParsesEveryEventKind) {
         {30, Kind::TouchDown, 270, 215, 0, 2}, {34, Kind::TouchMove, 270.5f, -30, 0, 3},
         {36, Kind::TouchUp, 270, 300, 0, 6},   {90, Kind::TouchDown, 100, 100, 1, 7},
         {120, Kind::Back, 0, 0, 0, 8},         {200, Kind::Background, 0, 0, 0, 9},
-        {210, Kind::Foreground, 0, 0, 0, 10},
+        {210, Kind::Foreground, 0, 0, 0, 10},  {220, Kind::TouchCancel, 0, 0, 0, 11},
+        {230, Kind::TouchCancel, 0, 0, 3, 12},
     };
     const auto& events = script.getEvents();
     ASSERT_EQ(events.size(), std::size(want));
@@ -132,6 +135,9 @@ TEST(InputScriptTest, ReportsTheFirstBadLine) {
         {"10 up 1 2 1.5\n", 1, "finger"},
         {"# ok\n10 back\n11 back now\n12 nope\n", 3, "back"},
         {"10 background 1\n", 1, "background"},
+        {"10 cancel 1 2\n", 1, "cancel"},
+        {"10 cancel 32\n", 1, "cancel"},
+        {"10 cancel one\n", 1, "cancel"},
         {"10 DOWN 1 2\n", 1, "DOWN"},
         {"10 key space\n", 1, "down or up"},
         {"10 key space pressed\n", 1, "down or up"},

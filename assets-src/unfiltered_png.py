@@ -1,0 +1,42 @@
+#!/usr/bin/env python3
+"""unfiltered_png.py PNG...: rewrites each PNG in place with no row filter (filter type 0 on every
+row), the same pixels and colour type, zlib level 9, in one IDAT chunk.
+
+stb_image decodes such a file in about two thirds of the time of an adaptively filtered one (no
+Paeth or average to undo, longer matches to inflate), for a file at most a fifth larger: the game
+writes the pictures its first screen decodes before its first frame this way."""
+import struct
+import subprocess
+import sys
+import zlib
+
+
+def chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def rewrite(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
+        sys.exit("%s: not a PNG" % path)
+    width, height, depth, colour = struct.unpack(">IIBB", data[16:26])
+    channels = {2: 3, 6: 4}.get(colour)
+    if depth != 8 or channels is None:
+        sys.exit("%s: only 8-bit RGB and RGBA pictures are rewritten" % path)
+    raw = subprocess.run(["convert", path, "-depth", "8", ("rgb:-" if channels == 3 else "rgba:-")],
+                         check=True, stdout=subprocess.PIPE).stdout
+    stride = width * channels
+    if len(raw) != stride * height:
+        sys.exit("%s: convert gave %d bytes, not %d" % (path, len(raw), stride * height))
+    rows = b"".join(b"\x00" + raw[y * stride:(y + 1) * stride] for y in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, colour, 0, 0, 0)
+    out = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) +
+           chunk(b"IEND", b""))
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+for p in sys.argv[1:]:
+    rewrite(p)

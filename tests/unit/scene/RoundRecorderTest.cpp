@@ -1,0 +1,159 @@
+// The round recorder on its own: which input it keeps of a round (a touch the platform took over,
+// not the cancels that going to the background brings), and how it reads back what a round
+// restored from the saved game went on from, refusing a damaged entry with one reason.
+#include "scene/RoundRecorder.h"
+
+#include "engine/store/UserDefault.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using In = eng::InputRecord::Kind;
+using Out = replay::Event::Kind;
+
+class RoundRecorderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir.path().empty());
+        eng::UserDefault::setStorePath(dir.file("settings.sqlite"));
+        recorder = RoundRecorder::getInstance();
+        recorder->setKeeping(false);
+    }
+    void TearDown() override { lumora_test::resetProcessState(); }
+
+    static eng::InputRecord touch(In kind, int id, float x = 0, float y = 0) {
+        eng::InputRecord e;
+        e.kind = kind;
+        e.touchId = id;
+        e.x = x;
+        e.y = y;
+        return e;
+    }
+    // One frame of the app core: its events, then its step.
+    void frame(int n, const std::vector<eng::InputRecord>& events) {
+        recorder->frameBegins(n);
+        for (const eng::InputRecord& e : events)
+            recorder->inputEvent(n, e);
+        recorder->frameStepping(n, 1.0 / 60.0);
+    }
+
+    lumora_test::TempDir dir{"lumora-recorder-test"};
+    RoundRecorder* recorder = nullptr;
+};
+
+TEST_F(RoundRecorderTest, ATouchThePlatformTookOverIsKeptButNotTheCancelsOfGoingToTheBackground) {
+    recorder->frameBegins(1);
+    recorder->roundStarts(true, "", 0.0);
+    recorder->frameStepping(1, 1.0 / 60.0);
+    frame(2, {touch(In::TouchDown, 0, 93, 315), touch(In::TouchDown, 1, 300, 260)});
+    frame(3, {touch(In::Background, 0), touch(In::TouchCancel, 0, 93, 315),
+              touch(In::TouchCancel, 1, 300, 260)});
+    frame(4,
+          {touch(In::Foreground, 0), touch(In::TouchDown, 2, 93, 315), touch(In::TouchCancel, 2, 93, 315)});
+    // A cancel in the frame after going away is the platform's own again.
+    frame(5, {touch(In::Background, 0)});
+    frame(6, {touch(In::TouchCancel, 3, 1, 2)});
+
+    const struct {
+        int frame;
+        Out kind;
+        int id;
+    } want[] = {{1, Out::TouchDown, 0},  {1, Out::TouchDown, 1},  {2, Out::Background, 0},
+                {3, Out::Foreground, 0}, {3, Out::TouchDown, 2},  {3, Out::TouchCancel, 2},
+                {4, Out::Background, 0}, {5, Out::TouchCancel, 3}};
+    const std::vector<replay::Event>& got = recorder->getRound().events;
+    ASSERT_EQ(got.size(), std::size(want));
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].frame, want[i].frame);
+        EXPECT_EQ(got[i].kind, want[i].kind);
+        EXPECT_EQ(got[i].id, want[i].id);
+    }
+}
+
+TEST_F(RoundRecorderTest, ARestoredRoundIsRecordedFromWhatItWentOnFrom) {
+    recorder->frameBegins(1);
+    RoundRecorder::Resumed resumed;
+    resumed.savedGame = "0,3,120,0,0,2,400,0,2,5,-1,1,0,6,6,-1,-2,1,1,20270101,4,";
+    resumed.tally = "4,12.15,1,5";
+    resumed.kind = RoundKind::Daily;
+    resumed.day = "2027-01-01";
+    resumed.boardClock = 30.25;
+    resumed.sceneClock = 18.3f;
+    resumed.touchTime = 17.05f;
+    recorder->roundResumes(resumed);
+    const replay::Replay& r = recorder->getRound();
+    EXPECT_TRUE(recorder->isRecording());
+    EXPECT_TRUE(RoundRecorder::resumesSavedGame(r));
+    EXPECT_EQ(r.kind, RoundKind::Daily);
+    EXPECT_EQ(r.day, "2027-01-01");
+
+    SavedGame::Limits limits;
+    limits.outlineSize = 48;
+    limits.phaseCount = 10;
+    RoundRecorder::ResumedRound back;
+    std::string error;
+    ASSERT_TRUE(RoundRecorder::readResumed(r, limits, back, error)) << error;
+    EXPECT_EQ(SavedGame::fromRound(back.round).encode(), resumed.savedGame);
+    EXPECT_EQ(SavedGame::encodeTally(back.round.tally), resumed.tally);
+    EXPECT_EQ(back.turn(), 5);
+    // The clocks come back exactly, not to a printed precision.
+    EXPECT_EQ(back.sceneClock, resumed.sceneClock);
+    EXPECT_EQ(back.touchTime, resumed.touchTime);
+    // The saved game's own limits hold: an orbit index past this board's outline is refused.
+    limits.outlineSize = 5;
+    EXPECT_FALSE(RoundRecorder::readResumed(r, limits, back, error));
+    EXPECT_NE(error.find("saved game"), std::string::npos) << error;
+}
+
+TEST_F(RoundRecorderTest, AResumedReplayWithADamagedEntryIsRefusedWithOneReason) {
+    const std::vector<std::pair<std::string, std::string>> whole = {
+        {"round_start", "saved"},
+        {"saved_game", "0,3,120,0,0,2,400,0,2,5,-1,1,0,6,6,-1,"},
+        {"saved_tally", "4,12.15,1,5"},
+        {"scene_clock", "0x1.24p+4,0x1.1p+4"}};
+    auto with = [&](const std::string& name, const char* value) {
+        replay::Replay r;
+        for (const auto& [k, v] : whole)
+            if (k != name) r.start.emplace_back(k, v);
+        if (value) r.start.emplace_back(name, value);
+        return r;
+    };
+    std::string error;
+    ASSERT_TRUE(RoundRecorder::checkResumed(with("", nullptr), error)) << error;
+    // A damaged tally is read as the game reads it beside a saved round: counted from nothing.
+    ASSERT_TRUE(RoundRecorder::checkResumed(with("saved_tally", "four"), error)) << error;
+    // A replay of a fresh round has nothing of the kind to check.
+    ASSERT_TRUE(RoundRecorder::checkResumed(with("round_start", "menu"), error)) << error;
+
+    const struct {
+        const char* name;
+        const char* value; // nullptr: the entry is missing
+        const char* says;
+    } cases[] = {
+        {"saved_game", nullptr, "missing"},
+        {"saved_game", "", "empty"},
+        {"saved_game", "0,3,120,0,0,2,400,0,2,", "cut short"},
+        {"saved_game", "0,3,120,0,0,2,400,9,0,5,-1,-1,", "item type"},
+        {"saved_game", "0,3,120,0,0,2,400,-1,-1,junk", "unreadable"},
+        {"scene_clock", nullptr, "scene clock"},
+        {"scene_clock", "18.3", "scene clock"},
+        {"scene_clock", "18.3,17,1", "scene clock"},
+        {"scene_clock", "nan,17", "scene clock"},
+        {"scene_clock", "inf,17", "scene clock"},
+        {"scene_clock", "-1,17", "scene clock"},
+        {"scene_clock", "18.3,17 ", "scene clock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " = " + (c.value ? c.value : "(none)"));
+        error.clear();
+        EXPECT_FALSE(RoundRecorder::checkResumed(with(c.name, c.value), error));
+        EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+} // namespace
