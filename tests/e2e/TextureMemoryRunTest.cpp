@@ -41,8 +41,8 @@ protected:
     // A fresh install in a 540 x 960 offscreen window; --stats into stats.csv.
     int run(const std::vector<std::string>& args) {
         std::string cmd = quote(LUMORA_EXECUTABLE) + " --headless --size 540x960 --assets " +
-                          quote(LUMORA_TEST_ASSETS_ROOT) + " --data-dir " + quote(file("data")) + " --stats " +
-                          quote(file("stats.csv"));
+                          quote(LUMORA_TEST_ASSETS_ROOT) + " --data-dir " + quote(file("data")) +
+                          " --stats " + quote(file("stats.csv"));
         for (const auto& a : args)
             (cmd += ' ') += quote(a);
         cmd += " >" + quote(file("out.txt")) + " 2>" + quote(file("err.txt"));
@@ -68,7 +68,8 @@ protected:
             std::printf("%-12s most texture_bytes %.2f MB (frame %d)\n", screen.c_str(),
                         (double)line.textureBytes / (1 << 20), line.frame);
         }
-        EXPECT_EQ(readText(file("err.txt")).find(kMissingPicture), std::string::npos) << readText(file("err.txt"));
+        EXPECT_EQ(readText(file("err.txt")).find(kMissingPicture), std::string::npos)
+            << readText(file("err.txt"));
         return screens;
     }
 
@@ -91,7 +92,7 @@ TEST_F(TextureMemoryRunTest, ATourOfTheMenusStaysWithinTheTextureBudget) {
         icon(1),
         icon(2),
         {0.5f * W - 0.25f * board, 0.7f * H - 0.5f * board}, // an unlockable's picture
-        {0.5f * W + 0.16f * H, 0.225f * H},                   // the statistics
+        {0.5f * W + 0.16f * H, 0.225f * H},                  // the statistics
     };
     const std::pair<float, float> close = {W - 0.068f * H, H - 0.068f * H}, play = {0.5f * W, 0.225f * H};
     std::ofstream script(file("tour.txt"));
