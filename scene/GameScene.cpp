@@ -300,18 +300,6 @@ void GameScene::buildDisplay() {
     _gameLayer->addChild(_scoreLabel, 101);
     ShareImage::getInstance();
 
-    _gravityWaveIcons.clear();
-    for (int i = 0; i < 5; ++i) {
-        auto* icon = createHudSprite("assets/sprites/gravitywave.png");
-        _waveIconScale = scaleForHeight(icon, 0.02f * H);
-        icon->setScale(_waveIconScale);
-        const float w = icon->getBoundingBox().size.width;
-        icon->setPosition(0.5f * W + 1.1f * w * (float)i - 2.2f * w, 0.835f * H);
-        icon->setFlippedX(i % 2 == 1);
-        _gameLayer->addChild(icon, 0);
-        _gravityWaveIcons.push_back(icon);
-    }
-
     const float side = 0.41f * H;
     _gameField = GameField::create();
     if (!_gameField) return;
@@ -340,6 +328,21 @@ void GameScene::buildDisplay() {
     }
     antiAlias(_pauseButton);
     _gameLayer->addChild(_pauseButton, 0);
+
+    // Added after the board, beside the lives and the pause button: the HUD pictures above the
+    // board then draw in one call of the HUD sheet after the board's, not one before it and one
+    // after. Of the board only the faintest glow of its effects reaches up to them.
+    _gravityWaveIcons.clear();
+    for (int i = 0; i < 5; ++i) {
+        auto* icon = createHudSprite("assets/sprites/gravitywave.png");
+        _waveIconScale = scaleForHeight(icon, 0.02f * H);
+        icon->setScale(_waveIconScale);
+        const float w = icon->getBoundingBox().size.width;
+        icon->setPosition(0.5f * W + 1.1f * w * (float)i - 2.2f * w, 0.835f * H);
+        icon->setFlippedX(i % 2 == 1);
+        _gameLayer->addChild(icon, 0);
+        _gravityWaveIcons.push_back(icon);
+    }
 
     _gameOverPanel = eng::Sprite::create("assets/sprites/go_bg_title.png");
     _gameOverPanel->setScreenName("game_over");

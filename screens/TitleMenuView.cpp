@@ -29,6 +29,7 @@
 #include "screens/UnlockableInfoOverlay.h"
 #include "ui/LabelHeader.h"
 #include "ui/OverlayManager.h"
+#include "ui/OverlayManagerView.h"
 #include "ui/StarsUI.h"
 #include "vnd/GameCenter.h"
 #include "vnd/ThemeColor.h"
@@ -344,9 +345,14 @@ void TitleMenuView::liftDemoPictures(bool lifted) {
 
 void TitleMenuView::update(float dt) {
     Node::update(dt);
-    // Overlays draw at the menu's global z, above it by tree order only: while one is stacked the
-    // demo board's pictures go back into the tree order, under it.
-    const bool covered = OverlayManager::getInstance()->getNumberOfStackedOverlays() > 0;
+    // Overlays draw at the menu's global z, above it by tree order only: while one is stacked, and
+    // until the last one has slid out, the demo board's pictures go back into the tree order, under
+    // it (lifted early they drew over the leaving overlay, and kept the menu from being drawn from
+    // its picture for the whole hide animation).
+    OverlayManager* overlays = OverlayManager::getInstance();
+    const OverlayManagerView* presenter = overlays->getOverlayManagerView();
+    const bool covered =
+        overlays->getNumberOfStackedOverlays() > 0 || (presenter && presenter->showsAnOverlay());
     if (covered == _demoPicturesLifted) liftDemoPictures(!covered);
 }
 

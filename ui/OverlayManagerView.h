@@ -40,6 +40,8 @@ public:
 
     void showOverlay(OverlayView* overlay);
     void hideOverlay(OverlayView* overlay);
+    // An overlay is among the children, shown or on its way out (its hide animation running).
+    bool showsAnOverlay() const;
 
     // The stack this presenter serves; set by OverlayManager::setOverlayManagerView.
     void setOverlayManager(OverlayManager* manager) { _manager = manager; }
@@ -69,9 +71,6 @@ private:
     // Shows the hidden siblings again and lets the picture go.
     void dropSnapshot();
     bool snapshotIsCurrent(eng::Renderer* renderer) const;
-    // An overlay is among the children, shown or on its way out.
-    bool showsAnOverlay() const;
-
     eng::RefPtr<eng::RenderTexture> _snapshot;
     eng::Sprite* _snapshotSprite = nullptr;
     std::vector<eng::RefPtr<eng::Node>> _hiddenSiblings;

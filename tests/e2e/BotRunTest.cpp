@@ -138,8 +138,7 @@ TEST_F(BotRunTest, SeededRoundsPlayTheTutorialThroughAndEachEndsInAGameOverAndAR
 // Three seeded rounds from a fresh data folder in a real (offscreen) window: the start slide into
 // the first lesson and the lessons, an object found and its notice over play, the game-over panel
 // with its unlock banners, and the replays between. Every frame stays within the renderer's budget
-// of 12 draw calls; the game-over panel with a banner over it is held at 13 (its own pictures are
-// files of their own).
+// of 12 draw calls, the game-over panel under a banner and a floating label included.
 TEST_F(BotRunTest, EveryFrameOfASeededBotGameStaysWithinItsDrawCalls) {
     ASSERT_EQ(play("draws", {"--bot", "3", "--seed", "7", "--stats", file("draws-stats.csv")}, "sdl"), 0)
         << readText(dir / "draws.err");
@@ -150,7 +149,6 @@ TEST_F(BotRunTest, EveryFrameOfASeededBotGameStaysWithinItsDrawCalls) {
     std::string line;
     ASSERT_TRUE(std::getline(in, line));
     ASSERT_EQ(line, "frame,cpu_ms,wall_ms,draw_calls,quads,texture_bytes,screen");
-    const std::map<std::string, int> budget = {{"game_over", 13}};
     std::map<std::string, int> frames, most;
     while (std::getline(in, line)) {
         int frame = 0, drawCalls = 0;
@@ -158,8 +156,7 @@ TEST_F(BotRunTest, EveryFrameOfASeededBotGameStaysWithinItsDrawCalls) {
         const std::string screen = line.substr(line.rfind(',') + 1);
         ++frames[screen];
         most[screen] = std::max(most[screen], drawCalls);
-        const auto it = budget.find(screen);
-        EXPECT_LE(drawCalls, it == budget.end() ? 12 : it->second) << line;
+        EXPECT_LE(drawCalls, 12) << line;
     }
     for (const char* screen : {"title", "game", "game_over"}) {
         EXPECT_GT(frames[screen], 0) << screen;

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -76,6 +78,11 @@ struct Places {
     }
     // The swipe area under the game's board.
     std::pair<float, float> trackpad() const { return {0.5f * W + 0.0625f * H, 0.273f * H}; }
+    // The daily round's small play icon under the big one (shown once the lessons are done).
+    std::pair<float, float> daily() const { return {0.5f * W, 0.13f * H}; }
+    // In a round: the pause button top left of the board, and the play button of the pause screen.
+    std::pair<float, float> pause() const { return {0.5f * W - 0.1825f * H, 0.9225f * H}; }
+    std::pair<float, float> resume() const { return {0.5f * W, 0.277f * H}; }
 };
 
 void tap(std::ostream& out, int frame, std::pair<float, float> p, int hold = 1) {
@@ -211,6 +218,94 @@ TEST_F(MenuRunTest, EveryScreenOpensFromTheMenuAndClosesByItsIconAndByTheBackKey
         EXPECT_FALSE(creamAt(shot("game"), cx, cy)) << "the game has slid over the menu";
         keep(window, "menu.png", "menu");
         keep(window, "game.png", "game");
+    }
+}
+
+// One line of a --stats file.
+struct FrameStats {
+    int frame = 0, drawCalls = 0;
+    std::string screen;
+};
+
+std::vector<FrameStats> readStats(const std::string& path) {
+    std::vector<FrameStats> rows;
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line); // the header
+    while (std::getline(in, line)) {
+        FrameStats row;
+        if (std::sscanf(line.c_str(), "%d,%*f,%*f,%d", &row.frame, &row.drawCalls) != 2) continue;
+        row.screen = line.substr(line.rfind(',') + 1);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// A tour of every screen with the lessons done and a best score that brings up the rating dialog
+// at the start: the dialog, each menu screen opened and closed, the leaderboard, a round slid in,
+// paused, resumed and slid out to the menu, then the daily round slid in and out. Every frame,
+// the overlays' show and hide animations and the slides included, takes at most 12 draw calls;
+// the stats' screen column shows that the tour reached every screen it means to.
+TEST_F(MenuRunTest, EveryFrameOfATourOfEveryScreenTakesAtMostTwelveDrawCalls) {
+    for (const Window& window : kWindows) {
+        SCOPED_TRACE(window.name);
+        const fs::path data = freshData(window);
+        eng::UserDefault::setStorePath((data / "settings.sqlite").string());
+        eng::UserDefault* settings = eng::UserDefault::getInstance();
+        settings->setIntegerForKey("tutorial_step", 6);
+        settings->setIntegerForKey("high_score", 1500);
+        settings->setIntegerForKey("event_current_id", 5);
+        settings->setBoolForKey("unlocked_item_0", true);
+        settings->setBoolForKey("object_unlocked_2", true);
+        settings->flush();
+        eng::UserDefault::destroyInstance();
+
+        const Places places(window);
+        const std::pair<float, float> screens[] = {places.icon(0), places.icon(1), places.icon(2),
+                                                   places.unlockable(), places.statistics()};
+        std::ofstream script(file(window, "tour.txt"));
+        script << "80 back\n"; // the rating dialog
+        int frame = 120;
+        for (const auto& where : screens) {
+            tap(script, frame, where);
+            script << frame + 50 << " back\n";
+            frame += 100;
+        }
+        tap(script, frame, places.icon(3)); // the leaderboard: a page, no screen of the game
+        frame += 50;
+        tap(script, frame, places.play());
+        tap(script, frame + 90, places.pause());
+        tap(script, frame + 130, places.resume());
+        script << frame + 170 << " back\n"; // paused, and out to the menu
+        frame += 250;
+        tap(script, frame, places.daily());
+        script << frame + 120 << " back\n";
+        const int frames = frame + 220;
+        script.close();
+        ASSERT_EQ(run(window, data,
+                      {"--seed", "3", "--frames", std::to_string(frames), "--script",
+                       file(window, "tour.txt"), "--stats", file(window, "tour.csv")}),
+                  0)
+            << errors(window);
+
+        const std::vector<FrameStats> rows = readStats(file(window, "tour.csv"));
+        EXPECT_EQ(rows.size(), static_cast<size_t>(frames)) << "nothing ended the run early";
+        std::map<std::string, int> most;
+        std::vector<std::string> visits; // the screens in the order they came up
+        for (const FrameStats& row : rows) {
+            EXPECT_LE(row.drawCalls, 12) << "frame " << row.frame << " on " << row.screen;
+            most[row.screen] = std::max(most[row.screen], row.drawCalls);
+            if (visits.empty() || visits.back() != row.screen) visits.push_back(row.screen);
+        }
+        const std::vector<std::string> expected = {
+            "message",    "title", "settings",   "title", "events", "title", "objects", "title",
+            "unlockable", "title", "statistics", "title", "game",   "title", "game",    "title"};
+        std::string seen;
+        for (const std::string& v : visits)
+            seen += v + " ";
+        EXPECT_EQ(visits, expected) << seen;
+        for (const auto& [screen, calls] : most)
+            EXPECT_GT(calls, 0) << screen << " drew nothing";
     }
 }
 
