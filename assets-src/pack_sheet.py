@@ -14,8 +14,11 @@ trimmed part sat in the original picture, so the engine draws it at its original
 size and position. Frames are packed in shelves, tallest first, 2 pixels apart,
 and each one's border pixels are repeated into that gap so filtering at the frame's
 edge never picks up a neighbour or transparent black (a 2 x 2 white frame stretched
-over the screen stays solid to its edges). No frame is stored rotated. The sheet's
-sides are powers of two. Pixel work is done by ImageMagick.
+over the screen stays solid to its edges). No frame is stored rotated. Shelves are
+laid out on a power-of-two width, then the sheet is cut to what the frames and their
+gaps cover: every byte of it is in GL while the sheet is in use, and GLES2 draws
+sheets of any size with edge clamping and no mipmaps, as the engine does. Pixel work
+is done by ImageMagick.
 """
 import os
 import subprocess
@@ -60,7 +63,8 @@ def next_pow2(v):
 
 
 def pack(frames):
-    """Shelf packing, tallest first; returns (sheet w, sheet h) and sets frame['pos']."""
+    """Shelf packing, tallest first; returns (sheet w, sheet h), cut to the frames and their
+    gaps, and sets frame['pos']."""
     widest = max(fr["tw"] for fr in frames) + 2 * PAD
     total = sum((fr["tw"] + 2 * PAD) * (fr["th"] + 2 * PAD) for fr in frames)
     width = next_pow2(max(widest, int(total ** 0.5)))
@@ -73,7 +77,8 @@ def pack(frames):
         fr["pos"] = (x + PAD, y + PAD)
         x += fw
         shelf = max(shelf, fh)
-    return width, next_pow2(y + shelf)
+    used_w = max(fr["pos"][0] + fr["tw"] + PAD for fr in frames)
+    return min(width, used_w), y + shelf
 
 
 def num(v):

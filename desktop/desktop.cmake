@@ -31,6 +31,15 @@ if(TARGET e2e_tests)
   add_dependencies(e2e_tests lumora)
 endif()
 
+# Textures alive in GL over a bot game and a tour of the menus, from every frame's --stats line.
+lumora_add_test(e2e_texture_tests
+  SOURCES tests/e2e/TextureMemoryRunTest.cpp
+  LIBS lumora_engine_gfx)
+if(TARGET e2e_texture_tests)
+  target_compile_definitions(e2e_texture_tests PRIVATE LUMORA_EXECUTABLE="$<TARGET_FILE:lumora>")
+  add_dependencies(e2e_texture_tests lumora)
+endif()
+
 # The game killed at random moments while a scripted player plays, and restarted on the same data
 # folder each time (LUMORA_KILLS sets the count).
 lumora_add_test(e2e_kill_tests

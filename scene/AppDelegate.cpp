@@ -78,9 +78,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The first screen's pictures are asked for first, biggest first: they decode on worker
     // threads while the window opens and the rest starts up, so that the first frame waits for as
     // little as possible.
-    for (const char* picture :
-         {"assets/sprites/bg.png", "assets/sprites/title_menu.png", "assets/sprites/tiles.png",
-          "assets/sprites/gamefield.png", "assets/sprites/go_bg_title.png"})
+    // The background's size on screen is known from the window's already: told with the request,
+    // the worker halves the picture where the screen shows it at half size.
+    eng::TextureCache::getInstance()->addImage(
+        "assets/sprites/bg.png", GameScene::backgroundSize(eng::Director::getInstance()->getWinSize()));
+    for (const char* picture : {"assets/sprites/title_menu.png", "assets/sprites/tiles.png",
+                                "assets/sprites/gamefield.png", "assets/sprites/go_bg_title.png"})
         eng::TextureCache::getInstance()->addImage(picture);
     // Everything else the start-up asks for (the round's sheets, the overlays' backdrop, the
     // pictures of moves) decodes after the first frame, not beside it.

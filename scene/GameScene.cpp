@@ -274,12 +274,20 @@ bool GameScene::init() {
     return true;
 }
 
+eng::Size GameScene::backgroundSize(const eng::Size& screen) {
+    return eng::Size(screen.width * 1.05f, screen.height);
+}
+
 void GameScene::buildDisplay() {
     const float W = _winSize.width, H = _winSize.height;
 
+    // Its drawn size is told to the texture cache at start-up (half its rows are then all GL keeps
+    // on a screen of the design's pixels).
     auto* background = eng::Sprite::create("assets/sprites/bg.png");
     background->setPosition(0.5f * W, 0.5f * H);
-    background->setScale(scaleForWidth(background, W) * 1.05f, scaleForHeight(background, H));
+    const eng::Size backgroundSize = GameScene::backgroundSize(_winSize);
+    background->setScale(scaleForWidth(background, backgroundSize.width),
+                         scaleForHeight(background, backgroundSize.height));
     addChild(background, 0);
 
     _gameLayer = eng::Node::create();
@@ -423,8 +431,10 @@ void GameScene::buildDisplay() {
 
     _overlayPresenter = OverlayManagerView::create();
     if (!_overlayPresenter) return;
-    _overlayPresenter->setBackground(eng::Color4F(1, 1, 1, 0.8f), eng::TextureCache::getInstance()->addImage(
-                                                                      "assets/sprites/bg_dark.png"));
+    // It covers the screen: at half its size either way on a screen of the design's pixels.
+    _overlayPresenter->setBackground(
+        eng::Color4F(1, 1, 1, 0.8f),
+        eng::TextureCache::getInstance()->addImage("assets/sprites/bg_dark.png", _winSize));
     _overlayPresenter->setDelegate(this);
     addChild(_overlayPresenter, 500);
     OverlayManager::getInstance()->setOverlayManagerView(_overlayPresenter);
@@ -636,6 +646,9 @@ void GameScene::translateFromMenuToGame() {
         _titleMenu->setPosition(away);
         addChild(picture, _titleMenu->getLocalZOrder());
         picture->runAction(eng::Sequence::create({slideTo(away), eng::RemoveSelf::create()}));
+        // Its picture stands in for the menu from here on: the menu's sheet leaves GL before the
+        // round's pictures go up beside it.
+        eng::TextureCache::getInstance()->releaseFromGL(TitleMenuView::kSheetPicture);
     } else {
         _titleMenu->runAction(eng::Sequence::create({slideTo(away), eng::Hide::create()}));
     }

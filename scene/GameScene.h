@@ -36,6 +36,9 @@ public:
     static eng::Scene* createScene();
     // nullptr when init fails.
     static GameScene* create();
+    // The size of the background on a screen of `screen` points: a little wider than the
+    // screen, its full height.
+    static eng::Size backgroundSize(const eng::Size& screen);
     bool init() override;
     ~GameScene() override;
 

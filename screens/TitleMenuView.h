@@ -25,6 +25,8 @@ public:
     // The sheet that holds the menu's icons, title and unlockable pictures (frames named by their
     // file paths), so the menu draws in a few calls; the single files stay for other users.
     static constexpr const char* kSheet = "assets/sprites/title_menu.plist";
+    // The sheet's picture, which nothing but the menu draws.
+    static constexpr const char* kSheetPicture = "assets/sprites/title_menu.png";
     // Global z of the demo board's item pictures while no overlay is stacked: they overlap
     // nothing else of the menu, so they go out in one draw call after the rest of it instead of
     // one call between each pair of the specials' effects.

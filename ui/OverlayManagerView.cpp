@@ -6,7 +6,9 @@
 #include "engine/event/EventListener.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "ui/OverlayManager.h"
 #include "ui/OverlayView.h"
 
@@ -32,6 +34,23 @@ void globalZRange(eng::Node* node, const eng::Node* skip, float& lowest, float& 
     highest = std::max(highest, node->getGlobalZOrder());
     for (eng::Node* child : node->getChildren())
         globalZRange(child, skip, lowest, highest);
+}
+
+// Every picture the visible sprites and particle systems of a subtree draw from.
+void collectPictures(eng::Node* node, std::vector<eng::RefPtr<eng::Texture2D>>& out) {
+    if (!node->isVisible()) return;
+    eng::Texture2D* picture = nullptr;
+    if (auto* sprite = dynamic_cast<eng::Sprite*>(node))
+        picture = sprite->getTexture();
+    else if (auto* particles = dynamic_cast<eng::ParticleSystem*>(node))
+        picture = particles->getTexture();
+    if (picture &&
+        std::none_of(out.begin(), out.end(), [picture](const auto& p) { return p.get() == picture; })) {
+        picture->holdInGL(true);
+        out.emplace_back(picture);
+    }
+    for (eng::Node* child : node->getChildren())
+        collectPictures(child, out);
 }
 
 } // namespace
@@ -150,6 +169,11 @@ void OverlayManagerView::takeSnapshot(eng::Renderer* renderer, const std::vector
         _snapshot->visitNode(sibling);
     _snapshot->end();
     _hiddenSiblings.assign(below.begin(), below.end());
+    for (auto& picture : _heldPictures)
+        picture->holdInGL(false);
+    _heldPictures.clear();
+    for (eng::Node* sibling : below)
+        collectPictures(sibling, _heldPictures);
     if (!_snapshot->holdsDrawing()) {
         dropSnapshot();
         return;
@@ -172,6 +196,9 @@ void OverlayManagerView::takeSnapshot(eng::Renderer* renderer, const std::vector
 }
 
 void OverlayManagerView::dropSnapshot() {
+    for (auto& picture : _heldPictures)
+        picture->holdInGL(false);
+    _heldPictures.clear();
     std::vector<eng::RefPtr<eng::Node>> hidden;
     hidden.swap(_hiddenSiblings);
     for (auto& sibling : hidden)

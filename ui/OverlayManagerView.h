@@ -74,6 +74,9 @@ private:
     eng::RefPtr<eng::RenderTexture> _snapshot;
     eng::Sprite* _snapshotSprite = nullptr;
     std::vector<eng::RefPtr<eng::Node>> _hiddenSiblings;
+    // The pictures the hidden siblings draw, held in GL: they show again the moment the picture
+    // of them goes, and uploading them all in that frame would cost several milliseconds.
+    std::vector<eng::RefPtr<eng::Texture2D>> _heldPictures;
     eng::Size _snapshotPoints;
     eng::EventListenerCustom* _leavesAppListener = nullptr;
 

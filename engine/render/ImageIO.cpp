@@ -108,6 +108,40 @@ bool decodePixels(const uint8_t* data, size_t size, bool premultiply, Pixels& ou
     return true;
 }
 
+bool halve(Pixels& pixels, bool acrossWidth, bool acrossHeight) {
+    const int w = pixels.width, h = pixels.height;
+    const int fx = acrossWidth && w % 2 == 0 ? 2 : 1, fy = acrossHeight && h % 2 == 0 ? 2 : 1;
+    if (!pixels.data || (fx == 1 && fy == 1)) return true;
+    const int nw = w / fx, nh = h / fy;
+    // Freed by Pixels::Free, as stb_image's own buffers are.
+    auto* out = static_cast<uint8_t*>(STBI_MALLOC((size_t)nw * nh * 4));
+    if (!out) return false;
+    const uint8_t* src = pixels.data.get();
+    const size_t stride = (size_t)w * 4;
+    const unsigned n = (unsigned)(fx * fy), half = n / 2;
+    for (int y = 0; y < nh; ++y) {
+        const uint8_t* row = src + (size_t)y * fy * stride;
+        const uint8_t* below = fy == 2 ? row + stride : nullptr;
+        uint8_t* dst = out + (size_t)y * nw * 4;
+        for (int x = 0; x < nw; ++x) {
+            const size_t at = (size_t)x * fx * 4;
+            for (int c = 0; c < 4; ++c) {
+                unsigned sum = row[at + c];
+                if (fx == 2) sum += row[at + 4 + c];
+                if (below) {
+                    sum += below[at + c];
+                    if (fx == 2) sum += below[at + 4 + c];
+                }
+                dst[(size_t)x * 4 + c] = (uint8_t)((sum + half) / n);
+            }
+        }
+    }
+    pixels.data.reset(out);
+    pixels.width = nw;
+    pixels.height = nh;
+    return true;
+}
+
 bool decode(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int& width, int& height) {
     width = height = 0;
     Pixels px;

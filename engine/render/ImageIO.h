@@ -24,6 +24,10 @@ bool readSize(const uint8_t* data, size_t size, int& width, int& height);
 bool isPNG(const uint8_t* data, size_t size);
 // Decodes into `out`; colour multiplied by alpha when `premultiply`. False as decode() below.
 bool decodePixels(const uint8_t* data, size_t size, bool premultiply, Pixels& out);
+// Halves a picture across its width, its height or both, each new pixel the rounded mean of the
+// two (or four) it replaces: what linear filtering takes from the whole picture when it is drawn
+// at exactly half its size. A side of odd length is left whole. False when out of memory.
+bool halve(Pixels& pixels, bool acrossWidth, bool acrossHeight);
 
 // RGBA8, rows from the top; false for undecodable data or a picture too large to be sensible
 // (more than 8192 pixels a side or 16 megapixels).

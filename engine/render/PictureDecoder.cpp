@@ -17,6 +17,8 @@ struct PictureJob {
     image::Pixels pixels;
     bool decoded = false;
     State state = State::Queued;
+    // How the texture wants its pixels halved (set under the pool's lock).
+    bool halveWidth = false, halveHeight = false;
 };
 
 namespace {
@@ -41,9 +43,11 @@ unsigned usableCores() {
     return std::thread::hardware_concurrency();
 }
 
-void decode(Job& job) {
+void decode(Job& job, bool halveWidth, bool halveHeight) {
     job.decoded = image::decodePixels(job.file.data(), job.file.size(), true, job.pixels);
     std::vector<uint8_t>().swap(job.file);
+    if (job.decoded && (halveWidth || halveHeight))
+        job.decoded = image::halve(job.pixels, halveWidth, halveHeight);
 }
 
 class Pool {
@@ -118,8 +122,9 @@ public:
         if (job->state == Job::State::Queued) {
             unqueue(job);
             job->state = Job::State::Running;
+            const bool hw = job->halveWidth, hh = job->halveHeight;
             lock.unlock();
-            decode(*job);
+            decode(*job, hw, hh);
             lock.lock();
             job->state = Job::State::Done;
         }
@@ -128,6 +133,12 @@ public:
         job->state = Job::State::Taken;
         out = std::move(job->pixels);
         return job->decoded;
+    }
+
+    void setHalving(const std::shared_ptr<Job>& job, bool width, bool height) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        job->halveWidth = width;
+        job->halveHeight = height;
     }
 
     bool isDone(const std::shared_ptr<Job>& job) {
@@ -175,8 +186,9 @@ private:
             std::shared_ptr<Job> job = std::move(_queue.front());
             _queue.pop_front();
             job->state = Job::State::Running;
+            const bool hw = job->halveWidth, hh = job->halveHeight;
             lock.unlock();
-            decode(*job);
+            decode(*job, hw, hh);
             lock.lock();
             job->state = Job::State::Done;
             _done.notify_all();
@@ -203,15 +215,22 @@ Pool& pool() {
 
 } // namespace
 
-std::shared_ptr<Job> PictureDecoder::submit(std::vector<uint8_t> file, bool background) {
+std::shared_ptr<Job> PictureDecoder::submit(std::vector<uint8_t> file, bool background, bool halveWidth,
+                                            bool halveHeight) {
     auto job = std::make_shared<Job>();
     job->file = std::move(file);
+    job->halveWidth = halveWidth;
+    job->halveHeight = halveHeight;
     if (background) pool().submit(job);
     return job;
 }
 
 bool PictureDecoder::take(const std::shared_ptr<Job>& job, image::Pixels& out) {
     return job && pool().take(job, out);
+}
+
+void PictureDecoder::setHalving(const std::shared_ptr<Job>& job, bool acrossWidth, bool acrossHeight) {
+    if (job) pool().setHalving(job, acrossWidth, acrossHeight);
 }
 
 bool PictureDecoder::isDone(const std::shared_ptr<Job>& job) {

@@ -17,11 +17,15 @@ class PictureDecoder {
 public:
     using Job = PictureJob;
     // A job decoding a picture's file bytes to premultiplied RGBA8: queued for the workers when
-    // `background`, else decoded by the first take().
-    static std::shared_ptr<Job> submit(std::vector<uint8_t> file, bool background);
+    // `background`, else decoded by the first take(); halved as setHalving() says.
+    static std::shared_ptr<Job> submit(std::vector<uint8_t> file, bool background, bool halveWidth = false,
+                                       bool halveHeight = false);
     // The decoded pixels: at once when a worker is done, after it when one is on it, or decoded
     // here when none has started. False when the data does not decode. Once per job.
     static bool take(const std::shared_ptr<Job>& job, image::Pixels& out);
+    // Asks for the pixels halved across their width and/or height (image::halve) once decoded, if
+    // the decoding has not started yet; take() gives them as they are, at their own size.
+    static void setHalving(const std::shared_ptr<Job>& job, bool acrossWidth, bool acrossHeight);
     // Whether take() would return without decoding or waiting.
     static bool isDone(const std::shared_ptr<Job>& job);
     // Drops a job nobody will take (its texture went before its first draw).

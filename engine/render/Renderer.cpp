@@ -181,7 +181,11 @@ struct Renderer::Impl {
             if (b.state && program != standard) b.state->apply();
             Texture2D* tex = b.texture ? b.texture : white;
             GLuint name = tex->getName();
-            if (!name) continue; // a picture that could not be uploaded draws nothing
+            if (!name) {
+                // A picture that could not be uploaded draws nothing; no frame should meet one.
+                tex->reportNothingInGL();
+                continue;
+            }
             if (name != boundTexture) {
                 glBindTexture(GL_TEXTURE_2D, name);
                 boundTexture = name;

@@ -50,6 +50,7 @@ Texture2D* Texture2D::createWithImageFile(std::vector<uint8_t> fileData) {
     t->_pixelsWide = w;
     t->_pixelsHigh = h;
     t->_premultiplied = true;
+    t->_fromFile = true;
     // A run without a window draws nothing, and needs nothing decoded yet (logic-only runs, tests).
     GLView* view = Director::getInstance()->getOpenGLView();
     const bool drawing = gl::isReady() || (view && view->isOpenGLReady()) || GLView::hasPlatformViewMaker();
@@ -72,6 +73,15 @@ Texture2D* Texture2D::createRenderTarget(int pixelsWide, int pixelsHigh) {
 namespace {
 size_t s_bytesInGL = 0;
 unsigned s_bytesGeneration = 0; // the context s_bytesInGL counts
+unsigned s_frame = 1;           // frames drawn so far, counted by countFrame
+// A side drawn at this scale or less (in screen pixels per picture pixel) is halved in GL.
+constexpr float kHalvedAtMost = 0.5f + 1e-4f;
+
+float screenPixelsPerPoint() {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    const float scale = view ? view->getContentScale() : 1.f;
+    return scale > 0 ? scale : 1.f;
+}
 // A context that went took every texture's storage with it.
 void followContext() {
     if (s_bytesGeneration == gl::generation()) return;
@@ -83,6 +93,71 @@ void followContext() {
 size_t Texture2D::getBytesInGL() {
     followContext();
     return gl::isReady() ? s_bytesInGL : 0;
+}
+
+size_t Texture2D::getOwnBytesInGL() const {
+    followContext();
+    return gl::isReady() && _bytesGeneration == s_bytesGeneration ? _bytesInGL : 0;
+}
+
+void Texture2D::countFrame() {
+    ++s_frame;
+}
+
+unsigned Texture2D::getFrameCount() {
+    return s_frame;
+}
+
+void Texture2D::wantedHalving(bool& acrossWidth, bool& acrossHeight) const {
+    acrossWidth = acrossHeight = false;
+    if (!_fromFile || _renderTarget || !_drawnScaleKnown) return;
+    const float scale = screenPixelsPerPoint();
+    acrossWidth = _drawnScaleX * scale <= kHalvedAtMost && _pixelsWide % 2 == 0;
+    acrossHeight = _drawnScaleY * scale <= kHalvedAtMost && _pixelsHigh % 2 == 0;
+}
+
+void Texture2D::setMostDrawnScale(float acrossWidth, float acrossHeight) {
+    _drawnScaleX = acrossWidth > 0 ? acrossWidth : 1.f;
+    _drawnScaleY = acrossHeight > 0 ? acrossHeight : 1.f;
+    _drawnScaleKnown = true;
+    bool w = false, h = false;
+    wantedHalving(w, h);
+    if (_pending) PictureDecoder::setHalving(_pending, w, h);
+}
+
+int Texture2D::getStoredWide() const {
+    bool w = false, h = false;
+    wantedHalving(w, h);
+    return w ? _pixelsWide / 2 : _pixelsWide;
+}
+
+int Texture2D::getStoredHigh() const {
+    bool w = false, h = false;
+    wantedHalving(w, h);
+    return h ? _pixelsHigh / 2 : _pixelsHigh;
+}
+
+bool Texture2D::fitDecoded(image::Pixels& pixels) {
+    if (!pixels.data) return false;
+    const bool fullW = pixels.width == _pixelsWide, fullH = pixels.height == _pixelsHigh;
+    const bool halfW = _pixelsWide % 2 == 0 && pixels.width * 2 == _pixelsWide;
+    const bool halfH = _pixelsHigh % 2 == 0 && pixels.height * 2 == _pixelsHigh;
+    if ((!fullW && !halfW) || (!fullH && !halfH)) return false;
+    bool wantW = false, wantH = false;
+    wantedHalving(wantW, wantH);
+    if ((halfW && !wantW) || (halfH && !wantH)) {
+        // Halved for a smaller screen than the one it now goes to: the whole picture again.
+        auto data = FileUtils::getInstance()->getDataFromFile(_path);
+        if (!image::decodePixels(data.data(), data.size(), _premultiplied, pixels) ||
+            pixels.width != _pixelsWide || pixels.height != _pixelsHigh)
+            return false;
+        return fitDecoded(pixels);
+    }
+    // The worker had started before it was told: halved here.
+    if ((wantW && fullW) || (wantH && fullH)) {
+        if (!image::halve(pixels, wantW && fullW, wantH && fullH)) return false;
+    }
+    return true;
 }
 
 void Texture2D::setBytesInGL(size_t bytes) {
@@ -134,8 +209,21 @@ const std::vector<uint8_t>& Texture2D::getPixels() const {
     // too (textures are never made const).
     auto* self = const_cast<Texture2D*>(this);
     if (self->_pending && self->takeDecoded()) {
-        const size_t n = (size_t)_pixelsWide * _pixelsHigh * 4;
-        self->_pixels.assign(_decoded.data.get(), _decoded.data.get() + n);
+        image::Pixels whole;
+        const image::Pixels* source = &_decoded;
+        if (_decoded.width != _pixelsWide || _decoded.height != _pixelsHigh) {
+            // Halved for GL: the caller gets the picture itself.
+            auto data = FileUtils::getInstance()->getDataFromFile(_path);
+            if (image::decodePixels(data.data(), data.size(), _premultiplied, whole) &&
+                whole.width == _pixelsWide && whole.height == _pixelsHigh)
+                source = &whole;
+            else
+                source = nullptr;
+        }
+        if (source) {
+            const size_t n = (size_t)_pixelsWide * _pixelsHigh * 4;
+            self->_pixels.assign(source->data.get(), source->data.get() + n);
+        }
         self->_decoded = image::Pixels{};
     }
     return _pixels;
@@ -148,8 +236,7 @@ bool Texture2D::isReadyToUpload() const {
 bool Texture2D::takeDecoded() {
     if (!_pending) return true;
     const std::shared_ptr<PictureJob> job = std::move(_pending);
-    if (!PictureDecoder::take(job, _decoded) || _decoded.width != _pixelsWide ||
-        _decoded.height != _pixelsHigh) {
+    if (!PictureDecoder::take(job, _decoded) || !fitDecoded(_decoded)) {
         ENG_WARN("texture: picture '%s' does not decode; it is drawn as nothing", _path.c_str());
         _undecodable = true;
         _decoded = image::Pixels{};
@@ -165,11 +252,14 @@ bool Texture2D::upload() {
     if (!_renderTarget && !_decoded.data && _pixels.empty() && !_path.empty()) {
         auto data = FileUtils::getInstance()->getDataFromFile(_path);
         if (!image::decodePixels(data.data(), data.size(), _premultiplied, _decoded) ||
-            _decoded.width != _pixelsWide || _decoded.height != _pixelsHigh)
+            !(_fromFile ? fitDecoded(_decoded)
+                        : _decoded.width == _pixelsWide && _decoded.height == _pixelsHigh))
             _decoded = image::Pixels{};
     }
     if (!_renderTarget && !_decoded.data && _pixels.empty()) return false;
     const uint8_t* source = _decoded.data ? _decoded.data.get() : _pixels.data();
+    const int wide = _decoded.data ? _decoded.width : _pixelsWide;
+    const int high = _decoded.data ? _decoded.height : _pixelsHigh;
     GLuint n = _name;
     if (!n) glGenTextures(1, &n);
     if (!n) return false;
@@ -177,9 +267,12 @@ bool Texture2D::upload() {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, n);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _pixelsWide, _pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, wide, high, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  _renderTarget ? nullptr : source);
-    setBytesInGL((size_t)_pixelsWide * _pixelsHigh * 4);
+    setBytesInGL((size_t)wide * high * 4);
+    _halvedWidth = wide != _pixelsWide;
+    _halvedHeight = high != _pixelsHigh;
+    _beenInGL = true;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     _paramsDirty = true;
@@ -204,9 +297,12 @@ bool Texture2D::uploadPart(size_t maxBytes) {
         _name = n;
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, n);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _pixelsWide, _pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _decoded.width, _decoded.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      nullptr);
-        setBytesInGL((size_t)_pixelsWide * _pixelsHigh * 4);
+        setBytesInGL((size_t)_decoded.width * _decoded.height * 4);
+        _halvedWidth = _decoded.width != _pixelsWide;
+        _halvedHeight = _decoded.height != _pixelsHigh;
+        _beenInGL = true;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         _paramsDirty = true;
@@ -217,22 +313,64 @@ bool Texture2D::uploadPart(size_t maxBytes) {
     if (!_partial) return _glGeneration == gl::generation();
     // Rows uploaded into a context that has gone mean nothing: the next draw uploads it whole.
     if (_glGeneration != gl::generation()) return false;
-    const size_t rowBytes = (size_t)_pixelsWide * 4;
-    const int rows = (int)std::clamp<size_t>(maxBytes / rowBytes, 1, (size_t)(_pixelsHigh - _uploadedRows));
+    const int wide = _decoded.width, high = _decoded.height;
+    const size_t rowBytes = (size_t)wide * 4;
+    const int rows = (int)std::clamp<size_t>(maxBytes / rowBytes, 1, (size_t)(high - _uploadedRows));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, _uploadedRows, _pixelsWide, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, _uploadedRows, wide, rows, GL_RGBA, GL_UNSIGNED_BYTE,
                     _decoded.data.get() + (size_t)_uploadedRows * rowBytes);
     _uploadedRows += rows;
-    if (_uploadedRows < _pixelsHigh) return false;
+    if (_uploadedRows < high) return false;
     _partial = false;
     _decoded = image::Pixels{};
     return true;
 }
 
+void Texture2D::reportNothingInGL() {
+    if (_reportedNothing) return;
+    _reportedNothing = true;
+    ENG_ERROR("texture: picture '%s' drawn with nothing in GL",
+              _path.empty() ? "(made in memory)" : _path.c_str());
+}
+
+bool Texture2D::releaseFromGL() {
+    if (!_fromFile || _path.empty()) return false;
+    if (_pending) return true; // not in GL: its decoding is on its way
+    if (_name && gl::isReady() && _glGeneration == gl::generation()) {
+        GLuint n = _name;
+        glDeleteTextures(1, &n);
+    }
+    _name = 0;
+    _glGeneration = 0;
+    _lastDrawn = 0;
+    _partial = false;
+    _uploadedRows = 0;
+    _pendingRows.clear();
+    _decoded = image::Pixels{};
+    if (_bytesInGL) setBytesInGL(0);
+    auto data = FileUtils::getInstance()->getDataFromFile(_path);
+    if (!data.empty()) {
+        bool w = false, h = false;
+        wantedHalving(w, h);
+        _pending = PictureDecoder::submit(std::move(data), true, w, h);
+    }
+    return true;
+}
+
 unsigned Texture2D::getName() {
     if (!gl::isReady()) return 0;
+    _lastDrawn = s_frame;
+    if (_fromFile && _glGeneration == gl::generation() && _name && !_partial) {
+        // The screen's pixels per point changed (a resized window) past what its storage suits.
+        bool w = false, h = false;
+        wantedHalving(w, h);
+        if (w != _halvedWidth || h != _halvedHeight) {
+            _decoded = image::Pixels{};
+            upload();
+        }
+    }
     if (_glGeneration != gl::generation()) {
         // A name from an earlier context means nothing in this one.
         _name = 0;

@@ -68,6 +68,40 @@ public:
     // Bytes of texture storage alive in the current GL context, all textures together (what
     // their uploads allocated, RGBA8: 4 bytes a pixel).
     static size_t getBytesInGL();
+    // This texture's share of it.
+    size_t getOwnBytesInGL() const;
+
+    // The most a picture from a file is scaled when drawn, in points per pixel of the picture,
+    // across and up (1 unless told). Along a side drawn at half size or less on the screen's
+    // pixels it is kept in GL at half its pixels: exactly what linear filtering takes from the
+    // whole picture there, for half or a quarter of the memory. Followed when the screen's
+    // pixels per point change (a window resized); the texture keeps its size in pixels and points.
+    void setMostDrawnScale(float acrossWidth, float acrossHeight);
+    // The size of its storage in GL (or the one it will have), in pixels.
+    int getStoredWide() const;
+    int getStoredHigh() const;
+    // Takes a picture from a file out of GL (nothing draws it now); its file is decoded again on a
+    // worker meanwhile, so that a later draw only uploads it. False for other textures, which
+    // have nothing to be made again from.
+    bool releaseFromGL();
+    bool isFromFile() const { return _fromFile; }
+    // While held (a count: each hold is let go once), releaseIdle leaves the picture in GL: one
+    // that a picture of the screen stands in for, which is drawn again the moment it goes.
+    void holdInGL(bool hold) { _holdsInGL += hold ? 1 : (_holdsInGL > 0 ? -1 : 0); }
+    bool isHeldInGL() const { return _holdsInGL > 0; }
+    // Whether it has had storage in GL since it was made.
+    bool hasBeenInGL() const { return _beenInGL; }
+    // Whether its storage in GL is being filled over a few frames (uploadPart).
+    bool isPartlyUploaded() const { return _partial; }
+    // The number of the frame it was last drawn in (counted by countFrame()); 0 when it has not
+    // been drawn since it was last taken out of GL.
+    unsigned getLastDrawnFrame() const { return _lastDrawn; }
+    // Logs, once for this texture, that a frame drew it with nothing in GL (a picture that does not
+    // decode, or that was taken out of GL and whose file has gone since): an error in any run.
+    void reportNothingInGL();
+    // Called once after every drawn frame.
+    static void countFrame();
+    static unsigned getFrameCount();
 
 protected:
     Texture2D() = default;
@@ -82,6 +116,10 @@ protected:
 private:
     bool upload();
     bool takeDecoded();
+    // Which sides are to be halved in GL at the screen's present pixels per point.
+    void wantedHalving(bool& acrossWidth, bool& acrossHeight) const;
+    // `pixels` as the picture, halved where wanted; false when they are not this picture's.
+    bool fitDecoded(image::Pixels& pixels);
     // Records that this texture's storage in GL is now `bytes` (0: none), for getBytesInGL.
     void setBytesInGL(size_t bytes);
     std::shared_ptr<PictureJob> _pending; // the picture's decoding, until its upload
@@ -99,6 +137,14 @@ private:
     unsigned _bytesGeneration = 0;  // the context it was counted for
     bool _renderTarget = false;
     bool _pixelsDirty = false; // replaced since the last upload
+    bool _fromFile = false;    // a picture file's: it can be decoded again
+    bool _beenInGL = false;
+    float _drawnScaleX = 1, _drawnScaleY = 1;
+    bool _drawnScaleKnown = false; // told by setMostDrawnScale: nothing is halved unless told
+    bool _halvedWidth = false, _halvedHeight = false; // how its storage in GL is
+    unsigned _lastDrawn = 0;
+    int _holdsInGL = 0;
+    bool _reportedNothing = false;
 };
 
 } // namespace eng

@@ -6,6 +6,8 @@
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
 
+#include <algorithm>
+
 namespace eng {
 
 TextureCache* TextureCache::getInstance() {
@@ -47,6 +49,17 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     tex->setPath(key);
     tex->retain();
     _textures[key] = tex;
+    return tex;
+}
+
+Texture2D* TextureCache::addImage(const std::string& path, const Size& mostDrawnSize) {
+    // Held so that no worker starts on the picture before it knows how it is drawn.
+    if (!_deferring) PictureDecoder::holdBackground(true);
+    Texture2D* tex = addImage(path);
+    if (tex && tex->getPixelsWide() > 0 && tex->getPixelsHigh() > 0)
+        tex->setMostDrawnScale(mostDrawnSize.width / (float)tex->getPixelsWide(),
+                               mostDrawnSize.height / (float)tex->getPixelsHigh());
+    if (!_deferring) PictureDecoder::holdBackground(false);
     return tex;
 }
 
@@ -113,6 +126,29 @@ void TextureCache::deferDecodingToNextFrame() {
     PictureDecoder::holdBackground(true);
 }
 
+int TextureCache::releaseIdle(unsigned idleFrames) {
+    const unsigned now = Texture2D::getFrameCount();
+    int released = 0;
+    for (auto& [key, tex] : _textures)
+        if (tex->isFromFile() && !tex->isHeldInGL() && tex->getLastDrawnFrame() != 0 &&
+            now - tex->getLastDrawnFrame() > idleFrames && tex->getOwnBytesInGL() > 0 && tex->releaseFromGL())
+            ++released;
+    return released;
+}
+
+bool TextureCache::releaseFromGL(const std::string& path) {
+    Texture2D* tex = getTextureForKey(path);
+    return tex && tex->releaseFromGL();
+}
+
+Texture2D* TextureCache::prepare(const std::string& path) {
+    Texture2D* tex = addImage(path);
+    if (tex && !tex->isUploaded() &&
+        std::none_of(_prepared.begin(), _prepared.end(), [tex](const auto& t) { return t.get() == tex; }))
+        _prepared.emplace_back(tex);
+    return tex;
+}
+
 void TextureCache::frameShown() {
     if (!_deferring) return;
     _deferring = false;
@@ -121,6 +157,8 @@ void TextureCache::frameShown() {
 }
 
 bool TextureCache::uploadAhead(size_t maxBytes) {
+    releaseIdle(kIdleFrames);
+    Texture2D::countFrame();
     if (_deferring) {
         // Drawn but not yet shown: the pictures wait until it is. Where nobody presents frames
         // (a scene driven without a window loop), they go at the end of the frame after.
@@ -130,10 +168,14 @@ bool TextureCache::uploadAhead(size_t maxBytes) {
             _drawnWhileDeferring = true;
         return false;
     }
-    for (auto& [key, tex] : _textures) {
+    // Drawn meanwhile, or gone from the cache: nothing left to do for them.
+    std::erase_if(_prepared, [](const RefPtr<Texture2D>& tex) {
+        return tex->isUploaded() || tex->getReferenceCount() == 1;
+    });
+    for (const RefPtr<Texture2D>& tex : _prepared) {
         // The driver fills a texture's whole storage when it is made (5 ms or more for a screen-
-        // sized picture here): such a picture goes up when it is first drawn, as before.
-        if ((size_t)tex->getPixelsWide() * tex->getPixelsHigh() * 4 > kMaxAheadBytes) continue;
+        // sized picture here): such a picture goes up when it is first drawn.
+        if ((size_t)tex->getStoredWide() * tex->getStoredHigh() * 4 > kMaxAheadBytes) continue;
         if (!tex->isReadyToUpload()) continue;
         tex->uploadPart(maxBytes);
         return true;
@@ -142,6 +184,7 @@ bool TextureCache::uploadAhead(size_t maxBytes) {
 }
 
 void TextureCache::removeAllTextures() {
+    _prepared.clear();
     for (auto& [key, tex] : _textures)
         tex->release();
     _textures.clear();

@@ -1,7 +1,12 @@
 #pragma once
 // Textures by file path; each picture is decoded once and shared.
+#include "engine/base/Math.h"
+
+#include "engine/base/Ref.h"
+
 #include <map>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -12,6 +17,9 @@ public:
     static TextureCache* getInstance();
     // Loads (or returns the cached) texture; nullptr for a missing or undecodable file, logged once.
     Texture2D* addImage(const std::string& path);
+    // The same for a picture drawn at most `mostDrawnSize` points (Texture2D::setMostDrawnScale),
+    // told before the workers decode it. A picture already loaded is told all the same.
+    Texture2D* addImage(const std::string& path, const Size& mostDrawnSize);
     Texture2D* getTextureForKey(const std::string& path) const;
     void addTexture(Texture2D* texture, const std::string& key);
     void removeTexture(Texture2D* texture);
@@ -23,10 +31,24 @@ public:
     bool removeTextureIfUnused(const std::string& path);
     void removeAllTextures();
     size_t getTextureCount() const { return _textures.size(); }
-    // Uploads about `maxBytes` of one picture (of at most 4 MB) whose pixels the decoder has ready,
-    // so that its first draw costs nothing; the renderer calls it after each frame. False when
-    // nothing was waiting.
+    // The next screen draws this picture: it goes up in pieces after the coming frames, once
+    // decoded, so that its first draw costs nothing (pictures of at most 4 MB; larger ones go up
+    // when first drawn). Other pictures go up when first drawn, so that GL holds only what is
+    // shown. nullptr for a picture that does not load.
+    Texture2D* prepare(const std::string& path);
+    // After each drawn frame (the renderer calls it): takes out of GL the pictures from files that
+    // were drawn but not in the last few frames (releaseIdle), then uploads about `maxBytes` of one
+    // prepared picture whose pixels the decoder has ready. False when nothing went up.
     bool uploadAhead(size_t maxBytes);
+    // Takes out of GL every picture from a file that was drawn, but not in the last `idleFrames`
+    // frames (one uploaded ahead waits for its first draw); each is decoded again on a worker, so that
+    // drawing it again costs only its upload. The number gone.
+    int releaseIdle(unsigned idleFrames);
+    // Takes the picture of `path` out of GL now (Texture2D::releaseFromGL): a screen's own
+    // picture once a picture of the screen stands in for it. False when it is not loaded.
+    bool releaseFromGL(const std::string& path);
+    // Frames a picture stays in GL undrawn before uploadAhead takes it out.
+    static constexpr unsigned kIdleFrames = 3;
     // Pictures asked for from now until the next drawn frame is on screen are decoded after it (or
     // when that frame draws one): what the first screen shows goes first, the rest waits.
     void deferDecodingToNextFrame();
@@ -39,6 +61,7 @@ private:
     bool _drawnWhileDeferring = false;
     std::map<std::string, Texture2D*> _textures; // retained
     std::map<std::string, bool> _failed;
+    std::vector<RefPtr<Texture2D>> _prepared; // to go up ahead of their first draw, in order
 };
 
 } // namespace eng

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -206,6 +207,156 @@ TEST_F(Textures, BytesInGLFollowUploadsReplacementsReleasesAndTheContext) {
     target->release();
     EXPECT_EQ(Texture2D::getBytesInGL(), base);
     scene->release();
+}
+
+// A picture drawn before and not in the last few frames leaves GL and is back, whole, the next time
+// it is drawn; one that a picture of the screen stands in for (held) stays; one that nothing has
+// drawn yet goes up only when drawn, or ahead of that when it is prepared; one whose file went while
+// it was out of GL is drawn as nothing, and that is said as an error.
+TEST_F(Textures, PicturesLeaveGLWhenNotDrawnAndComeBackWhenDrawnAgain) {
+    auto* cache = TextureCache::getInstance();
+    Scene* scene = makeScene();
+    scene->retain();
+    const std::string red = picture("red.png", 8, 8, RED), blue = picture("blue.png", 4, 4, BLUE);
+    Sprite* sprite = Sprite::create(red);
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    Texture2D* texture = sprite->getTexture();
+    gl->render(scene);
+    EXPECT_TRUE(near(gl->pixel(100, 100), RED));
+    EXPECT_EQ(texture->getOwnBytesInGL(), 8u * 8 * 4);
+
+    auto renderFrames = [&](unsigned n) {
+        for (unsigned i = 0; i < n; ++i)
+            gl->render(scene);
+    };
+    sprite->setVisible(false);
+    renderFrames(TextureCache::kIdleFrames);
+    EXPECT_EQ(texture->getOwnBytesInGL(), 8u * 8 * 4) << "not yet: a few frames undrawn are allowed";
+    renderFrames(1);
+    EXPECT_EQ(texture->getOwnBytesInGL(), 0u);
+    sprite->setVisible(true);
+    gl->render(scene);
+    EXPECT_TRUE(near(gl->pixel(100, 100), RED)) << "drawn again, whole";
+    EXPECT_EQ(texture->getOwnBytesInGL(), 8u * 8 * 4);
+
+    sprite->setVisible(false);
+    texture->holdInGL(true);
+    renderFrames(TextureCache::kIdleFrames + 5);
+    EXPECT_EQ(texture->getOwnBytesInGL(), 8u * 8 * 4) << "held";
+    texture->holdInGL(false);
+    renderFrames(1);
+    EXPECT_EQ(texture->getOwnBytesInGL(), 0u) << "let go";
+
+    // Never drawn: not in GL, unless prepared, and then it waits there for its first draw.
+    Texture2D* waiting = cache->addImage(blue);
+    Sprite* hidden = Sprite::createWithTexture(waiting);
+    hidden->setVisible(false);
+    scene->addChild(hidden);
+    renderFrames(TextureCache::kIdleFrames + 5);
+    EXPECT_EQ(waiting->getOwnBytesInGL(), 0u);
+    EXPECT_EQ(cache->prepare(blue), waiting);
+    // Its decoding done on a worker first (waited for, not timed).
+    for (int waited = 0; waited < 10000 && !waiting->isReadyToUpload(); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 5 && !waiting->isUploaded(); ++i)
+        gl->render(scene);
+    EXPECT_TRUE(waiting->isUploaded()) << "prepared pictures go up ahead of their first draw";
+    renderFrames(TextureCache::kIdleFrames + 5);
+    EXPECT_EQ(waiting->getOwnBytesInGL(), 4u * 4 * 4);
+
+    // Its file gone while it is in GL, then out of GL: nothing to draw it from.
+    sprite->setVisible(true);
+    gl->render(scene);
+    EXPECT_TRUE(near(gl->pixel(100, 100), RED));
+    std::filesystem::remove(red);
+    sprite->setVisible(false);
+    renderFrames(TextureCache::kIdleFrames + 1);
+    EXPECT_EQ(texture->getOwnBytesInGL(), 0u);
+    std::vector<std::string> logged;
+    setLogSink([&](LogLevel level, const std::string& line) {
+        if (level == LogLevel::Error) logged.push_back(line);
+    });
+    sprite->setVisible(true);
+    gl->render(scene);
+    EXPECT_EQ(texture->getOwnBytesInGL(), 0u);
+    gl->render(scene);
+    setLogSink(nullptr);
+    ASSERT_EQ(logged.size(), 1u) << "said once";
+    EXPECT_NE(logged[0].find("drawn with nothing in GL"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("red.png"), std::string::npos) << logged[0];
+    scene->release();
+}
+
+// A picture told it is drawn at half size (or less) is kept in GL at half its pixels along that
+// side and draws what the whole picture draws there; a side of odd length, or drawn bigger, stays
+// whole.
+TEST_F(Textures, APictureDrawnAtHalfSizeIsHalvedInGLAndDrawsTheSame) {
+    auto* cache = TextureCache::getInstance();
+    // Stripes and a ramp, so that a picture sampled from the wrong rows or columns shows.
+    auto write = [&](const std::string& name, int w, int h) {
+        std::vector<uint8_t> px((size_t)w * h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = &px[((size_t)y * w + x) * 4];
+                p[0] = (uint8_t)(x * 255 / (w - 1));
+                p[1] = (x + y) % 3 == 0 ? 255 : 0;
+                p[2] = (uint8_t)(y * 255 / (h - 1));
+                p[3] = 255;
+            }
+        std::vector<uint8_t> png;
+        EXPECT_TRUE(image::encodePNG(px.data(), w, h, 4, png));
+        const std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary).write((const char*)png.data(), (long)png.size());
+        return path;
+    };
+    // The same picture under two names: one as it is, one told its drawn size.
+    const std::string whole = write("whole.png", 64, 32), half = write("half.png", 64, 32);
+    Texture2D* plain = cache->addImage(whole);
+    Texture2D* halved = cache->addImage(half, Size(32, 16));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(halved, nullptr);
+    auto draw = [&](Texture2D* texture) {
+        Scene* scene = makeScene();
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        sprite->setAnchorPoint(Vec2(0, 0));
+        sprite->setPosition(20, 40);
+        sprite->setScale(0.5f);
+        scene->addChild(sprite);
+        gl->render(scene);
+        std::vector<Color4B> out;
+        for (int y = 40; y < 56; ++y)
+            for (int x = 20; x < 52; ++x)
+                out.push_back(gl->pixel(x, y));
+        return out;
+    };
+    const std::vector<Color4B> a = draw(plain), b = draw(halved);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_TRUE(near(a[i], b[i], 1)) << "pixel " << i % 32 << ", " << i / 32;
+    EXPECT_EQ(plain->getOwnBytesInGL(), 64u * 32 * 4);
+    EXPECT_EQ(halved->getOwnBytesInGL(), 32u * 16 * 4);
+    EXPECT_EQ(halved->getPixelsWide(), 64) << "its size in pixels and points stays the picture's";
+    EXPECT_EQ(halved->getContentSize(), Size(64, 32));
+
+    struct Case {
+        const char* name;
+        int w, h;
+        Size drawn;
+        int storedW, storedH;
+    } cases[] = {
+        {"odd.png", 63, 32, Size(31.5f, 16), 63, 16},
+        {"tall.png", 64, 32, Size(64, 16), 64, 16},
+        {"bigger.png", 64, 32, Size(33, 17), 64, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Texture2D* t = cache->addImage(write(c.name, c.w, c.h), c.drawn);
+        ASSERT_NE(t, nullptr);
+        ASSERT_NE(t->getName(), 0u);
+        EXPECT_EQ(t->getOwnBytesInGL(), (size_t)c.storedW * c.storedH * 4);
+    }
+    AutoreleasePool::getInstance()->clear();
 }
 
 TEST_F(Textures, StatsLineShowsOnRequest) {
