@@ -122,6 +122,11 @@ eng::Sprite* slidingPictureOf(eng::Node* node) {
 
 } // namespace
 
+void GameScene::nameRoundScreen() {
+    const bool daily = _roundKind == RoundKind::Daily || _roundKind == RoundKind::Practice;
+    _gameLayer->setScreenName(daily ? "daily" : "game");
+}
+
 std::function<void()> GameScene::endApplication = [] { eng::Director::getInstance()->end(); };
 
 namespace {
@@ -489,6 +494,7 @@ void GameScene::restart(bool byPlayer) {
     }
     const bool daily = _roundKind == RoundKind::Daily || _roundKind == RoundKind::Practice;
     keyRoundDraws();
+    nameRoundScreen();
 
     _gameField->setLives(daily ? daily::kLives : _gameField->getMaxLifes());
     _gameField->setScore(0, false);
@@ -583,6 +589,7 @@ void GameScene::startPlayRound() {
         _roundDay.clear();
         _restartOnStart = true;
     }
+    nameRoundScreen();
     translateFromMenuToGame();
 }
 
@@ -595,6 +602,7 @@ void GameScene::startDailyRound() {
         _roundKind = RoundRecords::dailyResult(day) >= 0 ? RoundKind::Practice : RoundKind::Daily;
         _restartOnStart = true;
     }
+    nameRoundScreen();
     translateFromMenuToGame();
 }
 

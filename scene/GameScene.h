@@ -226,6 +226,8 @@ private:
     std::vector<eng::Node*> _tutorialNodes;
     // What the round in place is played as, and the day of a daily or practice round.
     RoundKind _roundKind = RoundKind::Normal;
+    // The --stats screen of the game layer: "daily" for the day's round and its practice, else "game".
+    void nameRoundScreen();
     std::string _roundDay;
     // The day and, at the game over, the result and streak of a daily or practice round.
     eng::Label* _dailyLabel = nullptr;

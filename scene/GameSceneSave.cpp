@@ -128,6 +128,7 @@ void GameScene::restoreRound(const RoundState& round) {
     _roundDay = daily ? round.day : std::string();
     _gameField->turnsEnded = daily ? round.turnsEnded : 0;
     keyRoundDraws();
+    nameRoundScreen();
     showDailyLabel();
 
     const int outline = static_cast<int>(_gameField->outline.size());

@@ -299,7 +299,7 @@ TEST_F(MenuRunTest, EveryFrameOfATourOfEveryScreenTakesAtMostTwelveDrawCalls) {
         }
         const std::vector<std::string> expected = {
             "message",    "title", "settings",   "title", "events", "title", "objects", "title",
-            "unlockable", "title", "statistics", "title", "game",   "title", "game",    "title"};
+            "unlockable", "title", "statistics", "title", "game",   "title", "daily",   "title"};
         std::string seen;
         for (const std::string& v : visits)
             seen += v + " ";
