@@ -113,6 +113,13 @@ for f in canis crab_nebula hoags proxima sombrero supernova; do
   cp "$out/unlockables/$f.png" "$stage/frames/hud/unlockables/"
 done
 cp "$out/unlockables"/o_*.png "$stage/frames/hud/unlockables/"
+# The game-over panel's share button and star strip draw with the replay button and the banners.
+# The strip's dimmed part (the stars above the player's rank) is a frame of its own: grey at 0.45
+# of the lit picture's luminance, at 0.55 of its opacity, drawn beside the lit part's cut.
+cp "$out/sprites/button_share.png" "$out/sprites/go_stars.png" "$stage/frames/hud/"
+convert "$out/sprites/go_stars.png" -channel RGB -fx "(0.299*r+0.587*g+0.114*b)*0.45/0.55" \
+  -channel A -fx "a*0.55" +channel -strip -define png:exclude-chunks=date,time \
+  "PNG32:$stage/frames/hud/go_stars_dim.png"
 mkdir -p "$stage/frames/hud/sprites"
 for f in supernova black gammaray; do
   cp "$out/sprites/$f.png" "$stage/frames/hud/sprites/"

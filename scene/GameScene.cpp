@@ -359,11 +359,23 @@ void GameScene::buildDisplay() {
     _gameLayer->addChild(_gameOverPanel, 100);
     const eng::Size panel = _gameOverPanel->getContentSize();
 
+    // The panel's share button and stars are HUD-sheet pictures. Laid over the panel in the same
+    // place and scale, but after the score label, they draw in the HUD call of the replay button
+    // and the banners instead of two calls of their own between the panel's texts.
+    _gameOverButtons = eng::Node::create();
+    _gameOverButtons->setContentSize(panel);
+    _gameOverButtons->setAnchorPoint(_gameOverPanel->getAnchorPoint());
+    _gameOverButtons->setPosition(_gameOverPanel->getPosition());
+    _gameOverButtons->setScale(_gameOverPanel->getScale());
+    _gameOverButtons->setVisible(false);
+    _gameOverButtons->setCascadeOpacityEnabled(true);
+    _gameLayer->addChild(_gameOverButtons, 110);
+
     _stars = StarsUI::create();
     if (_stars) {
         _stars->setPosition(0.5f * panel.width, 0.34f * panel.height);
         _stars->setScale(scaleForWidth(_stars, 0.6f * panel.width));
-        _gameOverPanel->addChild(_stars, 101);
+        _gameOverButtons->addChild(_stars);
     }
 
     _gameOverLabel = LabelHeader::create("Game Over", 0.1f * panel.height, false);
@@ -388,11 +400,11 @@ void GameScene::buildDisplay() {
     _dailyLabel->setVisible(false);
     _gameLayer->addChild(_dailyLabel, 101);
 
-    _shareButton = eng::Sprite::create("assets/sprites/button_share.png");
+    _shareButton = createHudSprite("assets/sprites/button_share.png");
     _shareButton->setPosition(0.5f * panel.width, 0.1f * panel.height);
     _shareButton->setAnchorPoint(eng::Vec2(0.5f, 0));
     _shareButton->setScale(scaleForWidth(_shareButton, 0.6f * panel.width));
-    _gameOverPanel->addChild(_shareButton);
+    _gameOverButtons->addChild(_shareButton);
 
     _replayButton = createHudSprite("assets/sprites/icon_replay.png");
     _replayButton->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
@@ -501,6 +513,7 @@ void GameScene::restart(bool byPlayer) {
     _gameField->setNumberOfGravityWaves(3);
 
     _gameOverPanel->setVisible(false);
+    _gameOverButtons->setVisible(false);
     _replayButton->setVisible(false);
     _trackpad->setVisible(true);
     _livesSprite->setRotation(0);

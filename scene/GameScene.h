@@ -285,6 +285,8 @@ private:
     // Lets go of the fast-forward button if it is held; true when it was.
     bool releaseFastForward();
 
+    // Beside the panel, in its place: the share button and the stars (HUD-sheet pictures).
+    eng::Node* _gameOverButtons = nullptr;
     StarsUI* _stars = nullptr;
     eng::Sprite* _shareButton = nullptr;
     float _elapsedTime = 0;

@@ -122,6 +122,9 @@ void GameScene::makeGameOver() {
     _gameOverPanel->setVisible(true);
     _gameOverPanel->setOpacity(0);
     _gameOverPanel->runAction(eng::FadeIn::create(1.f));
+    _gameOverButtons->setVisible(true);
+    _gameOverButtons->setOpacity(0);
+    _gameOverButtons->runAction(eng::FadeIn::create(1.f));
 
     const eng::Vec2 panel = _gameOverPanel->getPosition();
     _scoreLabel->setPosition(

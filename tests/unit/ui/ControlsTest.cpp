@@ -300,9 +300,11 @@ TEST_F(UITest, StarsPercentUniformSpansItsRange) {
     for (auto [fraction, uniform] : cases) {
         stars->setPercentage(fraction);
         EXPECT_FLOAT_EQ(stars->getPercentUniform(), uniform) << "fraction " << fraction;
-        if (eng::GLProgramState* state = stars->getGLProgramState()) {
-            EXPECT_FLOAT_EQ(state->getUniformFloat("percent"), uniform);
-        }
+        // The lit part ends and the dimmed part begins at the cut, in the strip's own width.
+        const float width = stars->getContentSize().width;
+        EXPECT_NEAR(stars->getLitPart()->getTextureRect().size.width, uniform * width, 1e-3f) << fraction;
+        EXPECT_NEAR(stars->getDimmedPart()->getTextureRect().size.width, (1.f - uniform) * width, 1e-3f)
+            << fraction;
     }
 }
 
