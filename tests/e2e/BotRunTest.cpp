@@ -4,6 +4,7 @@
 // The soak (the sanitizer build only) plays 200 short rounds and wants the live heap flat.
 #include "engine/store/UserDefault.h"
 #include "tests/e2e/E2ESupport.h"
+#include "tests/e2e/StatsCsv.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,30 @@ TEST_F(BotRunTest, EveryFrameOfASeededBotGameStaysWithinItsDrawCalls) {
     eng::UserDefault::setStorePath(file("draws-data") + "/settings.sqlite");
     for (const char* key : {"object_unlocked_2", "supernova_unlocked", "unlocked_item_0", "unlocked_item_1"})
         EXPECT_TRUE(eng::UserDefault::getInstance()->getBoolForKey(key, false)) << key;
+}
+
+// One seeded round to its game over: the panel fades in under the banner of the gravity waves'
+// unlock, with the replay button and what the last turn left on the board. Its pictures, the
+// panel's plate aside, share the HUD sheet's call with the banner: every frame stays within 12.
+TEST_F(BotRunTest, TheGameOverPanelUnderAnUnlockBannerStaysWithinTwelveDrawCalls) {
+    ASSERT_EQ(play("panel", {"--bot", "1", "--seed", "11", "--stats", file("panel-stats.csv")}, "sdl"), 0)
+        << readText(dir / "panel.err");
+    std::string error;
+    const std::vector<e2e::StatsLine> lines = e2e::readStats(file("panel-stats.csv"), error);
+    ASSERT_TRUE(error.empty()) << error;
+    int gameOver = 0;
+    unsigned most = 0;
+    for (const e2e::StatsLine& line : lines) {
+        EXPECT_LE(line.drawCalls, 12u) << "frame " << line.frame << " on " << line.screen;
+        if (line.screen != "game_over") continue;
+        ++gameOver;
+        most = std::max(most, line.drawCalls);
+    }
+    EXPECT_GT(gameOver, 60) << "the panel faded in and stayed";
+    EXPECT_GE(most, 10u) << "the panel, its banner and the board drew";
+    eng::UserDefault::setStorePath(file("panel-data") + "/settings.sqlite");
+    EXPECT_GE(eng::UserDefault::getInstance()->getIntegerForKey("tutorial_step", 0), 4)
+        << "the round ended past the lessons, where the gravity waves are unlocked";
 }
 
 // The numbers of one field in each object of an exported history, in order.
