@@ -224,9 +224,10 @@ void RoundRecorder::roundOver(int score, RoundKind kind, const std::string& day,
     } else if (kind == RoundKind::Lesson) {
         _round.kind = RoundKind::Lesson;
     }
-    // One encoding, written to each file that keeps this round.
+    // One encoding, written to each file that keeps this round. A round not kept (a replay being
+    // watched) goes to no file at all: the archive is of the rounds played in this run.
     std::vector<uint8_t> bytes;
-    if (_keeping || !_archiveFolder.empty()) bytes = encodeReplay(_round);
+    if (_keeping) bytes = encodeReplay(_round);
     if (_keeping) {
         // After the round's records are committed: a kill between the two leaves the records and
         // the previous replays, each whole.
@@ -239,7 +240,7 @@ void RoundRecorder::roundOver(int score, RoundKind kind, const std::string& day,
             !writeReplay(bytes, writablePath(dailyReplayFile(day).c_str())))
             ENG_WARN("the daily round's replay could not be kept");
     }
-    if (!_archiveFolder.empty()) {
+    if (_keeping && !_archiveFolder.empty()) {
         char name[32];
         std::snprintf(name, sizeof name, "/round-%04d.lmr", ++_archived);
         if (!writeReplay(bytes, _archiveFolder + name)) ENG_WARN("replay %s could not be written", name + 1);

@@ -99,7 +99,7 @@ public:
     // --- watching a replay ---------------------------------------------------------------------
     // The next round starts from this random state instead of the sequence's own.
     void setStartState(const uint16_t state[3]);
-    // False: rounds are recorded and reported, but no file is written.
+    // False: rounds are recorded and reported, but no file is written (the archive folder's neither).
     void setKeeping(bool keeping) { _keeping = keeping; }
     // Every finished round's replay also goes to `folder` as round-0001.lmr, round-0002.lmr … (a
     // run of the automatic player whose rounds are each to be watched again); "" for none.
