@@ -4,6 +4,7 @@
 #include "Classes/Data/ObjectsCollector.h"
 #include "engine/base/Log.h"
 #include "engine/base/Singletons.h"
+#include "engine/core/Director.h"
 #include "engine/store/UserDefault.h"
 #include "scene/GameScene.h"
 #include "scene/ReplayPlayer.h"
@@ -61,6 +62,8 @@ bool ReplayWatch::begin(GameScene* scene, const std::string& path, std::string& 
     if (_phase != Phase::Idle || !scene || !scene->getTitleMenu() || !scene->getGameField()) return false;
     std::optional<replay::Replay> recorded = ReplayPlayer::readFile(path, error);
     if (!recorded) return false;
+    const eng::Size view = eng::Director::getInstance()->getWinSize();
+    if (!RoundRecorder::fitsView(*recorded, view.width, view.height, error)) return false;
     _scene = scene;
     _recordedScore = recorded->finalScore;
     _recordedTurns = (int)recorded->turns.size();
