@@ -2,6 +2,7 @@
 
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/ObjectsCollector.h"
+#include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Log.h"
 #include "engine/base/Singletons.h"
 #include "engine/core/Director.h"
@@ -82,6 +83,9 @@ bool ReplayWatch::begin(GameScene* scene, const std::string& path, std::string& 
     g_keptEvents = {events->_endingEvents, events->_startedEvents};
     scene->beginWatching();
     RoundRecorder::applySettings(*recorded);
+    // The day's result is the watched round itself: the player's store holds it already, and a
+    // round that found it there would end as the day's practice.
+    if (recorded->kind == RoundKind::Daily) store->deleteValueForKey(keys::dailyResult(recorded->day).key);
     reloadTables();
 
     OverlayManager::getInstance()->closeOverlayWithTag(TitleMenuView::kStatisticsTag);
