@@ -135,4 +135,9 @@ python3 "$src/pack_sheet.py" "$stage/frames/title_menu" "$out/sprites/title_menu
 # same pixels, decoded in about two thirds of the time.
 python3 "$src/unfiltered_png.py" "$out/sprites/bg.png" "$out/sprites/title_menu.png" "$out/sprites/tiles.png" \
   "$out/sprites/gamefield.png" "$out/sprites/go_bg_title.png"
+# The two screen-filling backgrounds also at the density the 540 x 960 window draws them (the
+# picture's rows halved; the overlays' backdrop halved both ways), decoded there instead of the
+# whole picture: the same pixels as halving it in the game.
+python3 "$src/half_density.py" "$out/sprites/bg.png" 0 1
+python3 "$src/half_density.py" "$out/sprites/bg_dark.png" 1 1
 step done

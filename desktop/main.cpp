@@ -144,6 +144,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         options.dataDir = scratch;
+        // It plays in a window of the size it was played in, unless one is asked for.
+        int width = 0, height = 0;
+        if (!options.hasSize && RoundRecorder::recordedView(*recorded, width, height)) {
+            options.width = width;
+            options.height = height;
+        }
         // Headless it goes as fast as it can; the frames step the recorded times either way.
         if (options.headless || options.backend == "null") options.unpaced = true;
         app.replayer = std::make_unique<ReplayPlayer>(std::move(*recorded));

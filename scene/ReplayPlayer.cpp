@@ -58,6 +58,15 @@ ReplayPlayer::~ReplayPlayer() {
 bool ReplayPlayer::start(int frame) {
     GameScene* scene = findScene();
     if (frame < kFirstFrame || !scene || !scene->getTitleMenu()) return false;
+    const eng::Size view = eng::Director::getInstance()->getWinSize();
+    std::string other;
+    if (!RoundRecorder::fitsView(_recorded, view.width, view.height, other)) {
+        // Its touches would land on other places of another layout.
+        std::printf("replay: %s: it cannot play the same here\n", other.c_str());
+        _mismatchTurn = 1;
+        stop(kMismatch);
+        return true;
+    }
     RoundRecorder* recorder = RoundRecorder::getInstance();
     recorder->setKeeping(false);
     recorder->onTurnEnded = [this](const replay::TurnCheck& check) { turnEnded(check); };

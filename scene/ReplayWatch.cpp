@@ -2,8 +2,10 @@
 
 #include "Classes/Data/EventCollector.h"
 #include "Classes/Data/ObjectsCollector.h"
+#include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Log.h"
 #include "engine/base/Singletons.h"
+#include "engine/core/Director.h"
 #include "engine/store/UserDefault.h"
 #include "scene/GameScene.h"
 #include "scene/ReplayPlayer.h"
@@ -61,6 +63,8 @@ bool ReplayWatch::begin(GameScene* scene, const std::string& path, std::string& 
     if (_phase != Phase::Idle || !scene || !scene->getTitleMenu() || !scene->getGameField()) return false;
     std::optional<replay::Replay> recorded = ReplayPlayer::readFile(path, error);
     if (!recorded) return false;
+    const eng::Size view = eng::Director::getInstance()->getWinSize();
+    if (!RoundRecorder::fitsView(*recorded, view.width, view.height, error)) return false;
     _scene = scene;
     _recordedScore = recorded->finalScore;
     _recordedTurns = (int)recorded->turns.size();
@@ -79,6 +83,9 @@ bool ReplayWatch::begin(GameScene* scene, const std::string& path, std::string& 
     g_keptEvents = {events->_endingEvents, events->_startedEvents};
     scene->beginWatching();
     RoundRecorder::applySettings(*recorded);
+    // The day's result is the watched round itself: the player's store holds it already, and a
+    // round that found it there would end as the day's practice.
+    if (recorded->kind == RoundKind::Daily) store->deleteValueForKey(keys::dailyResult(recorded->day).key);
     reloadTables();
 
     OverlayManager::getInstance()->closeOverlayWithTag(TitleMenuView::kStatisticsTag);

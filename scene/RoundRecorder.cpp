@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/RandomSeed.h"
 #include "engine/base/Singletons.h"
+#include "engine/core/Director.h"
 #include "engine/store/FileUtils.h"
 #include "engine/store/UserDefault.h"
 #include "vnd/Share.h"
@@ -189,6 +190,10 @@ void RoundRecorder::begin(const char* how, const std::string& menuState, double 
     char clock[48];
     std::snprintf(clock, sizeof clock, "%a", boardClock);
     _round.start.emplace_back(kClockEntry, clock);
+    const eng::Size view = eng::Director::getInstance()->getWinSize();
+    char size[48];
+    std::snprintf(size, sizeof size, "%dx%d", (int)std::lround(view.width), (int)std::lround(view.height));
+    _round.start.emplace_back(kViewEntry, size);
     // A round that starts before a lesson is done is a lesson; the daily and practice rounds say
     // so themselves once they exist (with their day).
     _round.kind = keys::kTutorialStep.get() < 4 ? RoundKind::Lesson : RoundKind::Normal;
@@ -224,9 +229,10 @@ void RoundRecorder::roundOver(int score, RoundKind kind, const std::string& day,
     } else if (kind == RoundKind::Lesson) {
         _round.kind = RoundKind::Lesson;
     }
-    // One encoding, written to each file that keeps this round.
+    // One encoding, written to each file that keeps this round. A round not kept (a replay being
+    // watched) goes to no file at all: the archive is of the rounds played in this run.
     std::vector<uint8_t> bytes;
-    if (_keeping || !_archiveFolder.empty()) bytes = encodeReplay(_round);
+    if (_keeping) bytes = encodeReplay(_round);
     if (_keeping) {
         // After the round's records are committed: a kill between the two leaves the records and
         // the previous replays, each whole.
@@ -239,7 +245,7 @@ void RoundRecorder::roundOver(int score, RoundKind kind, const std::string& day,
             !writeReplay(bytes, writablePath(dailyReplayFile(day).c_str())))
             ENG_WARN("the daily round's replay could not be kept");
     }
-    if (!_archiveFolder.empty()) {
+    if (_keeping && !_archiveFolder.empty()) {
         char name[32];
         std::snprintf(name, sizeof name, "/round-%04d.lmr", ++_archived);
         if (!writeReplay(bytes, _archiveFolder + name)) ENG_WARN("replay %s could not be written", name + 1);
@@ -265,6 +271,28 @@ void RoundRecorder::setStartState(const uint16_t state[3]) {
     for (int i = 0; i < 3; ++i)
         _startState[i] = state[i];
     _hasStartState = true;
+}
+
+bool RoundRecorder::recordedView(const replay::Replay& r, int& width, int& height) {
+    const auto text = r.startValue(kViewEntry);
+    if (!text) return false;
+    int w = 0, h = 0, used = 0;
+    if (std::sscanf(text->c_str(), "%5dx%5d%n", &w, &h, &used) != 2 || used != (int)text->size() || w < 1 ||
+        h < 1)
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+bool RoundRecorder::fitsView(const replay::Replay& r, float width, float height, std::string& error) {
+    int w = 0, h = 0;
+    if (!recordedView(r, w, h)) return true;
+    const int here[2] = {(int)std::lround(width), (int)std::lround(height)};
+    if (w == here[0] && h == here[1]) return true;
+    error = "it was played in a " + std::to_string(w) + " x " + std::to_string(h) + " window, not " +
+            std::to_string(here[0]) + " x " + std::to_string(here[1]);
+    return false;
 }
 
 // ---- a round restored from the saved game --------------------------------------------------------

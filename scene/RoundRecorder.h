@@ -49,6 +49,9 @@ public:
     static constexpr const char* kClockEntry = "board_clock";
     // The start entries with the cosmic events' bookkeeping that lives only in memory (the events
     // that end at this start, the events started and not yet announced), as "id," lists.
+    // The start entry with the size of the game's view in points ("540x960"): the board and the
+    // controls are laid out for it, and the touches are kept in its points.
+    static constexpr const char* kViewEntry = "view_size";
     static constexpr const char* kEndingEventsEntry = "events_ending";
     static constexpr const char* kStartedEventsEntry = "events_started";
     // Puts the replay's in-memory start state in place (after the game's start-up loaded the
@@ -99,13 +102,20 @@ public:
     // --- watching a replay ---------------------------------------------------------------------
     // The next round starts from this random state instead of the sequence's own.
     void setStartState(const uint16_t state[3]);
-    // False: rounds are recorded and reported, but no file is written.
+    // False: rounds are recorded and reported, but no file is written (the archive folder's neither).
     void setKeeping(bool keeping) { _keeping = keeping; }
     // Every finished round's replay also goes to `folder` as round-0001.lmr, round-0002.lmr … (a
     // run of the automatic player whose rounds are each to be watched again); "" for none.
     void setArchiveFolder(const std::string& folder) { _archiveFolder = folder; }
     std::function<void(const replay::TurnCheck&)> onTurnEnded;
     std::function<void(int score)> onRoundOver;
+
+    // Whether a replay can play in a view of `width` × `height` points: false, with a one-line
+    // reason, when it was played in one of another size (its touches would land elsewhere). A
+    // replay that does not say its size is taken to fit.
+    static bool fitsView(const replay::Replay& r, float width, float height, std::string& error);
+    // The view size a replay was played in, when it says so and it is a size.
+    static bool recordedView(const replay::Replay& r, int& width, int& height);
 
     // A replay of a round restored from the saved game (its start entry says "saved").
     static bool resumesSavedGame(const replay::Replay& r);

@@ -29,10 +29,13 @@ if [ -z "$txdir" ] || [ ! -f "$txdir/tinyxml2.cpp" ]; then
   txdir=$(ls -d "$work"/tinyxml2/tinyxml2-*/ | head -n 1)
 fi
 
-# Only the files the game opens go into the data file; the font licences ship beside it.
+# Only the files the game opens go into the data file; the font licences ship beside it. The
+# backgrounds' lower-density variants stay out: a phone's page draws at two or three pixels a
+# point, where the whole pictures are drawn, and the download stays as small as it was.
 stage=$work/assets
 rm -rf "$stage" && mkdir -p "$stage"
-(cd assets && find . -type f ! -name '*LICENSE*' ! -name 'README*' -print0 | cpio -0pdm --quiet "$stage")
+(cd assets && find . -type f ! -name '*LICENSE*' ! -name 'README*' ! -name '*@half.png' -print0 |
+  cpio -0pdm --quiet "$stage")
 
 emcmake cmake -S . -B "$work/cmake" -DCMAKE_BUILD_TYPE=Release -DLUMORA_WERROR=ON \
   -DLUMORA_TINYXML2_SOURCE="${txdir%/}" -DSTB_INCLUDE_DIR=/usr/include/stb \

@@ -180,7 +180,10 @@ int LocalGameService::checkIntegrity() {
 }
 
 int LocalGameService::createSchema() {
-    const char* schema = "CREATE TABLE IF NOT EXISTS scores ("
+    // One transaction: a new store costs one commit to disk (its journal, folder and file synced
+    // once), not one for each table and the index.
+    const char* schema = "BEGIN;"
+                         "CREATE TABLE IF NOT EXISTS scores ("
                          "  id INTEGER PRIMARY KEY,"
                          "  leaderboard TEXT NOT NULL,"
                          "  score INTEGER NOT NULL,"
@@ -189,8 +192,11 @@ int LocalGameService::createSchema() {
                          "CREATE TABLE IF NOT EXISTS achievements ("
                          "  id TEXT PRIMARY KEY,"
                          "  percent INTEGER NOT NULL,"
-                         "  unlocked_at INTEGER);";
-    return sqlite3_exec(_db, schema, nullptr, nullptr, nullptr);
+                         "  unlocked_at INTEGER);"
+                         "COMMIT;";
+    const int rc = sqlite3_exec(_db, schema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
 }
 
 void LocalGameService::login() {

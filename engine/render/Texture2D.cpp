@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 namespace eng {
 
@@ -54,6 +55,7 @@ Texture2D* Texture2D::createWithImageFile(std::vector<uint8_t> fileData) {
     // A run without a window draws nothing, and needs nothing decoded yet (logic-only runs, tests).
     GLView* view = Director::getInstance()->getOpenGLView();
     const bool drawing = gl::isReady() || (view && view->isOpenGLReady()) || GLView::hasPlatformViewMaker();
+    t->_decodesInBackground = drawing;
     t->_pending = PictureDecoder::submit(std::move(fileData), drawing);
     t->autorelease();
     return t;
@@ -116,13 +118,63 @@ void Texture2D::wantedHalving(bool& acrossWidth, bool& acrossHeight) const {
     acrossHeight = _drawnScaleY * scale <= kHalvedAtMost && _pixelsHigh % 2 == 0;
 }
 
+std::string Texture2D::lowDensityPath(const std::string& path) {
+    constexpr std::string_view kPng = ".png";
+    if (path.size() <= kPng.size() || path.compare(path.size() - kPng.size(), kPng.size(), kPng) != 0)
+        return {};
+    return path.substr(0, path.size() - kPng.size()) + "@half.png";
+}
+
+bool Texture2D::submitDecoding(bool background) {
+    bool w = false, h = false;
+    wantedHalving(w, h);
+    FileUtils* files = FileUtils::getInstance();
+    if (w || h) {
+        const std::string low = lowDensityPath(_path);
+        if (!low.empty() && files->isFileExist(low)) {
+            auto data = files->getDataFromFile(low);
+            int lw = 0, lh = 0;
+            // Taken only when it is the storage wanted; any other size is not this picture's.
+            if (image::isPNG(data.data(), data.size()) && image::readSize(data.data(), data.size(), lw, lh) &&
+                lw == getStoredWide() && lh == getStoredHigh()) {
+                _pending = PictureDecoder::submit(std::move(data), background);
+                _pendingLowDensity = true;
+                _lowHalvedWidth = w;
+                _lowHalvedHeight = h;
+                return true;
+            }
+        }
+    }
+    auto data = files->getDataFromFile(_path);
+    _pendingLowDensity = false;
+    if (data.empty()) return false;
+    _pending = PictureDecoder::submit(std::move(data), background, w, h);
+    return true;
+}
+
 void Texture2D::setMostDrawnScale(float acrossWidth, float acrossHeight) {
     _drawnScaleX = acrossWidth > 0 ? acrossWidth : 1.f;
     _drawnScaleY = acrossHeight > 0 ? acrossHeight : 1.f;
     _drawnScaleKnown = true;
+    if (!_pending) return;
     bool w = false, h = false;
     wantedHalving(w, h);
-    if (_pending) PictureDecoder::setHalving(_pending, w, h);
+    if (_pendingLowDensity && w == _lowHalvedWidth && h == _lowHalvedHeight) return;
+    const bool mayUseLow = (w || h) && _fromFile && !_path.empty();
+    if ((mayUseLow || _pendingLowDensity) && !PictureDecoder::isDone(_pending)) {
+        // Decoded again from whichever file now suits: the variant, or the picture itself.
+        const std::shared_ptr<PictureJob> old = _pending;
+        const bool oldLow = _pendingLowDensity;
+        if (submitDecoding(_decodesInBackground)) {
+            PictureDecoder::cancel(old);
+            return;
+        }
+        _pending = old;
+        _pendingLowDensity = oldLow;
+    }
+    // The variant's pixels are halved already; a screen that wants otherwise gets the picture
+    // itself when the pixels are taken (fitDecoded).
+    if (!_pendingLowDensity) PictureDecoder::setHalving(_pending, w, h);
 }
 
 int Texture2D::getStoredWide() const {
@@ -350,12 +402,7 @@ bool Texture2D::releaseFromGL() {
     _pendingRows.clear();
     _decoded = image::Pixels{};
     if (_bytesInGL) setBytesInGL(0);
-    auto data = FileUtils::getInstance()->getDataFromFile(_path);
-    if (!data.empty()) {
-        bool w = false, h = false;
-        wantedHalving(w, h);
-        _pending = PictureDecoder::submit(std::move(data), true, w, h);
-    }
+    submitDecoding(true);
     return true;
 }
 

@@ -76,7 +76,14 @@ public:
     // pixels it is kept in GL at half its pixels: exactly what linear filtering takes from the
     // whole picture there, for half or a quarter of the memory. Followed when the screen's
     // pixels per point change (a window resized); the texture keeps its size in pixels and points.
+    // A picture may ship a lower-density variant beside it, `<name>@half.png`, holding exactly
+    // those halved pixels: when its size is the storage wanted, it is decoded instead of the
+    // picture (a fraction of the work, and nothing to halve).
     void setMostDrawnScale(float acrossWidth, float acrossHeight);
+    // The lower-density variant's path for a picture's path ("" for a path not ending in ".png").
+    static std::string lowDensityPath(const std::string& path);
+    // Whether the decoding under way is of the lower-density variant.
+    bool isDecodingLowDensity() const { return _pending && _pendingLowDensity; }
     // The size of its storage in GL (or the one it will have), in pixels.
     int getStoredWide() const;
     int getStoredHigh() const;
@@ -120,9 +127,15 @@ private:
     void wantedHalving(bool& acrossWidth, bool& acrossHeight) const;
     // `pixels` as the picture, halved where wanted; false when they are not this picture's.
     bool fitDecoded(image::Pixels& pixels);
+    // Starts decoding for the storage wanted now: the lower-density variant when it is exactly
+    // that storage, else the picture's file, halved where wanted. False when neither can be read.
+    bool submitDecoding(bool background);
     // Records that this texture's storage in GL is now `bytes` (0: none), for getBytesInGL.
     void setBytesInGL(size_t bytes);
     std::shared_ptr<PictureJob> _pending; // the picture's decoding, until its upload
+    bool _pendingLowDensity = false;      // _pending decodes the lower-density variant
+    bool _lowHalvedWidth = false, _lowHalvedHeight = false; // the halving it stands for
+    bool _decodesInBackground = false;    // its decoding goes to the workers (a drawing run)
     bool _undecodable = false;            // its data did not decode: drawn as nothing
     image::Pixels _decoded;               // decoded pixels until the upload is done
     int _uploadedRows = 0;                // rows in GL so far, while _partial

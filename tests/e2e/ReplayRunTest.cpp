@@ -218,6 +218,42 @@ TEST_F(ReplayRunTest, AReplayKeptByAnEarlierGamePlaysAsBefore) {
 // The day's round and a practice round of the same day (the game over's replay), from a folder
 // whose lessons are done: each plays again as the round of its recorded day, and the day's result
 // keeps its replay by its day.
+// The board and the controls are laid out for the window's size in points, and the touches are
+// kept in points: a round played in a window of another shape plays again in one of its own size,
+// and in a window of another size it says so rather than blaming the game's version.
+TEST_F(ReplayRunTest, ARoundPlaysAgainInAWindowOfTheSizeItWasPlayedIn) {
+    const fs::path data = dir() / "data-wide", rounds = dir() / "rounds-wide";
+    fs::remove_all(data);
+    fs::remove_all(rounds);
+    fs::create_directories(rounds);
+    fs::copy(dir() / "data", data);
+    ASSERT_EQ(run({"--bot", "1", "--bot-turns", "6", "--seed", "8", "--size", "960x540", "--data-dir",
+                   data.string(), "--keep-replays", rounds.string()},
+                  "wide"),
+              0)
+        << err("wide");
+    const std::string wide = (rounds / "round-0001.lmr").string();
+    const std::string tall = (dir() / "rounds" / "round-0003.lmr").string();
+    const struct {
+        std::string file;
+        std::vector<std::string> size;
+        int status;
+        const char* says;
+    } cases[] = {
+        {wide, {}, 0, "replayed score"},
+        {wide, {"--size", "960x540"}, 0, "replayed score"},
+        {tall, {}, 0, "replayed score"},
+        {tall, {"--size", "960x540"}, 3, "played in a 540 x 960 window, not 960 x 540"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + (c.size.empty() ? "" : " " + c.size[1]));
+        std::vector<std::string> args = {"--replay", c.file};
+        args.insert(args.end(), c.size.begin(), c.size.end());
+        EXPECT_EQ(run(args, "wide-watch"), c.status) << out("wide-watch");
+        EXPECT_NE(out("wide-watch").find(c.says), std::string::npos) << out("wide-watch");
+    }
+}
+
 TEST_F(ReplayRunTest, DailyAndPracticeRoundsPlayAgainAsTheirDaysRounds) {
     const fs::path data = dir() / "data-daily", rounds = dir() / "rounds-daily";
     fs::remove_all(data);

@@ -312,4 +312,23 @@ TEST_F(WatchRunTest, AReplayThatNoLongerMatchesStopsWithTheText) {
     EXPECT_EQ(folder(data), before);
 }
 
+// The replays were played in a portrait window: in a landscape one their touches would land on
+// another layout, so the watch does not begin and the player is told why; the folder stays as it was.
+TEST_F(WatchRunTest, AReplayOfAnotherWindowSizeIsNotWatched) {
+    const std::string data = copyOfPlayer("wide");
+    const auto before = folder(data);
+    const Tap statisticsIcon = {566, 122}, watchBest = {180, 52};
+    ASSERT_EQ(play(data, Script().tap(kStatisticsFrame, statisticsIcon).tap(kWatchFrame, watchBest), 300,
+                   "wide", {"--size", "960x540"}),
+              0)
+        << err("wide");
+    const std::map<int, std::string> shown = screens("wide");
+    EXPECT_EQ(shown.at(kWatchFrame - 1), "statistics");
+    EXPECT_EQ(shown.at(290), "message");
+    for (const auto& [frame, screen] : shown)
+        EXPECT_NE(screen, "replay") << "frame " << frame;
+    EXPECT_EQ(out("wide").find("watching the replay"), std::string::npos) << out("wide");
+    EXPECT_EQ(folder(data), before);
+}
+
 } // namespace

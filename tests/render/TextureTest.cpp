@@ -359,6 +359,50 @@ TEST_F(Textures, APictureDrawnAtHalfSizeIsHalvedInGLAndDrawsTheSame) {
     AutoreleasePool::getInstance()->clear();
 }
 
+// A picture's lower-density variant beside it is what goes to GL when, and only when, its size is
+// the halved storage the screen wants; otherwise the picture itself is decoded (and halved).
+TEST_F(Textures, ALowerDensityVariantIsDecodedOnlyWhenItIsTheStorageWanted) {
+    auto* cache = TextureCache::getInstance();
+    struct Case {
+        const char* name;
+        int variantW, variantH; // 0: no variant
+        Size drawn;
+        Color4B seen;
+        int storedW, storedH;
+    } cases[] = {
+        {"both", 32, 16, Size(32, 16), BLUE, 32, 16},
+        {"rows", 64, 16, Size(64, 16), BLUE, 64, 16},
+        {"wrongsize", 30, 16, Size(32, 16), RED, 32, 16},
+        {"rowsonly", 32, 16, Size(64, 16), RED, 64, 16},
+        {"whole", 32, 16, Size(64, 32), RED, 64, 32},
+        {"none", 0, 0, Size(32, 16), RED, 32, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The variant is another colour, so that whichever file was decoded shows.
+        const std::string path = picture(std::string(c.name) + ".png", 64, 32, RED);
+        if (c.variantW) picture(std::string(c.name) + "@half.png", c.variantW, c.variantH, BLUE);
+        Texture2D* t = cache->addImage(path, c.drawn);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->isDecodingLowDensity(), c.seen.b == 255);
+        Scene* scene = makeScene();
+        Sprite* sprite = Sprite::createWithTexture(t);
+        sprite->setAnchorPoint(Vec2(0, 0));
+        sprite->setScale(c.drawn.width / 64.f, c.drawn.height / 32.f);
+        scene->addChild(sprite);
+        gl->render(scene);
+        EXPECT_TRUE(near(gl->pixel(4, 4), c.seen, 1));
+        EXPECT_EQ(t->getOwnBytesInGL(), (size_t)c.storedW * c.storedH * 4);
+        EXPECT_EQ(t->getContentSize(), Size(64, 32)) << "its size in points stays the picture's";
+        // Taken out of GL and drawn again: from the same file as before.
+        ASSERT_TRUE(t->releaseFromGL());
+        EXPECT_EQ(t->isDecodingLowDensity(), c.seen.b == 255);
+        gl->render(scene);
+        EXPECT_TRUE(near(gl->pixel(4, 4), c.seen, 1));
+    }
+    AutoreleasePool::getInstance()->clear();
+}
+
 TEST_F(Textures, StatsLineShowsOnRequest) {
     Scene* scene = makeScene();
     gl->render(scene);

@@ -3,6 +3,7 @@
 // star shader compiles and lights the right stars, and the text files parse into usable tables.
 #include "tests/support/GLTestContext.h"
 #include "assets-src/AssetList.h"
+#include "engine/render/ImageIO.h"
 
 #include <tinyxml2.h>
 
@@ -122,6 +123,31 @@ TEST_F(Assets, LargeUnlockablePicturesFadeOutBeforeTheirEdges) {
             edge = std::max({edge, (int)alphaAt(t, 0, i), (int)alphaAt(t, w - 1, i)});
         EXPECT_LE(edge, 4) << "alpha at the edge";
     }
+}
+
+// A lower-density variant holds exactly the pixels the game would make by halving the picture,
+// so that a screen drawing it looks the same whichever file was decoded.
+TEST_F(Assets, LowerDensityVariantsAreTheirPicturesHalved) {
+    int checked = 0;
+    for (const std::string& path : picturePaths()) {
+        const std::string low = Texture2D::lowDensityPath(path);
+        if (low.empty() || !FileUtils::getInstance()->isFileExist(low)) continue;
+        SCOPED_TRACE(path);
+        auto full = FileUtils::getInstance()->getDataFromFile(path);
+        auto half = FileUtils::getInstance()->getDataFromFile(low);
+        image::Pixels a, b;
+        ASSERT_TRUE(image::decodePixels(full.data(), full.size(), true, a));
+        ASSERT_TRUE(image::decodePixels(half.data(), half.size(), true, b));
+        ASSERT_TRUE(b.width == a.width || b.width * 2 == a.width);
+        ASSERT_TRUE(b.height == a.height || b.height * 2 == a.height);
+        ASSERT_TRUE(b.width < a.width || b.height < a.height);
+        ASSERT_TRUE(image::halve(a, b.width < a.width, b.height < a.height));
+        ASSERT_EQ(a.width, b.width);
+        ASSERT_EQ(a.height, b.height);
+        EXPECT_EQ(std::memcmp(a.data.get(), b.data.get(), (size_t)a.width * a.height * 4), 0);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2) << "the two screen-filling backgrounds ship one";
 }
 
 TEST_F(Assets, SheetsHoldEveryFrameInsideTheirTexture) {

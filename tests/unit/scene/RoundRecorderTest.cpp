@@ -1,12 +1,16 @@
 // The round recorder on its own: which input it keeps of a round (a touch the platform took over,
 // not the cancels that going to the background brings), and how it reads back what a round
-// restored from the saved game went on from, refusing a damaged entry with one reason.
+// restored from the saved game went on from, refusing a damaged entry with one reason; and that a
+// round it is told not to keep (one being watched) leaves no file, not even in the archive folder.
 #include "scene/RoundRecorder.h"
 
+#include "engine/store/FileUtils.h"
 #include "engine/store/UserDefault.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -70,6 +74,28 @@ TEST_F(RoundRecorderTest, ATouchThePlatformTookOverIsKeptButNotTheCancelsOfGoing
         EXPECT_EQ(got[i].frame, want[i].frame);
         EXPECT_EQ(got[i].kind, want[i].kind);
         EXPECT_EQ(got[i].id, want[i].id);
+    }
+}
+
+// The archive folder of a run (--keep-replays) takes the player's rounds, never a watched one.
+TEST_F(RoundRecorderTest, ARoundNotKeptGoesToNoFileNotEvenTheArchive) {
+    eng::FileUtils::getInstance()->setWritablePath(dir.path() + "/");
+    recorder->setArchiveFolder(dir.path());
+    const struct {
+        bool keeping;
+        bool kept;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keeping);
+        std::filesystem::remove(dir.file("round-0001.lmr"));
+        std::filesystem::remove(dir.file(RoundRecorder::kLastReplayFile));
+        recorder->setKeeping(c.keeping);
+        frame(1, {});
+        recorder->roundStarts(true, "", 0.0);
+        frame(2, {touch(In::TouchDown, 0, 93, 315)});
+        recorder->roundOver(120, RoundKind::Normal, "", true, false);
+        EXPECT_EQ(std::filesystem::exists(dir.file("round-0001.lmr")), c.kept);
+        EXPECT_EQ(std::filesystem::exists(dir.file(RoundRecorder::kLastReplayFile)), c.kept);
     }
 }
 
