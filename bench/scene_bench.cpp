@@ -149,6 +149,7 @@ double percentile(std::vector<double> v, double p) {
 struct Samples {
     std::vector<double> cpu, logicCpu, wall;
     unsigned maxDrawCalls = 0, quads = 0;
+    double quadSum = 0; // over the frames, for the mean
 };
 
 // The launched game, warmed up by one lap of the script (caches and pools warm, markers and
@@ -185,6 +186,7 @@ void gameFrames(int frames, Samples& out) {
         out.wall.push_back(w2 - w0);
         out.maxDrawCalls = std::max(out.maxDrawCalls, renderer->getFrameStats().drawCalls);
         out.quads = std::max(out.quads, renderer->getFrameStats().quads);
+        out.quadSum += renderer->getFrameStats().quads;
         glFinish();
     }
 }
@@ -318,6 +320,8 @@ int main(int argc, char** argv) {
     line("hand-written loop, wall:", loop.wall);
     std::printf("  draw calls: game at most %u (%u quads), loop %u (%u quads)\n", game.maxDrawCalls,
                 game.quads, loop.maxDrawCalls, loop.quads);
+    std::printf("  quads a frame: game %.0f on average, loop %u in every frame\n",
+                game.quadSum / (double)std::max<size_t>(1, game.cpu.size()), loop.quads);
     const double gc = percentile(game.cpu, 0.5), lc = percentile(loop.cpu, 0.5);
     const double gw = percentile(game.wall, 0.5), lw = percentile(loop.wall, 0.5);
     std::printf("ratio (median, thread CPU): %.2f x\n", lc > 0 ? gc / lc : 0.0);

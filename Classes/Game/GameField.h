@@ -175,6 +175,11 @@ public:
     std::map<eng::Vec2, GameItem*> occupancy;
     // Items that orbit or fly, in spawn order.
     std::vector<GameItem*> flyingItems;
+    // The moving items in the order drawFlyingItems last placed them by their rows (compared by
+    // address only; never dereferenced).
+    std::vector<const GameItem*> rowPlacedItems;
+    // The board's last child arrival right after that placing.
+    uint64_t rowPlacedArrival = 0;
     double elapsedTime = 0;
     float launchBlockedUntil = 0;
     int gameState = GameState::Orbit;
@@ -193,6 +198,9 @@ private:
     void orbitStep();
     void flightStep();
     void drawFlyingItems();
+    // Whether placing the moving items by their rows again would leave the board's drawing order
+    // as it is (see drawFlyingItems).
+    bool flyingOrderUnchanged() const;
     void dropTrail(GameItem* item, bool orbit);
     void loseOnRim(GameItem* item);
     void applyPhaseForScore();

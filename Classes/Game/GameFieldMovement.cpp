@@ -95,14 +95,37 @@ void GameField::drawFlyingItems() {
     // Past the end of a step (a boosted step catching up) the item waits on its target cell
     // instead of being drawn beyond it.
     const float f = std::clamp(stepTimer / stepDuration, 0.f, 1.f);
+    // Placing the items by their rows puts each last among the board's children of its row, in
+    // list order; when that is where they already are, the board is not sorted again.
+    const bool place = !flyingOrderUnchanged();
+    if (place) rowPlacedItems.clear();
     for (GameItem* item : flyingItems) {
         if (item->impulse == eng::Vec2::ZERO) continue;
         const eng::Vec2 target = getPointForGridPosCentered(item->gridPos);
         const eng::Vec2 start = item->stepStartPoint;
         item->setPosition(start + (target - start) * f - item->errorOffset);
-        item->setLocalZOrder(100 - static_cast<int>(item->gridPos.y));
+        if (place) {
+            item->setLocalZOrder(100 - static_cast<int>(item->gridPos.y));
+            rowPlacedItems.push_back(item);
+        }
         item->errorOffset *= 0.9f;
     }
+    if (place && contentNode) rowPlacedArrival = contentNode->getLastChildArrival();
+}
+
+bool GameField::flyingOrderUnchanged() const {
+    // Nothing may have been added to the board or moved in its order since the items were
+    // placed: the last arrival among its children is still the last item placed.
+    if (rowPlacedItems.empty() || !contentNode || contentNode->getLastChildArrival() != rowPlacedArrival)
+        return false;
+    size_t i = 0;
+    for (const GameItem* item : flyingItems) {
+        if (item->impulse == eng::Vec2::ZERO) continue;
+        if (i == rowPlacedItems.size() || rowPlacedItems[i++] != item || item->getParent() != contentNode ||
+            item->getLocalZOrder() != 100 - static_cast<int>(item->gridPos.y))
+            return false;
+    }
+    return i == rowPlacedItems.size();
 }
 
 void GameField::dropTrail(GameItem* item, bool orbit) {

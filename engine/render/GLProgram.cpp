@@ -117,6 +117,7 @@ void GLProgram::bindAttribLocation(const char* attributeName, unsigned index) {
 bool GLProgram::build() {
     _program = _vertShader = _fragShader = 0;
     _linked = false;
+    _uniformsSet = false;
     _uniformCache.clear();
     _vertShader = compile(GL_VERTEX_SHADER, _vertSource, _name);
     _fragShader = _vertShader ? compile(GL_FRAGMENT_SHADER, _fragSource, _name) : 0;
@@ -140,6 +141,7 @@ bool GLProgram::link() {
     GLint ok = 0;
     glGetProgramiv(_program, GL_LINK_STATUS, &ok);
     _uniformCache.clear();
+    _uniformsSet = false;
     if (!ok) {
         char buf[1024] = {0};
         glGetProgramInfoLog(_program, sizeof buf - 1, nullptr, buf);
@@ -161,12 +163,13 @@ void GLProgram::use() {
 }
 
 void GLProgram::updateUniforms() {
-    if (!gl::isReady() || !_linked || _glGeneration != gl::generation()) return;
+    if (!gl::isReady() || !_linked || _glGeneration != gl::generation() || _uniformsSet) return;
     int loc = getUniformLocation("CC_Texture0");
     if (loc >= 0) {
         glUseProgram(_program);
         glUniform1i(loc, 0);
     }
+    _uniformsSet = true;
 }
 
 int GLProgram::getUniformLocation(const std::string& name) {

@@ -31,7 +31,8 @@ public:
     void bindAttribLocation(const char* attributeName, unsigned index);
     bool link();
     void use();
-    // Hands the engine's standard uniforms (the sampler) their values.
+    // Hands the engine's standard uniforms (the sampler) their values. They are the program's
+    // own state in GL, so this talks to GL once after each link.
     void updateUniforms();
     int getUniformLocation(const std::string& name);
     void setUniformLocationWith1f(int location, float value);
@@ -51,6 +52,7 @@ private:
     unsigned _glGeneration = 0;
     unsigned _program = 0, _vertShader = 0, _fragShader = 0;
     bool _linked = false;
+    bool _uniformsSet = false; // since the last link
     std::string _name;
     std::map<std::string, int> _uniformCache;
 };

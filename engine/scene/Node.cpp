@@ -235,6 +235,7 @@ void Node::insertChild(Node* child, int z) {
     child->_parent = this;
     child->_localZOrder = z;
     child->_orderOfArrival = s_globalOrderOfArrival++;
+    _lastChildArrival = child->_orderOfArrival;
     _reorderDirty = true;
     child->updateDisplayedOpacity(_cascadeOpacity ? _displayedOpacity : 255);
     child->updateDisplayedColor(_cascadeColor ? _displayedColor : Color3B::WHITE);
@@ -317,6 +318,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     if (!child || child->_parent != this) return;
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = s_globalOrderOfArrival++;
+    _lastChildArrival = child->_orderOfArrival;
     _reorderDirty = true;
 }
 

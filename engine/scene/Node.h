@@ -95,6 +95,10 @@ public:
     virtual void setGlobalZOrder(float z);
     float getGlobalZOrder() const { return _globalZOrder; }
     uint64_t getOrderOfArrival() const { return _orderOfArrival; }
+    // The order of arrival last given to a child of this node (by adding or reordering it); 0
+    // before any. A caller that re-places children every frame can tell from it that nothing
+    // else arrived since, so that placing them again would give the same order.
+    uint64_t getLastChildArrival() const { return _lastChildArrival; }
 
     void setTag(int tag) { _tag = tag; }
     int getTag() const { return _tag; }
@@ -207,6 +211,7 @@ protected:
     std::vector<Node*> _children; // retained
     bool _reorderDirty = false;
     uint64_t _sortedArrival = 0; // every child arrived before this was in order at the last sort
+    uint64_t _lastChildArrival = 0;
     bool _running = false;
     bool _paused = false;
     mutable AffineTransform _transform;

@@ -1,5 +1,9 @@
 #include "tests/unit/board/BoardFixture.h"
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 using namespace board_test;
 using eng::Vec2;
 
@@ -496,4 +500,53 @@ TEST_F(MovementTest, TrailsOfOrbitAndFlightDifferInOpacityAndDepth) {
             EXPECT_EQ(trail->getColor(), GameItem::getColorForID(2));
         }
     }
+}
+
+// Moving items draw over everything else of their row, among themselves in list order, whatever
+// arrives on the board between two frames or between two steps.
+TEST_F(MovementTest, MovingItemsDrawLastInTheirRowWhateverArrivesBetweenFrames) {
+    GameItem* left = addOrbiting(board, outlineIndexOf(board, Vec2(0, 5)));
+    // Two items along the top row, which stay in one row for a few steps.
+    addOrbiting(board, outlineIndexOf(board, Vec2(3, 12)));
+    addOrbiting(board, outlineIndexOf(board, Vec2(5, 12)));
+    GameItem* resting = board->addStaticGameItem(ItemType::Planet, 1, Vec2(6, 8), false);
+    board->gameState = GameState::Orbit;
+    const auto expectMovingLastInRows = [&](int frame) {
+        board->contentNode->sortAllChildren(); // as the next draw does
+        std::map<int, std::vector<const eng::Node*>> rows, moving;
+        for (const eng::Node* child : board->contentNode->getChildren())
+            rows[child->getLocalZOrder()].push_back(child);
+        for (const GameItem* item : board->flyingItems)
+            if (item->impulse != Vec2::ZERO) moving[item->getLocalZOrder()].push_back(item);
+        ASSERT_EQ(moving.size(), 2u) << "frame " << frame;
+        for (const auto& [z, items] : moving) {
+            const std::vector<const eng::Node*>& row = rows[z];
+            ASSERT_GE(row.size(), items.size()) << "frame " << frame;
+            EXPECT_TRUE(std::equal(items.begin(), items.end(), row.end() - (std::ptrdiff_t)items.size()))
+                << "frame " << frame << ", row z " << z;
+        }
+    };
+    // The first step gives the items their way round the rim; the next comes 15 frames later.
+    board->stepTimer = board->stepDuration;
+    step();
+    for (int frame = 0; frame < 20; ++frame) {
+        const int row = static_cast<int>(left->gridPos.y);
+        switch (frame) {
+        case 3: // a planet comes to rest in the left item's row
+            board->addStaticGameItem(ItemType::Planet, 2, Vec2(3, (float)row), false);
+            break;
+        case 6: // the two items of the top row swap places in the list
+            std::swap(board->flyingItems[1], board->flyingItems[2]);
+            break;
+        case 9: // a resting item is reordered into the left item's row
+            resting->setLocalZOrder(100 - row);
+            break;
+        default:
+            break;
+        }
+        step();
+        expectMovingLastInRows(frame);
+    }
+    EXPECT_NE(left->gridPos, board->outline[static_cast<size_t>(outlineIndexOf(board, Vec2(0, 5)) + 1)])
+        << "a second step came within the frames";
 }
