@@ -114,7 +114,10 @@ public:
     void cosmicEventStarted();
     void handCollected();
     // A banner sliding in from above after `delay` seconds; an empty image gives text only.
+    // A banner waits at least `delay` seconds, and longer while an earlier banner still has the
+    // place at the top: its turn comes a fixed time after the latest banner's.
     void spawnNotification(const std::string& image, const std::string& text, float delay);
+    float bannerTurnDelay(float delay) const;
     static void playNotificationSound();
     // The score shown, recorded and shared: the board's score plus the bonus points.
     float getDisplayedScore() const;

@@ -16,6 +16,7 @@
 #include "managers/SoundManager.h"
 #include "ui/LabelHeader.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -248,10 +249,31 @@ void GameScene::handCollected() {
 
 namespace {
 constexpr float kBannerTextZ = 0.5f;
+// Tag of a banner's own run (its wait, slide in, stay and slide out).
+constexpr int kBannerRunTag = 7303;
+// Seconds a banner moves and stays once its wait is over: 0.75 s in, 4 s shown, 0.75 s out.
+constexpr float kBannerShownSeconds = 0.75f + 4.f + 0.75f;
+// Banners share one place at the top of the screen: each takes its turn this long after the one
+// before it, as two cosmic events starting together are spaced.
+constexpr float kBannerTurnSeconds = 2.f;
+} // namespace
+
+float GameScene::bannerTurnDelay(float delay) const {
+    float wait = delay;
+    for (eng::Node* child : getChildren()) {
+        if (child->getTag() != kBannerTag) continue;
+        const auto* run = dynamic_cast<const eng::ActionInterval*>(child->getActionByTag(kBannerRunTag));
+        if (!run) continue;
+        // Seconds from now until that banner starts to move (negative once it has).
+        const float start = run->getDuration() - kBannerShownSeconds - (float)run->getElapsed();
+        wait = std::max(wait, start + kBannerTurnSeconds);
+    }
+    return wait;
 }
 
 void GameScene::spawnNotification(const std::string& image, const std::string& text, float delay) {
     const float W = _winSize.width, H = _winSize.height;
+    delay = bannerTurnDelay(delay);
     auto* banner = createHudSprite("assets/sprites/notbg.png");
     const float bannerHeight = banner->getContentSize().height;
     if (bannerHeight > 0) banner->setScale(0.11f * H / bannerHeight);
@@ -283,7 +305,8 @@ void GameScene::spawnNotification(const std::string& image, const std::string& t
     if (labelHeight > 0) label->setScale(b.height / labelHeight * 0.25f);
     // Just above everything else of the scene's own draw order: the texts of all banners on screen
     // then draw after their plates and pictures (one HUD-sheet call) in one call of their atlas,
-    // where each banner drawn in turn would cost two. Banners never overlap one another.
+    // where each banner drawn in turn would cost two. Banners take turns, so that no two rest
+    // over one another.
     label->setGlobalZOrder(kBannerTextZ);
     banner->addChild(label);
 
@@ -291,7 +314,7 @@ void GameScene::spawnNotification(const std::string& image, const std::string& t
     // would each cost their draw calls for nothing.
     banner->setVisible(false);
     const float y = 0.95f * H;
-    banner->runAction(eng::Sequence::create({
+    eng::Action* run = eng::Sequence::create({
         eng::DelayTime::create(delay),
         eng::Show::create(),
         eng::CallFunc::create([] { playNotificationSound(); }),
@@ -302,7 +325,9 @@ void GameScene::spawnNotification(const std::string& image, const std::string& t
         eng::DelayTime::create(4.f),
         eng::bounceMove({{0.25f, eng::Vec2(0.5f * W, y - 20)}, {0.5f, eng::Vec2(0.5f * W, 1.95f * H)}}),
         eng::RemoveSelf::create(),
-    }));
+    });
+    run->setTag(kBannerRunTag);
+    banner->runAction(run);
 }
 
 void GameScene::playNotificationSound() {

@@ -112,6 +112,36 @@ TEST_F(GameSceneHudTest, TwoCosmicEventsGiveBannersTwoSecondsApart) {
     EXPECT_TRUE(banners().empty()) << "banners remove themselves";
 }
 
+// Banners share one place at the top: one that comes while another has just begun waits for its
+// turn, two seconds after the other's, while one that comes later keeps its own time.
+TEST_F(GameSceneHudTest, ABannerComingWithAnotherWaitsItsTurn) {
+    const float hidden = 1.95f * 960, shown = 0.95f * 960;
+    struct Case {
+        float secondAfter; // seconds between the two spawns
+        float secondMovesAfter; // seconds after its spawn when the second starts to move
+    };
+    for (const Case c : {Case{0.f, 2.f}, Case{1.f, 1.f}, Case{2.5f, 0.f}}) {
+        SCOPED_TRACE(c.secondAfter);
+        scene->spawnNotification("assets/sprites/gravitywave.png", "GRAVITY WAVES UNLOCKED!", 0);
+        stepSeconds(c.secondAfter);
+        EventCollector::getInstance()->_startedEvents = {2};
+        send("cosmicEventStarted");
+        const std::vector<eng::Node*> b = banners();
+        ASSERT_EQ(b.size(), 2u);
+        if (c.secondMovesAfter > 0) {
+            stepSeconds(c.secondMovesAfter - 0.1f);
+            EXPECT_FLOAT_EQ(b[1]->getPositionY(), hidden);
+            EXPECT_FALSE(b[1]->isVisible()) << "a waiting banner is not drawn";
+        }
+        stepSeconds(0.3f);
+        EXPECT_TRUE(b[1]->isVisible());
+        EXPECT_LT(b[1]->getPositionY(), hidden);
+        EXPECT_GT(b[1]->getPositionY(), shown);
+        stepSeconds(9);
+        EXPECT_TRUE(banners().empty());
+    }
+}
+
 TEST_F(GameSceneHudTest, SpecialNoticeOncePerInstallation) {
     board->currentPhase = 1;
     scene->phaseChanged();
