@@ -88,7 +88,9 @@ bool ReplayWatch::begin(GameScene* scene, const std::string& path, std::string& 
     if (recorded->kind == RoundKind::Daily) store->deleteValueForKey(keys::dailyResult(recorded->day).key);
     reloadTables();
 
-    OverlayManager::getInstance()->closeOverlayWithTag(TitleMenuView::kStatisticsTag);
+    // The statistics screen goes at once: sliding out over the slide to the board it would draw
+    // both screens in the same frames.
+    OverlayManager::getInstance()->closeOverlayWithTag(TitleMenuView::kStatisticsTag, false);
     _player = std::make_unique<ReplayPlayer>(std::move(*recorded));
     _paused = false;
     _speed = 1;

@@ -31,7 +31,7 @@ void OverlayManager::popBack() {
     if (!_stack.empty() && _presenter) _presenter->showOverlay(_stack.back());
 }
 
-void OverlayManager::closeOverlay(OverlayView* overlay) {
+void OverlayManager::closeOverlay(OverlayView* overlay, bool animated) {
     if (!overlay) return;
     eng::RefPtr<OverlayView> keep(overlay);
     size_t i = 0;
@@ -40,18 +40,18 @@ void OverlayManager::closeOverlay(OverlayView* overlay) {
             ++i;
             continue;
         }
-        if (_presenter && _presenter->getActiveOverlay() == overlay) _presenter->hideOverlay(overlay);
+        if (_presenter && _presenter->getActiveOverlay() == overlay) _presenter->hideOverlay(overlay, animated);
         // The hide's callbacks may have changed the stack; find the occurrence again.
         if (i < _stack.size() && _stack[i] == overlay) _stack.erase(i);
     }
 }
 
-void OverlayManager::closeOverlayWithTag(int tag) {
+void OverlayManager::closeOverlayWithTag(int tag, bool animated) {
     std::vector<eng::RefPtr<OverlayView>> matching;
     for (OverlayView* overlay : _stack)
         if (overlay->getTag() == tag) matching.emplace_back(overlay);
     for (auto& overlay : matching)
-        closeOverlay(overlay.get());
+        closeOverlay(overlay.get(), animated);
 }
 
 void OverlayManager::setOverlayManagerView(OverlayManagerView* view) {

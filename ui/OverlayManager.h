@@ -17,9 +17,10 @@ public:
     // Hides and drops the top overlay, then shows the new top.
     void popBack();
     // Drops every occurrence of the overlay, hiding it if it is shown; shows nothing else.
-    void closeOverlay(OverlayView* overlay);
+    // Not `animated`, a shown overlay leaves at once, without its hide animation.
+    void closeOverlay(OverlayView* overlay, bool animated = true);
     // closeOverlay for every overlay with this tag.
-    void closeOverlayWithTag(int tag);
+    void closeOverlayWithTag(int tag, bool animated = true);
     int getNumberOfStackedOverlays() const { return static_cast<int>(_stack.size()); }
     OverlayView* getTopOverlay() const { return _stack.empty() ? nullptr : _stack.back(); }
 

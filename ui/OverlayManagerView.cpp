@@ -310,7 +310,7 @@ void OverlayManagerView::showOverlay(OverlayView* overlay) {
     _touchListener->setEnabled(true);
 }
 
-void OverlayManagerView::hideOverlay(OverlayView* overlay) {
+void OverlayManagerView::hideOverlay(OverlayView* overlay, bool animated) {
     if (!overlay) return;
     eng::RefPtr<OverlayView> keep(overlay);
     const int tag = overlay->getTag();
@@ -332,7 +332,13 @@ void OverlayManagerView::hideOverlay(OverlayView* overlay) {
     _touchListener->setSwallowTouches(false);
     _touchListener->setEnabled(false);
 
-    if (overlay->getParent()) {
+    if (overlay->getParent() && !animated) {
+        overlay->retain();
+        overlay->autorelease();
+        overlay->removeFromParent();
+        // Nothing left to draw over: what lies beneath is drawn live from this frame on.
+        if (!showsAnOverlay()) dropSnapshot();
+    } else if (overlay->getParent()) {
         // While it slides out it still covers what is beneath, so it swallows every touch, but it
         // reports none (a second tap on a dialog's button would report the choice twice).
         overlay->setLeaving(true);

@@ -39,7 +39,9 @@ public:
     OverlayView* getActiveOverlay() const { return _activeOverlay; }
 
     void showOverlay(OverlayView* overlay);
-    void hideOverlay(OverlayView* overlay);
+    // Slides or fades the overlay out; not `animated`, it leaves at once (its object lives to the
+    // end of the frame, so that a close from inside one of its own callbacks is safe).
+    void hideOverlay(OverlayView* overlay, bool animated = true);
     // An overlay is among the children, shown or on its way out (its hide animation running).
     bool showsAnOverlay() const;
 

@@ -211,6 +211,14 @@ TEST_F(WatchRunTest, TheBestRoundPlaysToItsScoreAtOneAndFourTimesAndTheFolderSta
             }
             EXPECT_GT(beforeWatch, 0);
             EXPECT_EQ(afterWatch, beforeWatch);
+            // From the tap on its button to its end, the statistics screen's way out and the slide
+            // to the board included, no frame of the watch passes 12 draw calls.
+            std::vector<std::string> over;
+            for (const auto& [frame, n] : calls)
+                if (frame >= kWatchFrame && frame <= end && n > 12)
+                    over.push_back(std::to_string(frame) + ": " + std::to_string(n));
+            EXPECT_TRUE(over.empty()) << over.size() << " frames over 12 draw calls, the first "
+                                      << (over.empty() ? "" : over.front());
         }
     }
     e2e::Picture picture;

@@ -263,6 +263,28 @@ TEST_F(OverlayTest, EmptyPopAndMissingPresenterDoNothing) {
     expectNothingLeft();
 }
 
+// Closed without its animation, the shown overlay is off the presenter in the same call, is
+// reported closed, and lives to the end of the frame: a close from inside its own tap handler
+// does not pull it away from under that handler.
+TEST_F(OverlayTest, CloseAtOnceRemovesTheOverlayWithoutItsHide) {
+    TestOverlay* shown = TestOverlay::create(35, "shown");
+    manager->pushBack(shown);
+    manager->pushBack(TestOverlay::create(22, "other"));
+    step(0.5f);
+    g_log.clear();
+    manager->closeOverlayWithTag(35, false);
+    EXPECT_THAT(g_log, ::testing::ElementsAre("willClose shown", "didCloseOverlay 35"));
+    EXPECT_EQ(shown->getParent(), nullptr);
+    EXPECT_EQ(presenter->getActiveOverlay(), nullptr);
+    EXPECT_FALSE(presenter->showsAnOverlay());
+    EXPECT_EQ(TestOverlay::alive, 2) << "alive until the frame ends";
+    eng::AutoreleasePool::getInstance()->clear();
+    EXPECT_EQ(TestOverlay::alive, 1);
+    EXPECT_EQ(manager->getTopOverlay()->getTag(), 22);
+    manager->closeOverlayWithTag(22, false);
+    expectNothingLeft();
+}
+
 TEST_F(OverlayTest, PopAndFadeAnimations) {
     TestOverlay* a = TestOverlay::create(1, "A");
     a->setAnimations(OverlayViewAnimation::Pop, 0, OverlayViewAnimation::Fade, 0);
