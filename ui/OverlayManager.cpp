@@ -40,7 +40,8 @@ void OverlayManager::closeOverlay(OverlayView* overlay, bool animated) {
             ++i;
             continue;
         }
-        if (_presenter && _presenter->getActiveOverlay() == overlay) _presenter->hideOverlay(overlay, animated);
+        if (_presenter && _presenter->getActiveOverlay() == overlay)
+            _presenter->hideOverlay(overlay, animated);
         // The hide's callbacks may have changed the stack; find the occurrence again.
         if (i < _stack.size() && _stack[i] == overlay) _stack.erase(i);
     }

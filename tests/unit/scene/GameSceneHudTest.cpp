@@ -117,7 +117,7 @@ TEST_F(GameSceneHudTest, TwoCosmicEventsGiveBannersTwoSecondsApart) {
 TEST_F(GameSceneHudTest, ABannerComingWithAnotherWaitsItsTurn) {
     const float hidden = 1.95f * 960, shown = 0.95f * 960;
     struct Case {
-        float secondAfter; // seconds between the two spawns
+        float secondAfter;      // seconds between the two spawns
         float secondMovesAfter; // seconds after its spawn when the second starts to move
     };
     for (const Case c : {Case{0.f, 2.f}, Case{1.f, 1.f}, Case{2.5f, 0.f}}) {
