@@ -195,7 +195,8 @@ int LocalGameService::createSchema() {
                          "  unlocked_at INTEGER);"
                          "COMMIT;";
     const int rc = sqlite3_exec(_db, schema, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK && !sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(_db))
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
     return rc;
 }
 

@@ -132,14 +132,14 @@ private:
     bool submitDecoding(bool background);
     // Records that this texture's storage in GL is now `bytes` (0: none), for getBytesInGL.
     void setBytesInGL(size_t bytes);
-    std::shared_ptr<PictureJob> _pending; // the picture's decoding, until its upload
-    bool _pendingLowDensity = false;      // _pending decodes the lower-density variant
+    std::shared_ptr<PictureJob> _pending;                   // the picture's decoding, until its upload
+    bool _pendingLowDensity = false;                        // _pending decodes the lower-density variant
     bool _lowHalvedWidth = false, _lowHalvedHeight = false; // the halving it stands for
-    bool _decodesInBackground = false;    // its decoding goes to the workers (a drawing run)
-    bool _undecodable = false;            // its data did not decode: drawn as nothing
-    image::Pixels _decoded;               // decoded pixels until the upload is done
-    int _uploadedRows = 0;                // rows in GL so far, while _partial
-    bool _partial = false;                // allocated in GL, rows still to come
+    bool _decodesInBackground = false; // its decoding goes to the workers (a drawing run)
+    bool _undecodable = false;         // its data did not decode: drawn as nothing
+    image::Pixels _decoded;            // decoded pixels until the upload is done
+    int _uploadedRows = 0;             // rows in GL so far, while _partial
+    bool _partial = false;             // allocated in GL, rows still to come
     struct Rows {
         int top, count;
         std::vector<uint8_t> rgba;

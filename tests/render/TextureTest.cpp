@@ -370,12 +370,9 @@ TEST_F(Textures, ALowerDensityVariantIsDecodedOnlyWhenItIsTheStorageWanted) {
         Color4B seen;
         int storedW, storedH;
     } cases[] = {
-        {"both", 32, 16, Size(32, 16), BLUE, 32, 16},
-        {"rows", 64, 16, Size(64, 16), BLUE, 64, 16},
-        {"wrongsize", 30, 16, Size(32, 16), RED, 32, 16},
-        {"rowsonly", 32, 16, Size(64, 16), RED, 64, 16},
-        {"whole", 32, 16, Size(64, 32), RED, 64, 32},
-        {"none", 0, 0, Size(32, 16), RED, 32, 16},
+        {"both", 32, 16, Size(32, 16), BLUE, 32, 16},     {"rows", 64, 16, Size(64, 16), BLUE, 64, 16},
+        {"wrongsize", 30, 16, Size(32, 16), RED, 32, 16}, {"rowsonly", 32, 16, Size(64, 16), RED, 64, 16},
+        {"whole", 32, 16, Size(64, 32), RED, 64, 32},     {"none", 0, 0, Size(32, 16), RED, 32, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
