@@ -185,8 +185,8 @@ TEST_F(RoundRecorderTest, AResumedReplayWithADamagedEntryIsRefusedWithOneReason)
     ASSERT_TRUE(RoundRecorder::checkResumed(with("saved_tally", "four"), error)) << error;
     // A replay of a fresh round has nothing of the kind to check.
     ASSERT_TRUE(RoundRecorder::checkResumed(with("round_start", "menu"), error)) << error;
-    ASSERT_TRUE(RoundRecorder::checkResumed(with("board_slide", "0x1.0ep+9,0x0p+0,0x0p+0,0x0p+0,0x1.99999bp-5"),
-                                            error))
+    ASSERT_TRUE(RoundRecorder::checkResumed(
+        with("board_slide", "0x1.0ep+9,0x0p+0,0x0p+0,0x0p+0,0x1.99999bp-5"), error))
         << error;
 
     const struct {
