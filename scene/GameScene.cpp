@@ -76,6 +76,13 @@ eng::ActionInterval* slideTo(const eng::Vec2& position) {
 
 constexpr int kMenuPictureTag = GameScene::kMenuPictureTag;
 
+// A slide into the game, tagged so that a round going on before it ends can say how far it got.
+void runSlide(eng::Node* node, eng::Action* slide) {
+    if (!slide) return;
+    slide->setTag(GameScene::kSlideTag);
+    node->runAction(slide);
+}
+
 float highestGlobalZ(eng::Node* node) {
     float z = node->getGlobalZOrder();
     for (eng::Node* child : node->getChildren())
@@ -658,20 +665,22 @@ void GameScene::translateFromMenuToGame() {
     _gameLayer->stopAllActions();
     _titleMenu->stopAllActions();
     removeChildByTag(kMenuPictureTag);
+    _slideFrom = _gameLayer->getPosition();
+    _menuSlideFrom = _titleMenu->getPosition();
     // Whichever side is off-screen is hidden, so that it costs no draw calls.
     _gameLayer->setVisible(true);
-    _gameLayer->runAction(slideTo(eng::Vec2(0, 0)));
+    runSlide(_gameLayer, slideTo(eng::Vec2(0, 0)));
     const eng::Vec2 away(-_winSize.width, 0);
     if (eng::Sprite* picture = slidingPictureOf(_titleMenu)) {
         _titleMenu->setVisible(false);
         _titleMenu->setPosition(away);
         addChild(picture, _titleMenu->getLocalZOrder());
-        picture->runAction(eng::Sequence::create({slideTo(away), eng::RemoveSelf::create()}));
+        runSlide(picture, eng::Sequence::create({slideTo(away), eng::RemoveSelf::create()}));
         // Its picture stands in for the menu from here on: the menu's sheet leaves GL before the
         // round's pictures go up beside it.
         eng::TextureCache::getInstance()->releaseFromGL(TitleMenuView::kSheetPicture);
     } else {
-        _titleMenu->runAction(eng::Sequence::create({slideTo(away), eng::Hide::create()}));
+        runSlide(_titleMenu, eng::Sequence::create({slideTo(away), eng::Hide::create()}));
     }
     _isInGame = true;
     _gameField->setUserInteractionEnabled(true);

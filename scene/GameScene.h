@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     // Tag of the picture of the title menu that slides in its place, found again by a slide that
     // cuts in.
     static constexpr int kMenuPictureTag = 0x51d;
+    // Tag of the slide between the title menu and the game, on the game layer, the menu and the
+    // menu's picture.
+    static constexpr int kSlideTag = 0x51e;
     // Tag of the banners sliding in from above (spawnNotification), children of the scene.
     static constexpr int kBannerTag = 7302;
     // Tag of the "Phase N" banner in the game layer.
@@ -85,7 +89,13 @@ public:
     // A watched replay's round that was restored from the saved game goes on as it did then: put
     // in place, shown in play with the scene's clocks as they were, and resumed as by the play
     // button.
-    void startRecordedResume(const RoundState& round, float sceneClock, float touchTime);
+    // `slide` is the board's slide in as it was then, when it had not come to rest (nullptr: in
+    // place).
+    void startRecordedResume(const RoundState& round, float sceneClock, float touchTime,
+                             const BoardSlide* slide);
+    // The game layer's slide in from the title menu while it runs; nothing once the board is in
+    // place (or on its way out).
+    std::optional<BoardSlide> getBoardSlide() const;
     void translateFromGameToMenu();
     // A replay watched from the statistics screen plays on this scene: what the player had in
     // place (the round behind the title menu, the random sequence, the menu's demo timing, the
@@ -296,6 +306,8 @@ private:
     float _touchTime = 0;
     // The round being started comes from the title menu (the board slides in).
     bool _restartingFromMenu = false;
+    // Where the game layer and the title menu began the last slide into the game.
+    eng::Vec2 _slideFrom, _menuSlideFrom;
     // The round in place was restored and has not gone on yet: its recording begins when it does.
     bool _resumePending = false;
     // What the round in play took so far: turns, seconds in play, combinations, the largest.

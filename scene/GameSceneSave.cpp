@@ -3,6 +3,7 @@
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Game/GameItem.h"
 #include "Classes/Game/Phases.h"
+#include "engine/action/Action.h"
 #include "engine/store/FileUtils.h"
 #include "engine/store/UserDefault.h"
 #include "engine/base/Log.h"
@@ -170,12 +171,41 @@ void GameScene::recordResumedRound() {
     resumed.boardClock = _gameField->elapsedTime;
     resumed.sceneClock = _elapsedTime;
     resumed.touchTime = _touchTime;
+    resumed.slide = getBoardSlide();
     RoundRecorder::getInstance()->roundResumes(resumed);
 }
 
-void GameScene::startRecordedResume(const RoundState& round, float sceneClock, float touchTime) {
+std::optional<BoardSlide> GameScene::getBoardSlide() const {
+    if (!_isInGame) return std::nullopt;
+    const auto* slide = dynamic_cast<const eng::ActionInterval*>(_gameLayer->getActionByTag(kSlideTag));
+    if (!slide || slide->isDone()) return std::nullopt;
+    BoardSlide s;
+    s.boardX = _slideFrom.x;
+    s.boardY = _slideFrom.y;
+    s.menuX = _menuSlideFrom.x;
+    s.menuY = _menuSlideFrom.y;
+    s.elapsed = slide->getElapsed();
+    return s;
+}
+
+void GameScene::startRecordedResume(const RoundState& round, float sceneClock, float touchTime,
+                                    const BoardSlide* slide) {
     restoreRound(round);
-    showGameLayerAtOnce();
+    if (slide) {
+        // The slide begun again from where it began then, and taken to where it had got: the
+        // game layer, the menu (or its picture) and the time left all as they were.
+        _gameLayer->setPosition(eng::Vec2(slide->boardX, slide->boardY));
+        _titleMenu->setPosition(eng::Vec2(slide->menuX, slide->menuY));
+        translateFromMenuToGame();
+        for (eng::Node* node : {static_cast<eng::Node*>(_gameLayer), static_cast<eng::Node*>(_titleMenu),
+                                getChildByTag(kMenuPictureTag)}) {
+            if (!node) continue;
+            if (auto* running = dynamic_cast<eng::ActionInterval*>(node->getActionByTag(kSlideTag)))
+                running->stepTo(slide->elapsed);
+        }
+    } else {
+        showGameLayerAtOnce();
+    }
     _elapsedTime = sceneClock;
     _touchTime = touchTime;
     resumeByPlayer();

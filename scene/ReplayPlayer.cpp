@@ -106,7 +106,8 @@ void ReplayPlayer::startResumed(GameScene* scene) {
     // Its turns are counted from the resume; what came before the save was not recorded.
     std::printf("replay: resumed from a saved game at turn %d; the replay covers the round from there on\n",
                 resumed.turn());
-    scene->startRecordedResume(resumed.round, resumed.sceneClock, resumed.touchTime);
+    scene->startRecordedResume(resumed.round, resumed.sceneClock, resumed.touchTime,
+                               resumed.slide ? &*resumed.slide : nullptr);
 }
 
 void ReplayPlayer::eventsForFrame(int frame, std::vector<eng::ScriptEvent>& events) {

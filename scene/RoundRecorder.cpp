@@ -81,6 +81,27 @@ bool parseClocks(const std::string& text, float& clock, float& touch) {
     return true;
 }
 
+// A board slide part way, "boardX,boardY,menuX,menuY,seconds": four finite places and the seconds
+// it ran (at least 0, under a minute), and nothing else.
+bool parseSlide(const std::string& text, BoardSlide& slide) {
+    double values[5] = {0, 0, 0, 0, 0};
+    const char* p = text.c_str();
+    for (int i = 0; i < 5; ++i) {
+        char* end = nullptr;
+        values[i] = std::strtod(p, &end);
+        if (end == p || *end != (i < 4 ? ',' : '\0')) return false;
+        if (!std::isfinite(values[i]) || std::fabs(values[i]) > 1e6) return false;
+        p = end + 1;
+    }
+    if (values[4] < 0 || values[4] > 60) return false;
+    slide.boardX = static_cast<float>(values[0]);
+    slide.boardY = static_cast<float>(values[1]);
+    slide.menuX = static_cast<float>(values[2]);
+    slide.menuY = static_cast<float>(values[3]);
+    slide.elapsed = values[4];
+    return true;
+}
+
 std::string writablePath(const char* name) {
     return eng::FileUtils::getInstance()->getWritablePath() + name;
 }
@@ -166,6 +187,14 @@ void RoundRecorder::roundResumes(const Resumed& resumed) {
     std::snprintf(clocks, sizeof clocks, "%a,%a", static_cast<double>(resumed.sceneClock),
                   static_cast<double>(resumed.touchTime));
     _round.start.emplace_back(kSceneClockEntry, clocks);
+    if (resumed.slide) {
+        const BoardSlide& slide = *resumed.slide;
+        char text[160];
+        std::snprintf(text, sizeof text, "%a,%a,%a,%a,%a", static_cast<double>(slide.boardX),
+                      static_cast<double>(slide.boardY), static_cast<double>(slide.menuX),
+                      static_cast<double>(slide.menuY), slide.elapsed);
+        _round.start.emplace_back(kBoardSlideEntry, text);
+    }
     if (resumed.kind == RoundKind::Daily || resumed.kind == RoundKind::Practice) {
         _round.kind = resumed.kind;
         _round.day = resumed.day;
@@ -323,6 +352,14 @@ bool RoundRecorder::readResumed(const replay::Replay& r, const SavedGame::Limits
     if (!clocks || !parseClocks(*clocks, resumed.sceneClock, resumed.touchTime)) {
         error = "its saved game's scene clock is not two times";
         return false;
+    }
+    if (const auto slide = r.startValue(kBoardSlideEntry)) {
+        BoardSlide parsed;
+        if (!parseSlide(*slide, parsed)) {
+            error = "its board slide is not four places and a time";
+            return false;
+        }
+        resumed.slide = parsed;
     }
     out = std::move(resumed);
     return true;

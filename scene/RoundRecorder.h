@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ public:
     static constexpr const char* kSavedGameEntry = "saved_game";
     static constexpr const char* kSavedTallyEntry = "saved_tally";
     static constexpr const char* kSceneClockEntry = "scene_clock";
+    // Kept only when the round went on while the board was still sliding in from the title menu:
+    // where the game layer and the menu started from and the seconds the slide had run
+    // (hexadecimal floats, "boardX,boardY,menuX,menuY,seconds"). The touches of the rest of the
+    // slide land on the board where it is then.
+    static constexpr const char* kBoardSlideEntry = "board_slide";
     // The start entry with the title menu's demo board timing (TitleMenuView::getDemoTimingState):
     // the menu keeps drawing from the random sequence while a round is played behind it.
     static constexpr const char* kMenuEntry = "menu_demo";
@@ -77,6 +83,7 @@ public:
         double boardClock = 0;
         float sceneClock = 0;
         float touchTime = 0;
+        std::optional<BoardSlide> slide; // the board's slide in, when it had not come to rest
     };
     // A round restored from the saved game goes on (the play button), before it draws anything
     // from the random sequence: it is recorded from here, as a round of its own kind and day.
@@ -125,6 +132,7 @@ public:
         RoundState round;
         float sceneClock = 0;
         float touchTime = 0;
+        std::optional<BoardSlide> slide;
         // The turn the round went on with: the turns ended before it was saved, and one.
         int turn() const { return round.tally.turns + 1; }
     };

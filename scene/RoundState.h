@@ -53,3 +53,11 @@ struct RoundState {
     // The score shown, recorded and shared.
     float getDisplayedScore() const { return score + static_cast<float>(bonusPoints); }
 };
+
+// The game layer's slide in from the title menu, part way: where the layer and the menu started
+// from, and the seconds it has run, exactly as its steps summed them.
+struct BoardSlide {
+    float boardX = 0, boardY = 0;
+    float menuX = 0, menuY = 0;
+    double elapsed = 0;
+};

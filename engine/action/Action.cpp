@@ -44,8 +44,12 @@ void ActionInterval::startWithTarget(Node* target) {
 }
 
 void ActionInterval::step(float dt) {
+    stepTo(_elapsed + dt);
+}
+
+void ActionInterval::stepTo(double elapsed) {
     _firstStep = false;
-    _elapsed += dt;
+    _elapsed = elapsed;
     float t = _duration > 0 ? (float)std::min(1.0, _elapsed / _duration) : 1.f;
     update(std::max(0.f, t));
 }

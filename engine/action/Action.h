@@ -53,6 +53,9 @@ public:
     void step(float dt) override;
     bool isDone() const override;
     double getElapsed() const { return _elapsed; }
+    // Puts the action where its steps would have left it after `elapsed` seconds in all (a
+    // started action taken up part way, as another run of the same steps had it).
+    void stepTo(double elapsed);
     double getOvershoot() const override;
 
 protected:

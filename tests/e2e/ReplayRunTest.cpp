@@ -203,6 +203,37 @@ TEST_F(ReplayRunTest, ARoundResumedFromTheSavedGameIsKeptAndPlaysAgainFromWhereI
         << out("resumed-watch");
 }
 
+// A saved round resumed with P while the board is still sliding in from the title menu, and
+// touched at once: the touches of the rest of the slide land where the board was then, and the
+// replay plays them there too.
+TEST_F(ReplayRunTest, ARoundResumedWhileTheBoardSlidesInPlaysAgainFromTheSameMoment) {
+    const fs::path data = dir() / "data-resumed-sliding";
+    lessonsDone(data);
+    ASSERT_EQ(run({"--script", std::string(LUMORA_E2E_DIR) + "/saved_round.txt", "--seed", "5", "--frames",
+                   "1200", "--data-dir", data.string()},
+                  "saved-round-sliding"),
+              0)
+        << err("saved-round-sliding");
+    ASSERT_EQ(run({"--script", std::string(LUMORA_E2E_DIR) + "/resumed_sliding.txt", "--seed", "6",
+                   "--frames", "2100", "--data-dir", data.string()},
+                  "resumed-sliding"),
+              0)
+        << err("resumed-sliding");
+    ASSERT_TRUE(fs::exists(data / "replay_last.lmr"));
+    const replay::Replay recorded = load(data / "replay_last.lmr");
+    ASSERT_EQ(recorded.startValue("round_start"), std::optional<std::string>("saved"));
+    ASSERT_FALSE(recorded.turns.empty());
+
+    const std::string s = std::to_string(recorded.finalScore), n = std::to_string(recorded.turns.size());
+    EXPECT_EQ(run({"--replay", (data / "replay_last.lmr").string()}, "resumed-sliding-watch"), 0)
+        << out("resumed-sliding-watch") << err("resumed-sliding-watch");
+    EXPECT_NE(out("resumed-sliding-watch")
+                  .find("recorded score " + s + ", replayed score " + s + " (" + n + " of " + n +
+                        " turns checked)"),
+              std::string::npos)
+        << out("resumed-sliding-watch");
+}
+
 // A replay kept by the game before it recorded resumed rounds (lost_round.txt, --seed 5, lessons
 // done) plays as it always did.
 TEST_F(ReplayRunTest, AReplayKeptByAnEarlierGamePlaysAsBefore) {

@@ -231,3 +231,29 @@ TEST_F(ActionTest, VanishMatchesTheSequenceItReplacesFrameForFrame) {
         b->release();
     }
 }
+
+// An eased sequence taken up part way (stepTo the seconds another run's frames summed) stands
+// where that run's stood and goes on from there frame for frame, to the same end.
+TEST_F(ActionTest, StepToTakesASequenceUpWhereItsStepsHadIt) {
+    Node* other = Node::create();
+    scene->addChild(other);
+    auto slide = [] {
+        return Sequence::create({EaseInOut::create(MoveTo::create(0.4f, Vec2(0, 0)), 3.5f), Hide::create()});
+    };
+    node->setPosition(540, 0);
+    auto* stepped = static_cast<ActionInterval*>(node->runAction(slide()));
+    frames(5);
+    other->setPosition(540, 0);
+    auto* taken = static_cast<ActionInterval*>(other->runAction(slide()));
+    taken->stepTo(stepped->getElapsed());
+    EXPECT_EQ(other->getPosition().x, node->getPosition().x);
+    EXPECT_GT(node->getPosition().x, 0.f);
+    EXPECT_LT(node->getPosition().x, 540.f);
+    for (int frame = 0; frame < 30; ++frame) {
+        frames(1);
+        ASSERT_EQ(other->getPosition().x, node->getPosition().x) << "frame " << frame;
+        ASSERT_EQ(other->isVisible(), node->isVisible()) << "frame " << frame;
+    }
+    EXPECT_FALSE(other->isVisible());
+    EXPECT_EQ(other->getNumberOfRunningActions(), 0);
+}

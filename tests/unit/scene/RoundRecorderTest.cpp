@@ -128,10 +128,42 @@ TEST_F(RoundRecorderTest, ARestoredRoundIsRecordedFromWhatItWentOnFrom) {
     // The clocks come back exactly, not to a printed precision.
     EXPECT_EQ(back.sceneClock, resumed.sceneClock);
     EXPECT_EQ(back.touchTime, resumed.touchTime);
+    // Resumed with the board in place: nothing of a slide.
+    EXPECT_FALSE(back.slide.has_value());
     // The saved game's own limits hold: an orbit index past this board's outline is refused.
     limits.outlineSize = 5;
     EXPECT_FALSE(RoundRecorder::readResumed(r, limits, back, error));
     EXPECT_NE(error.find("saved game"), std::string::npos) << error;
+}
+
+// A round that went on while the board was still sliding in keeps how far the slide had got,
+// exactly: the seconds as the frames summed them in a double.
+TEST_F(RoundRecorderTest, ARoundResumedMidSlideKeepsTheSlideExactly) {
+    recorder->frameBegins(1);
+    RoundRecorder::Resumed resumed;
+    resumed.savedGame = "0,3,120,0,0,2,400,0,2,5,-1,1,0,6,6,-1,-2,1,1,20270101,4,";
+    resumed.tally = "4,12.15,1,5";
+    BoardSlide slide;
+    slide.boardX = 540.f;
+    slide.boardY = 0.f;
+    slide.menuX = -3.25f;
+    slide.menuY = 0.5f;
+    slide.elapsed = 3.0 * static_cast<double>(1.f / 60.f) + static_cast<double>(0.0171f);
+    resumed.slide = slide;
+    recorder->roundResumes(resumed);
+
+    SavedGame::Limits limits;
+    limits.outlineSize = 48;
+    limits.phaseCount = 10;
+    RoundRecorder::ResumedRound back;
+    std::string error;
+    ASSERT_TRUE(RoundRecorder::readResumed(recorder->getRound(), limits, back, error)) << error;
+    ASSERT_TRUE(back.slide.has_value());
+    EXPECT_EQ(back.slide->boardX, slide.boardX);
+    EXPECT_EQ(back.slide->boardY, slide.boardY);
+    EXPECT_EQ(back.slide->menuX, slide.menuX);
+    EXPECT_EQ(back.slide->menuY, slide.menuY);
+    EXPECT_EQ(back.slide->elapsed, slide.elapsed);
 }
 
 TEST_F(RoundRecorderTest, AResumedReplayWithADamagedEntryIsRefusedWithOneReason) {
@@ -153,6 +185,9 @@ TEST_F(RoundRecorderTest, AResumedReplayWithADamagedEntryIsRefusedWithOneReason)
     ASSERT_TRUE(RoundRecorder::checkResumed(with("saved_tally", "four"), error)) << error;
     // A replay of a fresh round has nothing of the kind to check.
     ASSERT_TRUE(RoundRecorder::checkResumed(with("round_start", "menu"), error)) << error;
+    ASSERT_TRUE(RoundRecorder::checkResumed(
+        with("board_slide", "0x1.0ep+9,0x0p+0,0x0p+0,0x0p+0,0x1.99999bp-5"), error))
+        << error;
 
     const struct {
         const char* name;
@@ -171,6 +206,13 @@ TEST_F(RoundRecorderTest, AResumedReplayWithADamagedEntryIsRefusedWithOneReason)
         {"scene_clock", "inf,17", "scene clock"},
         {"scene_clock", "-1,17", "scene clock"},
         {"scene_clock", "18.3,17 ", "scene clock"},
+        {"board_slide", "", "board slide"},
+        {"board_slide", "540,0,0,0", "board slide"},
+        {"board_slide", "540,0,0,0,0.05,1", "board slide"},
+        {"board_slide", "540,nan,0,0,0.05", "board slide"},
+        {"board_slide", "inf,0,0,0,0.05", "board slide"},
+        {"board_slide", "540,0,0,0,-0.05", "board slide"},
+        {"board_slide", "540,0,0,0,1e300", "board slide"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " = " + (c.value ? c.value : "(none)"));
