@@ -3,6 +3,7 @@
 #include "scene/GameScene.h"
 #include "scene/RoundRecorder.h"
 #include "engine/base/RandomStream.h"
+#include "Classes/Data/RoundHistory.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Create.h"
 
@@ -783,6 +784,9 @@ void GameScene::update(float dt) {
     }
     _elapsedTime += dt;
     if (_isInGame && !_isPaused && !_isGameOver) _tally.seconds += dt;
+    // Damaged or missing totals are rebuilt a few rows a frame during the round, not all at once
+    // in the game over's frame.
+    if (!_isGameOver && !_historyTotalsReady) _historyTotalsReady = RoundHistory::repairTotals(50);
     if (_gameField->gameState == GameState::HaltRequested && _elapsedTime - _touchTime > LONG_PRESS) {
         _gameField->gameState = GameState::TurnEndRequested;
         eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("stoppedPlanets");

@@ -223,6 +223,8 @@ private:
     eng::Node* _gameLayer = nullptr;
     OverlayManagerView* _overlayPresenter = nullptr;
     bool _isGameOver = false;
+    // The history's totals are whole, so the game over reads them in one go.
+    bool _historyTotalsReady = false;
     bool _isPaused = false;
     bool _isInGame = false;
     bool _restartOnStart = true;

@@ -211,8 +211,35 @@ HistoryTotals RoundHistory::totals() {
     if (decodeTotals(store()->getStringForKey(kTotalsKey), t)) return t;
     // Damaged or missing totals are rebuilt from the rows, so that the next round's number
     // continues after the newest row instead of writing over it.
-    t = HistoryTotals();
-    const std::map<int64_t, HistoryRound> rows = storedRows();
+    return totalsFromRows(storedRows());
+}
+
+bool RoundHistory::repairTotals(int slots) {
+    // The rows read so far by the pieces before this one.
+    static int nextSlot = 0;
+    static std::map<int64_t, HistoryRound> rows;
+    HistoryTotals t;
+    if (decodeTotals(store()->getStringForKey(kTotalsKey), t)) {
+        nextSlot = 0;
+        rows.clear();
+        return true;
+    }
+    for (const int end = std::min(kKeptRounds, nextSlot + std::max(1, slots)); nextSlot < end; ++nextSlot) {
+        const std::string text = store()->getStringForKey(kRowKeyPrefix + std::to_string(nextSlot));
+        HistoryRound round;
+        if (!text.empty() && decode(text, round) && (round.number - 1) % kKeptRounds == nextSlot)
+            rows[round.number] = round;
+    }
+    if (nextSlot < kKeptRounds) return false;
+    // Written, not flushed: the next commit keeps it, and a loss only means reading the rows again.
+    store()->setStringForKey(kTotalsKey, encodeTotals(totalsFromRows(rows)));
+    nextSlot = 0;
+    rows.clear();
+    return true;
+}
+
+HistoryTotals RoundHistory::totalsFromRows(const std::map<int64_t, HistoryRound>& rows) {
+    HistoryTotals t;
     if (rows.empty()) return t;
     t.rounds = rows.rbegin()->first;
     for (const auto& entry : rows)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ public:
     // The kept rows, oldest first; damaged or stale rows are left out.
     static std::vector<HistoryRound> rounds();
     static HistoryTotals totals();
+    // Damaged or missing totals make totals() read every row slot (a few milliseconds): this reads
+    // `slots` of them per call and, at the last, stores the totals rebuilt from them, so that a
+    // round can spread the reading over its frames before its game over needs the totals. True
+    // once the stored totals are whole (then it reads one key only).
+    static bool repairTotals(int slots);
 
     // A row as stored and back; decode refuses anything that is not a whole, valid row.
     static std::string encode(const HistoryRound& round);
@@ -71,4 +77,7 @@ public:
     // system's.
     static void setClock(std::function<std::time_t()> clock);
     static std::time_t now();
+
+private:
+    static HistoryTotals totalsFromRows(const std::map<int64_t, HistoryRound>& rows);
 };

@@ -225,3 +225,34 @@ TEST_F(RoundHistoryTest, TheStatisticsDaysEndOnTheDayPlayed) {
 }
 
 } // namespace
+
+TEST_F(RoundHistoryTest, MissingTotalsAreRepairedInPiecesFromTheRows) {
+    for (int i = 1; i <= 5; ++i)
+        RoundHistory::append(round(100 * i));
+    const HistoryTotals whole = RoundHistory::totals();
+    // Row 2 torn, the totals gone.
+    settings()->setStringForKey("round_history_1", "1;2;2027-01-01T04:09:44Z;normal;;20");
+    settings()->deleteValueForKey("round_totals");
+    const HistoryTotals rebuilt = RoundHistory::totals();
+    EXPECT_EQ(rebuilt.rounds, 5);
+    EXPECT_EQ(rebuilt.scoreSum, whole.scoreSum - 200);
+
+    // 400 slots a piece: the third reaches the last of the 1000 and stores the totals.
+    EXPECT_FALSE(RoundHistory::repairTotals(400));
+    EXPECT_FALSE(RoundHistory::repairTotals(400));
+    EXPECT_TRUE(settings()->getStringForKey("round_totals").empty());
+    EXPECT_TRUE(RoundHistory::repairTotals(400));
+    EXPECT_FALSE(settings()->getStringForKey("round_totals").empty());
+    EXPECT_EQ(RoundHistory::totals(), rebuilt);
+    EXPECT_TRUE(RoundHistory::repairTotals(400));
+    EXPECT_EQ(RoundHistory::append(round(600)).number, 6);
+
+    // A fresh history gets empty totals stored; whole totals are left as they are.
+    settings()->deleteValueForKey("round_totals");
+    for (int slot = 0; slot < 6; ++slot)
+        settings()->deleteValueForKey("round_history_" + std::to_string(slot));
+    while (!RoundHistory::repairTotals(300)) {
+    }
+    EXPECT_EQ(RoundHistory::totals(), HistoryTotals());
+    EXPECT_FALSE(settings()->getStringForKey("round_totals").empty());
+}
