@@ -215,19 +215,32 @@ void LocalGameService::postScore(const std::string& leaderboardId, int score) {
         ENG_ERROR("game service: score %d not recorded: %s cannot be written", score, _dbPath.c_str());
         return;
     }
-    Statement insert(_db, "INSERT INTO scores (leaderboard, score, posted_at) VALUES (?1, ?2, ?3)");
-    if (insert.bind(1, leaderboardId).bind(2, int64_t{score}).bind(3, _options.clock()).step() !=
-        SQLITE_DONE) {
-        ENG_ERROR("game service: score %d not recorded: %s", score, _db ? sqlite3_errmsg(_db) : "no store");
+    // The score and the trim below go to disk in one commit: each commit of this store syncs its
+    // journal and its file, and the game over that posts the score is a single frame.
+    if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        ENG_ERROR("game service: score %d not recorded: %s", score, sqlite3_errmsg(_db));
         return;
     }
-    // Only the best scores and the latest rounds are shown; keep the file small however long the
-    // game is played.
-    Statement trim(_db, "DELETE FROM scores WHERE leaderboard = ?1 AND id NOT IN ("
-                        "SELECT id FROM scores WHERE leaderboard = ?1 "
-                        "ORDER BY score DESC, posted_at ASC, id ASC LIMIT ?2) AND id NOT IN ("
-                        "SELECT id FROM scores WHERE leaderboard = ?1 ORDER BY id DESC LIMIT ?3)");
-    trim.bind(1, leaderboardId).bind(2, int64_t{kKeptScores}).bind(3, int64_t{kKeptRounds}).step();
+    const auto fail = [&] {
+        ENG_ERROR("game service: score %d not recorded: %s", score, sqlite3_errmsg(_db));
+        if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    };
+    {
+        Statement insert(_db, "INSERT INTO scores (leaderboard, score, posted_at) VALUES (?1, ?2, ?3)");
+        if (insert.bind(1, leaderboardId).bind(2, int64_t{score}).bind(3, _options.clock()).step() !=
+            SQLITE_DONE) {
+            fail();
+            return;
+        }
+        // Only the best scores and the latest rounds are shown; keep the file small however long
+        // the game is played. A trim that fails keeps the score all the same.
+        Statement trim(_db, "DELETE FROM scores WHERE leaderboard = ?1 AND id NOT IN ("
+                            "SELECT id FROM scores WHERE leaderboard = ?1 "
+                            "ORDER BY score DESC, posted_at ASC, id ASC LIMIT ?2) AND id NOT IN ("
+                            "SELECT id FROM scores WHERE leaderboard = ?1 ORDER BY id DESC LIMIT ?3)");
+        trim.bind(1, leaderboardId).bind(2, int64_t{kKeptScores}).bind(3, int64_t{kKeptRounds}).step();
+    }
+    if (sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail();
 }
 
 void LocalGameService::postAchievement(const std::string& achievementId, int percent) {

@@ -223,3 +223,42 @@ TEST_F(GameServiceStoreTest, StoreIs0600) {
 }
 
 } // namespace
+
+namespace {
+
+// The database header's change counter: SQLite adds one at every commit that changes the file.
+uint32_t commitsOf(const fs::path& file) {
+    const std::string bytes = readBytes(file);
+    if (bytes.size() < 28) return 0;
+    uint32_t n = 0;
+    for (int i = 24; i < 28; ++i)
+        n = (n << 8) | static_cast<uint8_t>(bytes[i]);
+    return n;
+}
+
+// A score posted over a full board (100 kept, the oldest and lowest trimmed away) reaches the
+// disk in one commit: each commit of this store syncs its journal and its file, and the game over
+// that posts it is one frame.
+TEST_F(GameServiceStoreTest, AScoreAndItsTrimAreOneCommit) {
+    { desktop::LocalGameService service(dir.string(), options()); }
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+    std::string fill = "BEGIN;";
+    for (int i = 1; i <= desktop::LocalGameService::kKeptScores; ++i)
+        fill += "INSERT INTO scores (leaderboard, score, posted_at) VALUES ('board', " + std::to_string(i) +
+                ", 5);";
+    fill += "COMMIT;";
+    ASSERT_EQ(sqlite3_exec(handle, fill.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(handle);
+
+    desktop::LocalGameService service(dir.string(), options());
+    const uint32_t before = commitsOf(db);
+    service.postScore("board", 500);
+    EXPECT_EQ(commitsOf(db), before + 1);
+    const auto scores = service.bestScores("board", 1000);
+    ASSERT_EQ(scores.size(), 100u) << "the oldest and lowest score is trimmed";
+    EXPECT_EQ(scores.front().score, 500);
+    EXPECT_EQ(scores.back().score, 2);
+}
+
+} // namespace
