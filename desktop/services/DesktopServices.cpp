@@ -9,6 +9,7 @@
 #include "vnd/Links.h"
 #include "vnd/Share.h"
 
+#include <cstdlib>
 #include <memory>
 #include <variant>
 
@@ -69,6 +70,13 @@ void registerDesktopServices(const std::string& writableDir, ServicesOptions opt
     serviceOptions.rounds = options.rounds;
     currentGameService() = std::make_shared<LocalGameService>(writableDir, serviceOptions);
     std::shared_ptr<LocalGameService> service = currentGameService();
+    // Scores still on their way to the store are in it before the process ends.
+    static const bool settlesAtExit = [] {
+        return std::atexit([] {
+                   if (const auto& current = currentGameService()) current->settle();
+               }) == 0;
+    }();
+    (void)settlesAtExit;
 
     const std::string gc = vnd::GameCenter::kClassName;
     using Args = std::vector<eng::NativeValue>;

@@ -77,6 +77,15 @@ LocalGameService::LocalGameService(const std::string& writableDir, Options optio
 }
 
 LocalGameService::~LocalGameService() {
+    settle();
+    if (_writer.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stopping = true;
+        }
+        _changed.notify_all();
+        _writer.join();
+    }
     if (_db != nullptr) sqlite3_close(_db);
 }
 
@@ -211,24 +220,65 @@ void LocalGameService::logout() {
 }
 
 void LocalGameService::postScore(const std::string& leaderboardId, int score) {
+    const int64_t postedAt = _options.clock();
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _posts.push_back(
+            [this, leaderboardId, score, postedAt] { writeScore(leaderboardId, score, postedAt); });
+        if (!_writer.joinable()) _writer = std::thread([this] { writerLoop(); });
+    }
+    _changed.notify_all();
+}
+
+void LocalGameService::writerLoop() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    for (;;) {
+        _changed.wait(lock, [this] { return _stopping || !_posts.empty(); });
+        if (_posts.empty()) return;
+        std::function<void()> post = std::move(_posts.front());
+        _posts.pop_front();
+        _writing = true;
+        lock.unlock();
+        post();
+        lock.lock();
+        _writing = false;
+        _changed.notify_all();
+    }
+}
+
+void LocalGameService::settle() const {
+    std::vector<std::string> failures;
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _changed.wait(lock, [this] { return _posts.empty() && !_writing; });
+        failures.swap(_failures);
+    }
+    for (const std::string& failure : failures)
+        ENG_ERROR("%s", failure.c_str());
+}
+
+void LocalGameService::writeScore(const std::string& leaderboardId, int score, int64_t postedAt) {
+    const auto failed = [&](const std::string& why) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _failures.push_back("game service: score " + std::to_string(score) + " not recorded: " + why);
+    };
     if (!writable()) {
-        ENG_ERROR("game service: score %d not recorded: %s cannot be written", score, _dbPath.c_str());
+        failed(_dbPath + " cannot be written");
         return;
     }
     // The score and the trim below go to disk in one commit: each commit of this store syncs its
     // journal and its file, and the game over that posts the score is a single frame.
     if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        ENG_ERROR("game service: score %d not recorded: %s", score, sqlite3_errmsg(_db));
+        failed(sqlite3_errmsg(_db));
         return;
     }
     const auto fail = [&] {
-        ENG_ERROR("game service: score %d not recorded: %s", score, sqlite3_errmsg(_db));
+        failed(sqlite3_errmsg(_db));
         if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
     };
     {
         Statement insert(_db, "INSERT INTO scores (leaderboard, score, posted_at) VALUES (?1, ?2, ?3)");
-        if (insert.bind(1, leaderboardId).bind(2, int64_t{score}).bind(3, _options.clock()).step() !=
-            SQLITE_DONE) {
+        if (insert.bind(1, leaderboardId).bind(2, int64_t{score}).bind(3, postedAt).step() != SQLITE_DONE) {
             fail();
             return;
         }
@@ -244,6 +294,7 @@ void LocalGameService::postScore(const std::string& leaderboardId, int score) {
 }
 
 void LocalGameService::postAchievement(const std::string& achievementId, int percent) {
+    settle();
     if (!_loggedIn) {
         ENG_LOG("game service: not logged in, achievement not recorded");
         return;
@@ -269,12 +320,14 @@ void LocalGameService::postAchievement(const std::string& achievementId, int per
 }
 
 int LocalGameService::achievementPercent(const std::string& achievementId) const {
+    settle();
     Statement query(_db, "SELECT percent FROM achievements WHERE id = ?1");
     query.bind(1, achievementId);
     return query.step() == SQLITE_ROW ? static_cast<int>(query.integer(0)) : -1;
 }
 
 std::vector<ScoreEntry> LocalGameService::bestScores(const std::string& leaderboardId, int limit) const {
+    settle();
     std::vector<ScoreEntry> result;
     Statement query(_db, "SELECT score, posted_at FROM scores WHERE leaderboard = ?1 "
                          "ORDER BY score DESC, posted_at ASC, id ASC LIMIT ?2");
@@ -285,6 +338,7 @@ std::vector<ScoreEntry> LocalGameService::bestScores(const std::string& leaderbo
 }
 
 std::vector<ScoreEntry> LocalGameService::latestRounds(const std::string& leaderboardId, int limit) const {
+    settle();
     std::vector<ScoreEntry> result;
     Statement query(_db,
                     "SELECT score, posted_at FROM scores WHERE leaderboard = ?1 ORDER BY id DESC LIMIT ?2");
@@ -295,6 +349,7 @@ std::vector<ScoreEntry> LocalGameService::latestRounds(const std::string& leader
 }
 
 std::vector<AchievementEntry> LocalGameService::unlockedAchievements() const {
+    settle();
     std::vector<AchievementEntry> result;
     Statement query(_db, "SELECT id, unlocked_at FROM achievements WHERE percent >= 100 "
                          "ORDER BY unlocked_at ASC, id ASC");
@@ -304,6 +359,7 @@ std::vector<AchievementEntry> LocalGameService::unlockedAchievements() const {
 }
 
 bool LocalGameService::showLeaderboard(const std::string& leaderboardId) {
+    settle();
     std::string title = vnd::Config::getInstance()->getAppTitle();
     if (title.empty()) title = "Leaderboard";
     const std::string page =

@@ -7,9 +7,13 @@
 #include "desktop/services/LeaderboardPage.h"
 #include "desktop/services/ProcessLauncher.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -40,7 +44,13 @@ public:
     bool isLoggedIn() const { return _loggedIn; }
 
     // The desktop's board is the player's own, so every finished round is on it, logged in or not.
+    // The score is written on the service's own thread, as a real service sends it off: its commit
+    // syncs the store's journal and file, most of a millisecond of CPU, and the game posts it in
+    // the game over's frame. Every other call, and the service's end, waits for the scores
+    // posted before it.
     void postScore(const std::string& leaderboardId, int score);
+    // Returns once every score posted so far is in the store (or failed, which is then logged).
+    void settle() const;
     // Recorded only while logged in, as a real game service would.
     void postAchievement(const std::string& achievementId, int percent);
     // Writes the leaderboard page and opens it; false when the page could not be written or
@@ -72,6 +82,9 @@ private:
     bool writable();
     int checkIntegrity();
     int createSchema();
+    // On the writer; what went wrong is kept for settle() to log on the caller's thread.
+    void writeScore(const std::string& leaderboardId, int score, int64_t postedAt);
+    void writerLoop();
 
     std::string _dbPath;
     std::string _pagePath;
@@ -82,6 +95,14 @@ private:
     // False when the file is damaged and could not be moved aside: nothing is written over it.
     bool _mayWrite = true;
     std::string _openError;
+
+    mutable std::mutex _mutex;
+    mutable std::condition_variable _changed;
+    std::deque<std::function<void()>> _posts;
+    bool _writing = false;
+    bool _stopping = false;
+    mutable std::vector<std::string> _failures;
+    std::thread _writer; // started with the first score
 };
 
 } // namespace desktop

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace lumora_test {
@@ -12,6 +14,8 @@ std::atomic<bool> g_full{false};
 std::atomic<int> g_refused{0};
 sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs g_vfs;
+std::mutex g_syncsMutex;
+std::map<std::thread::id, int> g_syncs;
 
 struct FaultFile {
     sqlite3_file base;
@@ -43,6 +47,10 @@ int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
     return real(f)->pMethods->xTruncate(real(f), size);
 }
 int xSync(sqlite3_file* f, int flags) {
+    {
+        std::lock_guard<std::mutex> lock(g_syncsMutex);
+        ++g_syncs[std::this_thread::get_id()];
+    }
     return real(f)->pMethods->xSync(real(f), flags);
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* size) {
@@ -136,6 +144,12 @@ void FaultVfs::setDiskFull(bool full) {
 
 int FaultVfs::refusedWrites() {
     return g_refused;
+}
+
+int FaultVfs::syncsOn(std::thread::id thread) {
+    std::lock_guard<std::mutex> lock(g_syncsMutex);
+    auto it = g_syncs.find(thread);
+    return it == g_syncs.end() ? 0 : it->second;
 }
 
 } // namespace lumora_test

@@ -254,11 +254,30 @@ TEST_F(GameServiceStoreTest, AScoreAndItsTrimAreOneCommit) {
     desktop::LocalGameService service(dir.string(), options());
     const uint32_t before = commitsOf(db);
     service.postScore("board", 500);
+    service.settle();
     EXPECT_EQ(commitsOf(db), before + 1);
     const auto scores = service.bestScores("board", 1000);
     ASSERT_EQ(scores.size(), 100u) << "the oldest and lowest score is trimmed";
     EXPECT_EQ(scores.front().score, 500);
     EXPECT_EQ(scores.back().score, 2);
+}
+
+} // namespace
+
+namespace {
+
+// A posted score is synced to disk off the caller's thread (the game posts it in the game over's
+// frame), in the order posted; whatever reads the store afterwards finds it there.
+TEST_F(GameServiceStoreTest, ScoresAreSyncedOffTheCallersThreadAndReadBack) {
+    desktop::LocalGameService service(dir.string(), options());
+    const int before = lumora_test::FaultVfs::syncsOn(std::this_thread::get_id());
+    for (int score : {30, 10, 20})
+        service.postScore("board", score);
+    const auto scores = service.latestRounds("board", 5);
+    EXPECT_EQ(lumora_test::FaultVfs::syncsOn(std::this_thread::get_id()), before);
+    ASSERT_EQ(scores.size(), 3u);
+    EXPECT_EQ(scores[0].score, 20) << "the last posted is the latest";
+    EXPECT_EQ(scores[2].score, 30);
 }
 
 } // namespace
