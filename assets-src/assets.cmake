@@ -1,4 +1,4 @@
-# The shipped assets: a test that loads every picture, sheet, sound, font, shader and text file the
+# The shipped assets: a test that loads every picture, sheet, sound, font and text file the
 # game names (the list is assets-src/AssetList.h); the art tools in assets-src/tools/, contact sheet
 # and screen mock-up (docs/art.png, docs/screens.png); the sheet fuzzer.
 lumora_add_test(assets_tests
