@@ -24,3 +24,8 @@ endif()
 lumora_add_fuzzer(plist_fuzz
   SOURCES tests/fuzz/plist_fuzz.cpp
   LIBS lumora_engine_gfx)
+
+# The text step of build.sh must make exactly the shipped tables and ini files.
+if(LUMORA_TESTS)
+  add_test(NAME asset_sources_tests COMMAND bash ${CMAKE_SOURCE_DIR}/tests/tools/AssetSourcesTest.sh)
+endif()
