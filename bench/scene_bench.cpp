@@ -29,6 +29,18 @@
 #include <ctime>
 #include <vector>
 
+// Under callgrind (valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no) only the
+// timed part of each frame is counted, the game's and the loop's in dumps of their own, so that
+// a change to either side shows as a repeatable instruction count whatever the machine's load.
+// Natively these are a few instructions outside the timed part.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 using lumora_test::GLTestContext;
 
 namespace {
@@ -176,11 +188,13 @@ void gameFrames(int frames, Samples& out) {
     eng::Renderer* renderer = eng::Renderer::getInstance();
     eng::Scene* running = eng::Director::getInstance()->getRunningScene();
     for (int i = 0; i < frames; ++i) {
+        CALLGRIND_TOGGLE_COLLECT;
         const double c0 = threadCpuMs(), w0 = wallMs();
         s_round->step();
         const double c1 = threadCpuMs();
         renderer->renderScene(running);
         const double c2 = threadCpuMs(), w2 = wallMs();
+        CALLGRIND_TOGGLE_COLLECT;
         out.cpu.push_back(c2 - c0);
         out.logicCpu.push_back(c1 - c0);
         out.wall.push_back(w2 - w0);
@@ -240,6 +254,7 @@ public:
 
     void frames(int frames, Samples& out) {
         for (int f = 0; f < frames; ++f) {
+            CALLGRIND_TOGGLE_COLLECT;
             const double c0 = threadCpuMs(), w0 = wallMs();
             glViewport(0, 0, 540, 960);
             glClearColor(0, 0, 0, 1);
@@ -269,6 +284,7 @@ public:
                                (const void*)(uintptr_t)(d.firstIndex * sizeof(uint16_t)));
             }
             const double c1 = threadCpuMs(), w1 = wallMs();
+            CALLGRIND_TOGGLE_COLLECT;
             out.cpu.push_back(c1 - c0);
             out.wall.push_back(w1 - w0);
             glFinish();
@@ -303,9 +319,12 @@ int main(int argc, char** argv) {
     Samples game, loop;
     {
         HandWrittenLoop hand;
+        CALLGRIND_START_INSTRUMENTATION;
         for (int done = 0; done < frames; done += kBlock) {
             gameFrames(kBlock, game);
+            CALLGRIND_DUMP_STATS_AT("game");
             hand.frames(kBlock, loop);
+            CALLGRIND_DUMP_STATS_AT("loop");
         }
     }
     auto line = [](const char* what, const std::vector<double>& v) {
