@@ -122,6 +122,7 @@ bool AppCore::start() {
     if (!checkAssets() || !openStats()) return false;
     installSignalHandlers();
     _signalsInstalled = true;
+    AudioEngine::deferDevice(true);
     if (!_platform.start(_options)) return fail(1);
     _platformStarted = true;
     return launch() && attachView() && checkViewSize();
@@ -292,6 +293,7 @@ bool AppCore::frame() {
         _platform.present();
         TextureCache::getInstance()->frameShown();
     }
+    if (_frame == 1) AudioEngine::openDeviceIfCreated();
 #ifdef __GLIBC__
     // What the start-up freed (files read, scene building) goes back to the system once.
     if (_frame == 1) {
@@ -536,6 +538,8 @@ void AppCore::reportMissedScreenshots() {
 int AppCore::finish() {
     if (_ended) return _exitCode;
     _ended = true;
+    // A run that ends before its first frame leaves no later audio engine waiting.
+    AudioEngine::deferDevice(false);
     if (_platformStarted) {
         if (_exitCode == 0 || _frame > 0) reportMissedScreenshots();
         // Closing the window is leaving the application: the game saves as it does when it goes to
