@@ -145,8 +145,7 @@ bool writeFileAtomically(const void* data, size_t size, const std::string& fullP
 
 // Read straight into a buffer of the file's size: a picture's bytes are touched once, not grown
 // piece by piece and copied again.
-template <class Buffer>
-bool readWholeFile(const std::string& path, Buffer& out) {
+template <class Buffer> bool readWholeFile(const std::string& path, Buffer& out) {
     out.clear();
     if (path.empty() || !isRegularFile(path)) return false;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
