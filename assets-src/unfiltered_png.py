@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""unfiltered_png.py PNG...: rewrites each PNG in place with no row filter (filter type 0 on every
-row), the same pixels and colour type, zlib level 9, in one IDAT chunk.
+"""unfiltered_png.py [--stored] PNG...: rewrites each PNG in place with no row filter (filter type 0
+on every row), the same pixels and colour type, zlib level 9 (or, with --stored, zlib level 0:
+stored deflate blocks, nothing compressed), in one IDAT chunk.
 
-stb_image decodes such a file in about two thirds of the time of an adaptively filtered one (no
-Paeth or average to undo, longer matches to inflate), for a file at most a fifth larger: the game
-writes the pictures its first screen decodes before its first frame this way."""
+stb_image decodes an unfiltered file in about two thirds of the time of an adaptively filtered one
+(no Paeth or average to undo, longer matches to inflate), for a file at most a fifth larger. A
+stored one the game decodes by copying its rows into place, with no inflating at all, for a file
+as large as its pixels (which a gzipped download or package compresses back to about the size of
+the level-9 file): the game writes the pictures its first screen decodes before its first frame
+that way."""
 import struct
 import subprocess
 import sys
@@ -16,7 +20,7 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
-def rewrite(path):
+def rewrite(path, level):
     with open(path, "rb") as f:
         data = f.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
@@ -32,11 +36,13 @@ def rewrite(path):
         sys.exit("%s: convert gave %d bytes, not %d" % (path, len(raw), stride * height))
     rows = b"".join(b"\x00" + raw[y * stride:(y + 1) * stride] for y in range(height))
     header = struct.pack(">IIBBBBB", width, height, 8, colour, 0, 0, 0)
-    out = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) +
+    out = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, level)) +
            chunk(b"IEND", b""))
     with open(path, "wb") as f:
         f.write(out)
 
 
-for p in sys.argv[1:]:
-    rewrite(p)
+args = sys.argv[1:]
+stored = bool(args) and args[0] == "--stored"
+for p in args[1:] if stored else args:
+    rewrite(p, 0 if stored else 9)
