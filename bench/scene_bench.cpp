@@ -36,11 +36,11 @@
 // speed). Natively these are a few instructions outside the timed part.
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
-#define COUNT_FROM_HERE                                                                              \
-    CALLGRIND_START_INSTRUMENTATION;                                                                 \
+#define COUNT_FROM_HERE                                                                                      \
+    CALLGRIND_START_INSTRUMENTATION;                                                                         \
     CALLGRIND_TOGGLE_COLLECT
-#define COUNT_TO_HERE                                                                                \
-    CALLGRIND_TOGGLE_COLLECT;                                                                        \
+#define COUNT_TO_HERE                                                                                        \
+    CALLGRIND_TOGGLE_COLLECT;                                                                                \
     CALLGRIND_STOP_INSTRUMENTATION
 #else
 #define COUNT_FROM_HERE

@@ -38,7 +38,8 @@ void VanishGroup::add(Node* node) {
     // Scheduled on first use, and again after the director was reset.
     if (!scheduler->isUpdateScheduled(this))
         scheduler->scheduleUpdate(this, kPriority, false, [this](float dt) { step(dt); });
-    _entries.push_back(Entry{node, director->getActionManager()->getUpdateCount(), 0.0, 255, 1.f, 1.f, false});
+    _entries.push_back(
+        Entry{node, director->getActionManager()->getUpdateCount(), 0.0, 255, 1.f, 1.f, false});
 }
 
 void VanishGroup::step(float dt) {
