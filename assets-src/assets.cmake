@@ -1,4 +1,4 @@
-# The shipped assets: a test that loads every picture, sheet, sound, font, shader and text file the
+# The shipped assets: a test that loads every picture, sheet, sound, font and text file the
 # game names (the list is assets-src/AssetList.h); the art tools in assets-src/tools/, contact sheet
 # and screen mock-up (docs/art.png, docs/screens.png); the sheet fuzzer.
 lumora_add_test(assets_tests
@@ -24,3 +24,8 @@ endif()
 lumora_add_fuzzer(plist_fuzz
   SOURCES tests/fuzz/plist_fuzz.cpp
   LIBS lumora_engine_gfx)
+
+# The text step of build.sh must make exactly the shipped tables and ini files.
+if(LUMORA_TESTS)
+  add_test(NAME asset_sources_tests COMMAND bash ${CMAKE_SOURCE_DIR}/tests/tools/AssetSourcesTest.sh)
+endif()

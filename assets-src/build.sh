@@ -17,10 +17,9 @@ step() { printf '== %s\n' "$*"; }
 step text
 mkdir -p "$out/config"
 cp "$src/text/phases.xml" "$out/phases.xml"
-cp "$src/text/starShader.fsh" "$out/starShader.fsh"
 cp "$src/text/config.ini" "$out/config/config.ini"
 cp "$src/text/theme.ini" "$out/config/theme.ini"
-python3 "$src/text/make_ranks.py" "$out/ranks.txt"
+cp "$src/text/ranks.txt" "$out/ranks.txt"
 
 if [ "${1:-}" = "--text-only" ]; then exit 0; fi
 

@@ -23,6 +23,8 @@ namespace {
 // the previous score, active cosmic events and their games), the lessons, the found objects, the
 // notices already shown, the rating prompt and the sound switch. The unfinished-game flag is left
 // out: a replay of a restored round restores it from its own start entries, never from the file.
+// A key added to SettingsKeys.h goes into these lists or into the recorder test's list of keys left
+// out; the test fails until it is in one of them. The order is that of the replays written so far.
 std::vector<BoolSetting> boolSettings() {
     std::vector<BoolSetting> list = {
         keys::kSoundDeactivated,  keys::kGamecenterDeactivated, keys::kFirstStartDone,

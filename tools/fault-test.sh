@@ -18,6 +18,8 @@ mkdir -p build
 work=$(mktemp -d "$root/build/fault-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
+# Anything a run shares goes into the scratch folder, never into the user's pictures.
+export XDG_PICTURES_DIR="$work/pictures"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LUMORA_FAULT_ROOT=$root LUMORA_FAULT_WORK=$work LUMORA_FAULT_EXE=$exe LUMORA_FAULT_SCRIPT=$script
 

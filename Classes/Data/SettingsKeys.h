@@ -2,7 +2,8 @@
 // Every key the game keeps in the settings store, with its type and its default: the one place
 // that names them, so that what is on disk keeps its names and defaults wherever a value is read
 // or written. Reading or setting a value does not flush; the caller flushes once its change is
-// complete.
+// complete. A new key is either carried by a recorded round's start (the round recorder's lists)
+// or left out of it on purpose; the recorder's test requires one or the other.
 #include <string>
 
 struct BoolSetting {

@@ -23,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using e2e::quote;
 using e2e::readText;
 
 using Row = std::map<std::string, std::string>;
@@ -51,15 +50,14 @@ protected:
     // Plays on the null back end with a data folder of the run's own; the report goes to `report`.
     int play(const std::string& name, const std::vector<std::string>& args,
              const std::string& backend = "null") {
-        std::string cmd = quote(LUMORA_EXECUTABLE) + " --assets " + quote(LUMORA_TEST_ASSETS_ROOT) +
-                          " --data-dir " + quote(file(name + "-data")) + " --bot-report " +
-                          quote(file(name + ".csv"));
-        cmd += backend == "null" ? " --backend null" : " --headless";
-        for (const auto& a : args)
-            (cmd += ' ') += quote(a);
-        cmd += " >" + quote(file(name + ".out")) + " 2>" + quote(file(name + ".err"));
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::vector<std::string> all = {"--data-dir", file(name + "-data"), "--bot-report",
+                                        file(name + ".csv")};
+        if (backend == "null")
+            all.insert(all.end(), {"--backend", "null"});
+        else
+            all.push_back("--headless");
+        all.insert(all.end(), args.begin(), args.end());
+        return e2e::runGame(all, dir / (name + ".out"), dir / (name + ".err"));
     }
 
     std::vector<Row> report(const std::string& name) const {
@@ -257,10 +255,10 @@ TEST_F(BotRunTest, TheExportedHistoryListsTheBotsRoundsWithTheirScores) {
         << readText(dir / "history.err");
     const std::vector<Row> rows = report("history");
     ASSERT_EQ(rows.size(), 3u);
-    const std::string cmd = quote(LUMORA_EXECUTABLE) + " --data-dir " + quote(file("history-data")) +
-                            " --export-history " + quote(file("alone.json")) + " 2>" +
-                            quote(file("alone.err"));
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << readText(dir / "alone.err");
+    ASSERT_EQ(e2e::runGame({"--data-dir", file("history-data"), "--export-history", file("alone.json")},
+                           dir / "alone.out", dir / "alone.err"),
+              0)
+        << readText(dir / "alone.err");
     const std::string json = readText(dir / "alone.json");
     EXPECT_EQ(json, readText(dir / "after-bot.json"));
 
@@ -334,11 +332,11 @@ TEST_F(BotRunTest, FiveRoundsWithTheServiceOffAreFiveRoundsOnTheLeaderboardPage)
         std::ofstream script(file("leaderboard.txt"));
         script << "90 down 432 888\n91 up 432 888\n"; // once the menu has come in
     }
-    const std::string cmd = quote(LUMORA_EXECUTABLE) + " --backend null --assets " +
-                            quote(LUMORA_TEST_ASSETS_ROOT) + " --data-dir " + quote(file("five-data")) +
-                            " --seed 3 --frames 150 --script " + quote(file("leaderboard.txt")) + " >" +
-                            quote(file("page.out")) + " 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << readText(dir / "page.out");
+    ASSERT_EQ(e2e::runGame({"--backend", "null", "--data-dir", file("five-data"), "--seed", "3", "--frames",
+                            "150", "--script", file("leaderboard.txt")},
+                           dir / "page.out"),
+              0)
+        << readText(dir / "page.out");
     const std::string page = readText(dir / "five-data" / "leaderboard.html");
     const size_t start = page.find("<h2>Rounds</h2>");
     ASSERT_NE(start, std::string::npos) << page;

@@ -1,13 +1,15 @@
 #pragma once
-// What the end-to-end tests of the executable share: shell quoting for the command line they run,
-// whole-file reads, and the screenshots the runs leave, decoded.
+// What the end-to-end tests of the executable share: one run of the executable with its command
+// line, shell quoting, whole-file reads, and the screenshots the runs leave, decoded.
 #include "engine/render/ImageIO.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace e2e {
@@ -18,6 +20,21 @@ inline std::string quote(const std::string& s) {
     for (char c : s)
         q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
+}
+
+// Runs the executable on the tests' assets with `args`, its standard output into `out` and its
+// standard error into `err` (with the output when `err` is empty), and returns its exit status (-1
+// when it did not exit). Pictures the run shares go to a "pictures" folder beside `out`, never into
+// the user's own pictures folder.
+inline int runGame(const std::vector<std::string>& args, const std::filesystem::path& out,
+                   const std::filesystem::path& err = {}) {
+    std::string cmd = "XDG_PICTURES_DIR=" + quote((out.parent_path() / "pictures").string()) + " " +
+                      quote(LUMORA_EXECUTABLE) + " --assets " + quote(LUMORA_TEST_ASSETS_ROOT);
+    for (const auto& a : args)
+        (cmd += ' ') += quote(a);
+    cmd += " >" + quote(out.string()) + (err.empty() ? std::string(" 2>&1") : " 2>" + quote(err.string()));
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 inline std::string readText(const std::filesystem::path& path) {

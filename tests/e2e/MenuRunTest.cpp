@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 
 using e2e::loadPicture;
 using e2e::Picture;
-using e2e::quote;
 using e2e::readText;
 
 // The title menu's cream play button at (x, y) in points from the bottom-left, as scripts give
@@ -112,15 +111,11 @@ protected:
         return (dir / window.name / name).string();
     }
     int run(const Window& window, const fs::path& data, const std::vector<std::string>& args) {
-        std::string cmd = quote(LUMORA_EXECUTABLE) + " --headless --assets " +
-                          quote(LUMORA_TEST_ASSETS_ROOT) + " --data-dir " + quote(data.string()) +
-                          " --size " + std::to_string(static_cast<int>(window.w)) + "x" +
-                          std::to_string(static_cast<int>(window.h));
-        for (const auto& a : args)
-            (cmd += ' ') += quote(a);
-        cmd += " >" + quote(file(window, "stdout.txt")) + " 2>" + quote(file(window, "stderr.txt"));
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::vector<std::string> all = {"--headless", "--data-dir", data.string(), "--size",
+                                        std::to_string(static_cast<int>(window.w)) + "x" +
+                                            std::to_string(static_cast<int>(window.h))};
+        all.insert(all.end(), args.begin(), args.end());
+        return e2e::runGame(all, file(window, "stdout.txt"), file(window, "stderr.txt"));
     }
     std::string errors(const Window& window) const { return readText(file(window, "stderr.txt")); }
     // The screenshot, also kept in docs/tour/ as `docName` when asked to.

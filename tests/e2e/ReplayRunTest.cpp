@@ -23,7 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using e2e::quote;
 using e2e::readText;
 
 class ReplayRunTest : public ::testing::Test {
@@ -49,14 +48,9 @@ protected:
     }
 
     static int run(const std::vector<std::string>& args, const std::string& name) {
-        std::string cmd =
-            quote(LUMORA_EXECUTABLE) + " --assets " + quote(LUMORA_TEST_ASSETS_ROOT) + " --backend null";
-        for (const auto& a : args)
-            (cmd += ' ') += quote(a);
-        cmd += " >" + quote((dir() / (name + ".out")).string()) + " 2>" +
-               quote((dir() / (name + ".err")).string());
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::vector<std::string> all = {"--backend", "null"};
+        all.insert(all.end(), args.begin(), args.end());
+        return e2e::runGame(all, dir() / (name + ".out"), dir() / (name + ".err"));
     }
     static std::string out(const std::string& name) { return readText(dir() / (name + ".out")); }
     static std::string err(const std::string& name) { return readText(dir() / (name + ".err")); }

@@ -21,8 +21,38 @@ namespace fs = std::filesystem;
 
 using e2e::loadPicture;
 using e2e::Picture;
-using e2e::quote;
 using e2e::readText;
+
+// Sets (or, given "", unsets) environment variables for its lifetime; the runs inherit them.
+class ScopedEnvironment {
+public:
+    explicit ScopedEnvironment(const std::vector<std::pair<std::string, std::string>>& values) {
+        for (const auto& [name, value] : values) {
+            const char* was = std::getenv(name.c_str());
+            _saved.push_back({name, was != nullptr, was ? was : ""});
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    ~ScopedEnvironment() {
+        for (const Saved& s : _saved) {
+            if (s.set)
+                setenv(s.name.c_str(), s.value.c_str(), 1);
+            else
+                unsetenv(s.name.c_str());
+        }
+    }
+
+private:
+    struct Saved {
+        std::string name;
+        bool set;
+        std::string value;
+    };
+    std::vector<Saved> _saved;
+};
 
 class RoundRunTest : public ::testing::Test {
 protected:
@@ -38,14 +68,9 @@ protected:
 
     // Runs the game on the test's data folder; the share's pictures go to the test folder too.
     int run(const std::vector<std::string>& args) {
-        std::string cmd = "XDG_PICTURES_DIR=" + quote((dir / "pictures").string()) + " " +
-                          quote(LUMORA_EXECUTABLE) + " --headless --assets " +
-                          quote(LUMORA_TEST_ASSETS_ROOT) + " --data-dir " + quote(data().string());
-        for (const auto& a : args)
-            (cmd += ' ') += quote(a);
-        cmd += " >" + quote(file("stdout.txt")) + " 2>" + quote(file("stderr.txt"));
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::vector<std::string> all = {"--headless", "--data-dir", data().string()};
+        all.insert(all.end(), args.begin(), args.end());
+        return e2e::runGame(all, dir / "stdout.txt", dir / "stderr.txt");
     }
     std::string errors() const { return readText(dir / "stderr.txt"); }
 
@@ -136,10 +161,16 @@ TEST_F(RoundRunTest, ANewcomerFollowingTheGravityWavePicturePassesIt) {
 
 TEST_F(RoundRunTest, LostRoundShowsGameOverAndTheShareLeavesThePicture) {
     lessonsDone();
+    // A home of the test's own with no pictures folder configured: the share must not reach it.
+    const fs::path home = dir / "home";
+    fs::create_directories(home);
+    const ScopedEnvironment environment(
+        {{"HOME", home.string()}, {"XDG_PICTURES_DIR", ""}, {"XDG_CONFIG_HOME", ""}});
     ASSERT_EQ(run({"--frames", "1300", "--seed", "5", "--script", script("lost_round.txt"), "--screenshot-at",
                    "1190:" + file("gameover.png")}),
               0)
         << errors();
+    EXPECT_TRUE(fs::is_empty(home)) << "the share wrote into the home folder";
     auto* settings = store();
     const int score = settings->getIntegerForKey("high_score");
     EXPECT_GT(score, 0);
@@ -160,6 +191,7 @@ TEST_F(RoundRunTest, LostRoundShowsGameOverAndTheShareLeavesThePicture) {
     // The desktop's share keeps a copy of the picture with the text beside it, and the round's
     // replay under the round's name.
     std::vector<fs::path> pictures, texts, replays;
+    ASSERT_TRUE(fs::is_directory(dir / "pictures"));
     for (const auto& entry : fs::directory_iterator(dir / "pictures")) {
         const fs::path ext = entry.path().extension();
         (ext == ".png" ? pictures : ext == ".lmr" ? replays : texts).push_back(entry.path());

@@ -3,6 +3,7 @@
 // script or assets folder stops it before it starts, and that SIGTERM ends it cleanly.
 #include "engine/store/UserDefault.h"
 #include "engine/render/ImageIO.h"
+#include "tests/e2e/E2ESupport.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -74,13 +75,6 @@ double meanBrightness(const Picture& p, int x0, int y0, int w, int h) {
     return sum / (static_cast<double>(w) * h);
 }
 
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 // Every row of a settings store, "key=value" in key order; empty when it cannot be read.
 std::vector<std::string> settingsRows(const fs::path& store) {
     std::vector<std::string> rows;
@@ -134,13 +128,9 @@ protected:
 
     // Runs the executable with the common headless options plus `args`; returns its exit code.
     int run(const std::vector<std::string>& args) {
-        std::string cmd = quote(LUMORA_EXECUTABLE) + " --headless --assets " +
-                          quote(LUMORA_TEST_ASSETS_ROOT) + " --data-dir " + quote((dir / "data").string());
-        for (const auto& a : args)
-            (cmd += ' ') += quote(a);
-        cmd += " >" + quote((dir / "stdout.txt").string()) + " 2>" + quote((dir / "stderr.txt").string());
-        int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::vector<std::string> all = {"--headless", "--data-dir", (dir / "data").string()};
+        all.insert(all.end(), args.begin(), args.end());
+        return e2e::runGame(all, dir / "stdout.txt", dir / "stderr.txt");
     }
     std::string errors() const {
         std::ifstream in(dir / "stderr.txt");

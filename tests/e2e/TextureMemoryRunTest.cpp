@@ -21,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using e2e::quote;
 using e2e::readText;
 
 constexpr size_t kBudgetBytes = 24u << 20;
@@ -40,14 +39,10 @@ protected:
 
     // A fresh install in a 540 x 960 offscreen window; --stats into stats.csv.
     int run(const std::vector<std::string>& args) {
-        std::string cmd = quote(LUMORA_EXECUTABLE) + " --headless --size 540x960 --assets " +
-                          quote(LUMORA_TEST_ASSETS_ROOT) + " --data-dir " + quote(file("data")) +
-                          " --stats " + quote(file("stats.csv"));
-        for (const auto& a : args)
-            (cmd += ' ') += quote(a);
-        cmd += " >" + quote(file("out.txt")) + " 2>" + quote(file("err.txt"));
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::vector<std::string> all = {"--headless", "--size",  "540x960",        "--data-dir",
+                                        file("data"), "--stats", file("stats.csv")};
+        all.insert(all.end(), args.begin(), args.end());
+        return e2e::runGame(all, dir / "out.txt", dir / "err.txt");
     }
 
     // Every line within the budget; the screens seen, each with its most bytes in the trace.

@@ -21,7 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using e2e::quote;
 using e2e::readText;
 
 // The day the daily round was played on, and every run's day.
@@ -87,14 +86,10 @@ protected:
     }
 
     static int run(const std::vector<std::string>& args, const std::string& name, bool window = false) {
-        std::string cmd = quote(LUMORA_EXECUTABLE) + " --assets " + quote(LUMORA_TEST_ASSETS_ROOT) +
-                          (window ? " --headless" : " --backend null");
-        for (const auto& a : args)
-            (cmd += ' ') += quote(a);
-        cmd += " >" + quote((dir() / (name + ".out")).string()) + " 2>" +
-               quote((dir() / (name + ".err")).string());
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::vector<std::string> all =
+            window ? std::vector<std::string>{"--headless"} : std::vector<std::string>{"--backend", "null"};
+        all.insert(all.end(), args.begin(), args.end());
+        return e2e::runGame(all, dir() / (name + ".out"), dir() / (name + ".err"));
     }
     // A scripted run of `frames` frames in `data`, its frame statistics in NAME.csv.
     static int play(const std::string& data, const Script& script, int frames, const std::string& name,

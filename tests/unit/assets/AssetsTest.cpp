@@ -1,6 +1,6 @@
 // Loads every asset the game names the way the game loads it: pictures decode, sheets hold their
-// frames, sounds are mono 16-bit PCM WAVs at sane levels, fonts render without the fallback, the
-// star shader compiles and lights the right stars, and the text files parse into usable tables.
+// frames, sounds are mono 16-bit PCM WAVs at sane levels, fonts render without the fallback, and
+// the text files parse into usable tables.
 #include "tests/support/GLTestContext.h"
 #include "assets-src/AssetList.h"
 #include "engine/render/ImageIO.h"
@@ -474,46 +474,4 @@ TEST_F(Assets, ConfigAndThemeHaveEveryKey) {
         EXPECT_EQ(c[0], '#') << k;
         EXPECT_EQ(c.find_first_not_of("0123456789abcdefABCDEF", 1), std::string::npos) << k;
     }
-}
-
-// --- the star shader needs a GL context --------------------------------------------------------
-
-class StarShader : public lumora_test::GLTest {
-protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        FileUtils::getInstance()->setAssetsRoot(LUMORA_TEST_ASSETS_ROOT);
-    }
-};
-
-TEST_F(StarShader, CompilesAndLightsStarsUpToPercent) {
-    std::string src = FileUtils::getInstance()->getStringFromFile("assets/starShader.fsh");
-    ASSERT_EQ(src.rfind("precision mediump float;", 0), 0u);
-    GLProgram* p =
-        GLProgram::createWithByteArrays(GLProgram::getStandardVertexShader(), src.c_str(), "stars");
-    ASSERT_NE(p, nullptr);
-    p->bindAttribLocation(GLProgram::kAttributeNamePosition, GLProgram::kVertexAttribPosition);
-    p->bindAttribLocation(GLProgram::kAttributeNameColor, GLProgram::kVertexAttribColor);
-    p->bindAttribLocation(GLProgram::kAttributeNameTexCoord, GLProgram::kVertexAttribTexCoord);
-    ASSERT_TRUE(p->link());
-    p->use();
-    ASSERT_TRUE(p->isLinked());
-    EXPECT_GE(p->getUniformLocation("percent"), 0);
-
-    // The strip drawn at its own size with half the stars lit: star 1 keeps its gold, star 5 is grey.
-    gl->setSize(480, 96);
-    Scene* scene = makeScene();
-    Sprite* stars = Sprite::create("assets/sprites/go_stars.png");
-    ASSERT_NE(stars, nullptr);
-    stars->setAnchorPoint(Vec2(0, 0));
-    GLProgramState* state = GLProgramState::create(p);
-    state->setUniformFloat("percent", 0.5f);
-    stars->setGLProgramState(state);
-    scene->addChild(stars);
-    gl->render(scene);
-    // Sampled below the stars' centres, clear of their highlight.
-    Color4B lit = gl->pixel(48, 36), dim = gl->pixel(432, 36);
-    EXPECT_GT(lit.r, lit.b + 60) << "lit star should be gold";
-    EXPECT_LE(std::abs(dim.r - dim.b), 6) << "unlit star should be grey";
-    EXPECT_LT(dim.r, lit.r);
 }

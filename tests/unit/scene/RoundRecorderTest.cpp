@@ -1,9 +1,11 @@
 // The round recorder on its own: which input it keeps of a round (a touch the platform took over,
 // not the cancels that going to the background brings), and how it reads back what a round
 // restored from the saved game went on from, refusing a damaged entry with one reason; and that a
-// round it is told not to keep (one being watched) leaves no file, not even in the archive folder.
+// round it is told not to keep (one being watched) leaves no file, not even in the archive folder;
+// and that every settings key is either carried by a round's start or left out on purpose.
 #include "scene/RoundRecorder.h"
 
+#include "Classes/Data/SettingsKeys.h"
 #include "engine/store/FileUtils.h"
 #include "engine/store/UserDefault.h"
 #include "tests/support/TestSupport.h"
@@ -11,11 +13,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 
 namespace {
 
 using In = eng::InputRecord::Kind;
 using Out = replay::Event::Kind;
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 class RoundRecorderTest : public ::testing::Test {
 protected:
@@ -222,6 +236,73 @@ TEST_F(RoundRecorderTest, AResumedReplayWithADamagedEntryIsRefusedWithOneReason)
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
+}
+
+// The settings a recorded round starts from are listed by hand beside the keys the game keeps: every
+// key named in the settings header is either carried by a round's start or left out for a reason
+// given here, so a key added to one list and not sorted into the other fails here.
+TEST_F(RoundRecorderTest, EverySettingsKeyIsRecordedOrLeftOutOnPurpose) {
+    const std::string header =
+        readFile(std::filesystem::path(LUMORA_TEST_ASSETS_ROOT) / "Classes/Data/SettingsKeys.h");
+    ASSERT_FALSE(header.empty());
+    std::set<std::string> declared, families;
+    const std::regex fixedKey(R"re(inline const (Bool|Int|String)Setting k\w+\{"([^"]+)")re");
+    for (auto it = std::sregex_iterator(header.begin(), header.end(), fixedKey); it != std::sregex_iterator();
+         ++it)
+        declared.insert((*it)[2]);
+    const std::regex family(R"re((Bool|Int|String)Setting (\w+)\()re");
+    for (auto it = std::sregex_iterator(header.begin(), header.end(), family); it != std::sregex_iterator();
+         ++it)
+        families.insert((*it)[2]);
+    ASSERT_GT(declared.size(), 10u);
+
+    const std::map<std::string, const char*> leftOut = {
+        {"reduce_motion", "the watcher's own choice: it changes no rule, draw or timing"},
+        {"has_unfinished_game", "a restored round comes back from its own start entries"},
+        {"round_tally", "the tally of the saved round, kept beside its flag"},
+        {"daily_best_streak", "a record that no round reads"},
+    };
+    auto keysOf = [](BoolSetting (*make)(int), int count) {
+        std::vector<std::string> out;
+        for (int i = 0; i < count; ++i)
+            out.push_back(make(i).key);
+        return out;
+    };
+    const struct {
+        const char* function;
+        std::vector<std::string> keys;
+        bool recorded;
+    } familyCases[] = {
+        {"unlockedItem", keysOf(keys::unlockedItem, 6), true},
+        {"objectUnlocked", keysOf(keys::objectUnlocked, 9), true},
+        // A day's result and the achievements posted are records of rounds, read by none.
+        {"dailyResult", {keys::dailyResult("2027-01-01").key}, false},
+        {"scoreAchievementPosted", {keys::scoreAchievementPosted(300).key}, false},
+    };
+
+    std::set<std::string> recorded;
+    for (const auto& entry : RoundRecorder::settingsSnapshot())
+        EXPECT_TRUE(recorded.insert(entry.first).second) << entry.first << " recorded twice";
+
+    std::set<std::string> known = declared, sortedFamilies;
+    for (const auto& f : familyCases) {
+        SCOPED_TRACE(f.function);
+        sortedFamilies.insert(f.function);
+        for (const std::string& key : f.keys) {
+            EXPECT_EQ(recorded.count(key), f.recorded ? 1u : 0u) << key;
+            known.insert(key);
+        }
+    }
+    EXPECT_EQ(families, sortedFamilies) << "a family of keys is neither recorded nor left out here";
+    for (const std::string& key : declared) {
+        EXPECT_NE(recorded.count(key) == 1, leftOut.count(key) == 1)
+            << key << " must be either recorded or left out, not "
+            << (recorded.count(key) ? "both" : "neither");
+    }
+    for (const auto& [key, why] : leftOut)
+        EXPECT_EQ(declared.count(key), 1u) << key << " (" << why << ") is no longer a key";
+    for (const std::string& key : recorded)
+        EXPECT_EQ(known.count(key), 1u) << key << " is recorded but not named in the settings header";
 }
 
 } // namespace
