@@ -140,13 +140,16 @@ for f in canis crab_nebula hoags proxima sombrero supernova; do
 done
 python3 "$src/pack_sheet.py" "$stage/frames/title_menu" "$out/sprites/title_menu.png" "$out/sprites/title_menu.plist"
 
-# The pictures the title screen decodes before its first frame, written without row filters: the
-# same pixels, decoded in about two thirds of the time.
-python3 "$src/unfiltered_png.py" "$out/sprites/bg.png" "$out/sprites/title_menu.png" "$out/sprites/tiles.png" \
-  "$out/sprites/gamefield.png" "$out/sprites/go_bg_title.png"
+# The background, which a window drawing it whole decodes before its first frame, written without
+# row filters: the same pixels, decoded in about two thirds of the time.
+python3 "$src/unfiltered_png.py" "$out/sprites/bg.png"
 # The two screen-filling backgrounds also at the density the 540 x 960 window draws them (the
 # picture's rows halved; the overlays' backdrop halved both ways), decoded there instead of the
 # whole picture: the same pixels as halving it in the game.
 python3 "$src/half_density.py" "$out/sprites/bg.png" 0 1
 python3 "$src/half_density.py" "$out/sprites/bg_dark.png" 1 1
+# What the 540 x 960 title screen decodes before its first frame, unfiltered and in stored blocks:
+# the same pixels, copied into place instead of inflated.
+python3 "$src/unfiltered_png.py" --stored "$out/sprites/title_menu.png" "$out/sprites/tiles.png" \
+  "$out/sprites/gamefield.png" "$out/sprites/go_bg_title.png" "$out/sprites/bg@half.png"
 step done

@@ -1,10 +1,18 @@
 #!/usr/bin/env python3
-"""unfiltered_png.py PNG...: rewrites each PNG in place with no row filter (filter type 0 on every
-row), the same pixels and colour type, zlib level 9, in one IDAT chunk.
+"""unfiltered_png.py [--stored] PNG...: rewrites each PNG in place with no row filter (filter type 0
+on every row), the same pixels and colour type, zlib level 9 (or, with --stored, zlib level 0:
+stored deflate blocks, nothing compressed), in one IDAT chunk.
 
-stb_image decodes such a file in about two thirds of the time of an adaptively filtered one (no
-Paeth or average to undo, longer matches to inflate), for a file at most a fifth larger: the game
-writes the pictures its first screen decodes before its first frame this way."""
+stb_image decodes an unfiltered file in about two thirds of the time of an adaptively filtered one
+(no Paeth or average to undo, longer matches to inflate), for a file at most a fifth larger. A
+stored one the game decodes by copying its rows into place, with no inflating at all, for a file
+as large as its pixels (which a gzipped download or package compresses back to about the size of
+the level-9 file): the game writes the pictures its first screen decodes before its first frame
+that way.
+
+unfiltered_png.py --compress PNG...: rewrites each PNG whose image data is in stored blocks back
+at zlib level 9, rows and pixels as they are (no other tool needed); others are left alone. The
+browser build does this to what it packs, so that its data file stays as small as it was."""
 import struct
 import subprocess
 import sys
@@ -16,7 +24,7 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
-def rewrite(path):
+def rewrite(path, level):
     with open(path, "rb") as f:
         data = f.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
@@ -32,11 +40,42 @@ def rewrite(path):
         sys.exit("%s: convert gave %d bytes, not %d" % (path, len(raw), stride * height))
     rows = b"".join(b"\x00" + raw[y * stride:(y + 1) * stride] for y in range(height))
     header = struct.pack(">IIBBBBB", width, height, 8, colour, 0, 0, 0)
-    out = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) +
+    out = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, level)) +
            chunk(b"IEND", b""))
     with open(path, "wb") as f:
         f.write(out)
 
 
-for p in sys.argv[1:]:
-    rewrite(p)
+def compress(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        sys.exit("%s: not a PNG" % path)
+    chunks, at = [], 8
+    while at + 12 <= len(data):
+        (length,) = struct.unpack(">I", data[at:at + 4])
+        chunks.append((data[at + 4:at + 8], data[at + 8:at + 8 + length]))
+        at += 12 + length
+    stream = b"".join(body for kind, body in chunks if kind == b"IDAT")
+    # The first deflate block's type, in the bits after the zlib header: 0 is a stored block.
+    if len(stream) < 3 or (stream[2] >> 1) & 3 != 0:
+        return
+    out, written = b"\x89PNG\r\n\x1a\n", False
+    for kind, body in chunks:
+        if kind != b"IDAT":
+            out += chunk(kind, body)
+        elif not written:
+            out += chunk(b"IDAT", zlib.compress(zlib.decompress(stream), 9))
+            written = True
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+args = sys.argv[1:]
+if args and args[0] == "--compress":
+    for p in args[1:]:
+        compress(p)
+    sys.exit(0)
+stored = bool(args) and args[0] == "--stored"
+for p in args[1:] if stored else args:
+    rewrite(p, 0 if stored else 9)

@@ -36,6 +36,9 @@ stage=$work/assets
 rm -rf "$stage" && mkdir -p "$stage"
 (cd assets && find . -type f ! -name '*LICENSE*' ! -name 'README*' ! -name '*@half.png' -print0 |
   cpio -0pdm --quiet "$stage")
+# The pictures the desktop copies into place from stored blocks go back to level 9 here: the page
+# downloads and keeps the data file whole, and decodes them like any other.
+find "$stage" -name '*.png' -exec python3 assets-src/unfiltered_png.py --compress {} +
 
 emcmake cmake -S . -B "$work/cmake" -DCMAKE_BUILD_TYPE=Release -DLUMORA_WERROR=ON \
   -DLUMORA_TINYXML2_SOURCE="${txdir%/}" -DSTB_INCLUDE_DIR=/usr/include/stb \

@@ -69,6 +69,16 @@ void restoreSignalHandlers() {
     sigaction(SIGTERM, &g_previousTerm, nullptr);
 }
 
+#ifdef __GLIBC__
+// Blocks up to this size come from the heap, where freed ones are used again, not from mappings of
+// their own that every allocation faults in afresh (glibc's own limit for its moving threshold).
+constexpr int kStartMmapThreshold = 32 << 20;
+// Free memory the heap keeps at its top: enough for the start-up's pictures until the first frame,
+// then what glibc keeps by its own rule for blocks of a screen-sized picture (twice the largest).
+constexpr int kStartTrimThreshold = 64 << 20;
+constexpr int kTrimThreshold = 16 << 20;
+#endif
+
 // CPU time of the calling thread: what a frame cost the main thread, whatever else the machine
 // runs meanwhile (a busy machine stretches wall time, not this).
 double threadCpuMs() {
@@ -100,12 +110,19 @@ bool AppCore::start() {
     // for all threads that memory is used again by the next picture (the driver's copy, say)
     // instead of staying behind in each worker's own heap.
     mallopt(M_ARENA_MAX, 1);
+    // The start-up allocates and frees picture-sized blocks one after the other (inflated rows,
+    // decoded pixels, the driver's copy of each). Memory fresh from the kernel costs a page fault
+    // for every 4 KB, as much as decoding the picture: kept in the heap and not given back before
+    // the first frame, each block reuses the pages the one before it touched.
+    mallopt(M_MMAP_THRESHOLD, kStartMmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kStartTrimThreshold);
 #endif
     if (!checkOptions() || !loadScript()) return false;
     applyOptions();
     if (!checkAssets() || !openStats()) return false;
     installSignalHandlers();
     _signalsInstalled = true;
+    AudioEngine::deferDevice(true);
     if (!_platform.start(_options)) return fail(1);
     _platformStarted = true;
     return launch() && attachView() && checkViewSize();
@@ -276,9 +293,13 @@ bool AppCore::frame() {
         _platform.present();
         TextureCache::getInstance()->frameShown();
     }
+    if (_frame == 1) AudioEngine::openDeviceIfCreated();
 #ifdef __GLIBC__
     // What the start-up freed (files read, scene building) goes back to the system once.
-    if (_frame == 1) malloc_trim(0);
+    if (_frame == 1) {
+        malloc_trim(0);
+        mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+    }
 #endif
     return !last;
 }
@@ -517,6 +538,8 @@ void AppCore::reportMissedScreenshots() {
 int AppCore::finish() {
     if (_ended) return _exitCode;
     _ended = true;
+    // A run that ends before its first frame leaves no later audio engine waiting.
+    AudioEngine::deferDevice(false);
     if (_platformStarted) {
         if (_exitCode == 0 || _frame > 0) reportMissedScreenshots();
         // Closing the window is leaving the application: the game saves as it does when it goes to

@@ -27,8 +27,19 @@ constexpr size_t kMaxSources = 32;
 } // namespace
 
 struct AudioEngine::Impl {
+    bool opened = false; // the device was asked for (whether it came or not)
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
+
+    // What was asked for while the device waited, done in order when it opens.
+    struct Waiting {
+        std::string path;
+        bool play = false; // else a preload
+        bool loop = false;
+        float pitch = 1, pan = 0, gain = 1;
+        int soundId = -1;
+    };
+    std::vector<Waiting> waiting;
 
     struct Voice {
         ALuint source = 0;
@@ -124,6 +135,7 @@ struct AudioEngine::Impl {
 };
 
 static AudioEngine* s_audioEngine = nullptr;
+static bool s_deviceDeferred = false;
 
 AudioEngine* AudioEngine::getInstance() {
     return Singletons::get(s_audioEngine);
@@ -133,7 +145,24 @@ void AudioEngine::destroyInstance() {
     Singletons::destroy(s_audioEngine);
 }
 
+void AudioEngine::deferDevice(bool defer) {
+    s_deviceDeferred = defer;
+}
+
+void AudioEngine::openDeviceIfCreated() {
+    s_deviceDeferred = false;
+    if (s_audioEngine) s_audioEngine->openDevice();
+}
+
 AudioEngine::AudioEngine() : _impl(new Impl) {
+    if (!s_deviceDeferred) openDevice();
+}
+
+void AudioEngine::openDevice() {
+    if (_impl->opened) return;
+    _impl->opened = true;
+    std::vector<Impl::Waiting> waiting = std::move(_impl->waiting);
+    _impl->waiting.clear();
     _impl->device = alcOpenDevice(nullptr);
     if (!_impl->device) {
         ENG_WARN("audio: no output device; sounds are off");
@@ -149,6 +178,12 @@ AudioEngine::AudioEngine() : _impl(new Impl) {
         return;
     }
     alListenerf(AL_GAIN, _effectsVolume);
+    for (const Impl::Waiting& w : waiting) {
+        if (!w.play)
+            _impl->bufferFor(w.path);
+        else if (_effectsVolume > 0.f)
+            start(w.path, w.loop, w.pitch, w.pan, w.gain, w.soundId);
+    }
 }
 
 AudioEngine::~AudioEngine() {
@@ -166,12 +201,28 @@ AudioEngine::~AudioEngine() {
     delete _impl;
 }
 
-bool AudioEngine::hasDevice() const {
+bool AudioEngine::hasDevice() {
+    openDevice();
     return _impl->ready();
 }
 
+int AudioEngine::takeSoundId() {
+    const int id = _impl->nextSoundId;
+    _impl->nextSoundId = _impl->nextSoundId == INT32_MAX ? 0 : _impl->nextSoundId + 1;
+    return id;
+}
+
 int AudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+    if (!_impl->opened && _effectsVolume > 0.f) {
+        const int id = takeSoundId();
+        _impl->waiting.push_back({path, true, loop, pitch, pan, gain, id});
+        return id;
+    }
     if (!_impl->ready() || _effectsVolume <= 0.f) return -1;
+    return start(path, loop, pitch, pan, gain, -1);
+}
+
+int AudioEngine::start(const std::string& path, bool loop, float pitch, float pan, float gain, int soundId) {
     ALuint buffer = _impl->bufferFor(path);
     if (!buffer) return -1;
     Impl::Voice* voice = _impl->acquireVoice();
@@ -199,27 +250,34 @@ int AudioEngine::playEffect(const std::string& path, bool loop, float pitch, flo
 
     voice->buffer = buffer;
     voice->startedAt = ++_impl->playCounter;
-    voice->soundId = _impl->nextSoundId;
-    _impl->nextSoundId = _impl->nextSoundId == INT32_MAX ? 0 : _impl->nextSoundId + 1;
+    voice->soundId = soundId >= 0 ? soundId : takeSoundId();
     return voice->soundId;
 }
 
 void AudioEngine::stopEffect(int soundId) {
+    std::erase_if(_impl->waiting,
+                  [soundId](const Impl::Waiting& w) { return w.play && w.soundId == soundId; });
     if (!_impl->ready()) return;
     if (Impl::Voice* v = _impl->findVoice(soundId)) alSourceStop(v->source);
 }
 
 void AudioEngine::stopAllEffects() {
+    std::erase_if(_impl->waiting, [](const Impl::Waiting& w) { return w.play; });
     if (!_impl->ready()) return;
     for (Impl::Voice& v : _impl->voices)
         alSourceStop(v.source);
 }
 
 void AudioEngine::preloadEffect(const std::string& path) {
+    if (!_impl->opened) {
+        _impl->waiting.push_back({path});
+        return;
+    }
     if (_impl->ready()) _impl->bufferFor(path);
 }
 
 void AudioEngine::unloadEffect(const std::string& path) {
+    std::erase_if(_impl->waiting, [&path](const Impl::Waiting& w) { return !w.play && w.path == path; });
     if (!_impl->ready()) return;
     auto it = _impl->buffers.find(path);
     if (it == _impl->buffers.end()) return;

@@ -10,6 +10,14 @@ class AudioEngine {
 public:
     static AudioEngine* getInstance();
     static void destroyInstance();
+    // While deferred (until openDeviceIfCreated() or deferDevice(false)), an audio engine made
+    // does not open the output device: the run asks so at its start, so that starting the device
+    // and its mixer does not hold up the first frame. Sounds played and preloaded meanwhile wait
+    // (a played one gets its id at once) and start, in order, when the device opens.
+    static void deferDevice(bool defer);
+    // Ends the waiting: the engine, if one was made, opens its device now; one made later opens it
+    // at once. The run calls it once its first frame is on screen.
+    static void openDeviceIfCreated();
 
     // Returns a sound id (>= 0), or -1 when nothing plays (missing file, silenced, no device).
     int playEffect(const std::string& path, bool loop = false, float pitch = 1.f, float pan = 0.f,
@@ -35,11 +43,16 @@ public:
         bool playing = false;
     };
     SourceInfo getSourceInfo(int soundId) const;
-    bool hasDevice() const;
+    // Opens the device if it is still waiting.
+    bool hasDevice();
 
 private:
     AudioEngine();
     ~AudioEngine();
+    void openDevice();
+    int takeSoundId();
+    // Plays on a voice; the sound gets `soundId`, or a new id when it is negative.
+    int start(const std::string& path, bool loop, float pitch, float pan, float gain, int soundId);
     friend class Singletons;
     struct Impl;
     Impl* _impl;

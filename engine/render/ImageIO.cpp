@@ -15,8 +15,10 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 namespace eng::image {
 
@@ -83,6 +85,124 @@ void premultiplyAlpha(uint8_t* px, size_t pixels) {
     }
 }
 
+uint32_t bigEndian32(const uint8_t* p) {
+    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
+}
+
+// The bytes of a PNG's image data chunks, one after the other.
+class ImageDataStream {
+public:
+    ImageDataStream(const uint8_t* data, size_t size) : _data(data), _size(size) {}
+    // Copies the next n bytes to dst; false when the image data ends first.
+    bool read(uint8_t* dst, size_t n) {
+        while (n > 0) {
+            if (_left == 0 && !nextChunk()) return false;
+            const size_t k = std::min(n, _left);
+            std::memcpy(dst, _at, k);
+            dst += k;
+            _at += k;
+            _left -= k;
+            n -= k;
+        }
+        return true;
+    }
+
+private:
+    bool nextChunk() {
+        while (_size - _next >= 12) {
+            const uint32_t length = bigEndian32(_data + _next);
+            if (length > _size - _next - 12) return false;
+            const uint8_t* type = _data + _next + 4;
+            const uint8_t* body = _data + _next + 8;
+            _next += 12 + (size_t)length;
+            if (std::memcmp(type, "IEND", 4) == 0) return false;
+            if (std::memcmp(type, "IDAT", 4) == 0 && length > 0) {
+                _at = body;
+                _left = length;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    const uint8_t* _data;
+    size_t _size;
+    size_t _next = 8;
+    const uint8_t* _at = nullptr;
+    size_t _left = 0;
+};
+
+// The bytes a zlib stream of stored (uncompressed) deflate blocks holds; fails on any other block.
+class StoredBlocks {
+public:
+    explicit StoredBlocks(ImageDataStream& in) : _in(in) {}
+    bool start() {
+        uint8_t header[2];
+        // Deflate, no preset dictionary, a sound check value.
+        return _in.read(header, 2) && (header[0] & 0x0f) == 8 && (header[1] & 0x20) == 0 &&
+               (header[0] * 256 + header[1]) % 31 == 0;
+    }
+    bool read(uint8_t* dst, size_t n) {
+        while (n > 0) {
+            if (_blockLeft == 0) {
+                uint8_t h[5];
+                if (_last || !_in.read(h, 5) || ((h[0] >> 1) & 3) != 0) return false;
+                const unsigned length = h[1] | h[2] << 8, check = h[3] | h[4] << 8;
+                if ((length ^ check) != 0xffff) return false;
+                _last = h[0] & 1;
+                _blockLeft = length;
+                continue;
+            }
+            const size_t k = std::min(n, _blockLeft);
+            if (!_in.read(dst, k)) return false;
+            dst += k;
+            _blockLeft -= k;
+            n -= k;
+        }
+        return true;
+    }
+
+private:
+    ImageDataStream& _in;
+    size_t _blockLeft = 0;
+    bool _last = false;
+};
+
+// The game's title pictures are PNGs of 8-bit RGB or RGBA rows without filters in stored deflate
+// blocks: decoding one is copying its rows into place, with no inflating and no buffer between.
+// False for any other PNG (the caller then hands it to stb_image), and for one that breaks the
+// pattern anywhere.
+uint8_t* decodeStoredRows(const uint8_t* data, size_t size, int w, int h, int& channels) {
+    if (size < 33 || bigEndian32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) return nullptr;
+    const uint8_t depth = data[24], colour = data[25];
+    if (depth != 8 || (colour != 2 && colour != 6) || data[26] != 0 || data[27] != 0 || data[28] != 0)
+        return nullptr;
+    channels = colour == 6 ? 4 : 3;
+    ImageDataStream stream(data, size);
+    StoredBlocks rows(stream);
+    if (!rows.start()) return nullptr;
+    auto* out = static_cast<uint8_t*>(STBI_MALLOC((size_t)w * h * 4));
+    if (!out) return nullptr;
+    const size_t stride = (size_t)w * channels;
+    std::vector<uint8_t> rgb(channels == 3 ? stride : 0);
+    for (int y = 0; y < h; ++y) {
+        uint8_t filter = 0;
+        uint8_t* dst = out + (size_t)y * w * 4;
+        if (!rows.read(&filter, 1) || filter != 0 || !rows.read(channels == 4 ? dst : rgb.data(), stride)) {
+            STBI_FREE(out);
+            return nullptr;
+        }
+        if (channels == 3)
+            for (int x = 0; x < w; ++x) {
+                dst[x * 4] = rgb[x * 3];
+                dst[x * 4 + 1] = rgb[x * 3 + 1];
+                dst[x * 4 + 2] = rgb[x * 3 + 2];
+                dst[x * 4 + 3] = 255;
+            }
+    }
+    return out;
+}
+
 } // namespace
 
 bool readSize(const uint8_t* data, size_t size, int& width, int& height) {
@@ -98,7 +218,8 @@ bool decodePixels(const uint8_t* data, size_t size, bool premultiply, Pixels& ou
     out = Pixels{};
     int w = 0, h = 0, n = 0;
     if (!headerIsSound(data, size, w, h, n)) return false;
-    uint8_t* px = stbi_load_from_memory(data, (int)size, &w, &h, &n, 4);
+    uint8_t* px = isPNG(data, size) ? decodeStoredRows(data, size, w, h, n) : nullptr;
+    if (!px) px = stbi_load_from_memory(data, (int)size, &w, &h, &n, 4);
     if (!px) return false;
     out.data.reset(px);
     out.width = w;

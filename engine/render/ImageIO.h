@@ -22,7 +22,9 @@ struct Pixels {
 bool readSize(const uint8_t* data, size_t size, int& width, int& height);
 // Whether the data is a PNG (by its signature).
 bool isPNG(const uint8_t* data, size_t size);
-// Decodes into `out`; colour multiplied by alpha when `premultiply`. False as decode() below.
+// Decodes into `out`; colour multiplied by alpha when `premultiply`. False as decode() below. A PNG
+// of 8-bit RGB or RGBA rows without filters in stored deflate blocks is copied into place; any
+// other picture goes to stb_image.
 bool decodePixels(const uint8_t* data, size_t size, bool premultiply, Pixels& out);
 // Halves a picture across its width, its height or both, each new pixel the rounded mean of the
 // two (or four) it replaces: what linear filtering takes from the whole picture when it is drawn

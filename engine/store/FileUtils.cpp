@@ -143,18 +143,30 @@ bool writeFileAtomically(const void* data, size_t size, const std::string& fullP
     return true;
 }
 
-bool readWholeFile(const std::string& path, std::string& out) {
+// Read straight into a buffer of the file's size: a picture's bytes are touched once, not grown
+// piece by piece and copied again.
+template <class Buffer> bool readWholeFile(const std::string& path, Buffer& out) {
     out.clear();
     if (path.empty() || !isRegularFile(path)) return false;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-        out.append(buf, n);
-    bool ok = !ferror(f);
-    fclose(f);
-    if (!ok) out.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    // One byte more than the file holds, so that its end is seen without growing the buffer.
+    out.resize(fstat(fd, &st) == 0 && st.st_size > 0 ? (size_t)st.st_size + 1 : 65536);
+    size_t have = 0;
+    bool ok = true;
+    for (;;) {
+        if (have == out.size()) out.resize(out.size() * 2);
+        const ssize_t n = read(fd, out.data() + have, out.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        have += (size_t)n;
+    }
+    close(fd);
+    out.resize(ok ? have : 0);
     return ok;
 }
 
@@ -237,9 +249,9 @@ std::string FileUtils::getStringFromFile(const std::string& path) const {
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& path) const {
     noteAssetRead(_assetsRoot, path);
-    std::string bytes;
+    std::vector<uint8_t> bytes;
     readWholeFile(fullPathForFilename(path), bytes);
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    return bytes;
 }
 
 std::string FileUtils::getWritablePath() const {

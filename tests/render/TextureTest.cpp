@@ -590,3 +590,122 @@ TEST(PictureDecoding, PremultipliesEveryColourAndAlphaExactly) {
         alphaChanged += got[i] != px[i];
     EXPECT_EQ(alphaChanged, 0);
 }
+
+namespace {
+
+uint32_t crc32Of(const uint8_t* p, size_t n) {
+    uint32_t c = 0xffffffffu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+
+void putChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& body) {
+    const uint32_t n = (uint32_t)body.size();
+    for (int s = 24; s >= 0; s -= 8)
+        png.push_back((uint8_t)(n >> s));
+    const size_t from = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), body.begin(), body.end());
+    const uint32_t crc = crc32Of(png.data() + from, png.size() - from);
+    for (int s = 24; s >= 0; s -= 8)
+        png.push_back((uint8_t)(crc >> s));
+}
+
+// A PNG of 8-bit pixels whose zlib stream is stored deflate blocks of at most `blockBytes`, cut
+// into image data chunks of `chunkBytes`; row `filteredRow` (if any) uses the Sub filter.
+std::vector<uint8_t> storedPng(const std::vector<uint8_t>& px, int w, int h, int channels, size_t blockBytes,
+                               size_t chunkBytes, int filteredRow = -1, bool emptyFirstBlock = false) {
+    std::vector<uint8_t> rows;
+    const size_t stride = (size_t)w * channels;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = px.data() + (size_t)y * stride;
+        rows.push_back(y == filteredRow ? 1 : 0);
+        for (size_t i = 0; i < stride; ++i)
+            rows.push_back(y == filteredRow && i >= (size_t)channels ? (uint8_t)(row[i] - row[i - channels])
+                                                                     : row[i]);
+    }
+    std::vector<uint8_t> z = {0x78, 0x01};
+    auto block = [&z](const uint8_t* p, size_t n, bool last) {
+        z.push_back(last ? 1 : 0);
+        z.push_back((uint8_t)n);
+        z.push_back((uint8_t)(n >> 8));
+        z.push_back((uint8_t)~n);
+        z.push_back((uint8_t)(~n >> 8));
+        z.insert(z.end(), p, p + n);
+    };
+    if (emptyFirstBlock) block(nullptr, 0, false);
+    for (size_t at = 0; at < rows.size(); at += blockBytes)
+        block(rows.data() + at, std::min(blockBytes, rows.size() - at), at + blockBytes >= rows.size());
+    z.insert(z.end(), {0, 0, 0, 0}); // the check value, which decoders do not need
+    std::vector<uint8_t> png = {137, 80, 78, 71, 13, 10, 26, 10};
+    std::vector<uint8_t> header;
+    for (int v : {w, h})
+        for (int s = 24; s >= 0; s -= 8)
+            header.push_back((uint8_t)(v >> s));
+    header.insert(header.end(), {8, (uint8_t)(channels == 4 ? 6 : 2), 0, 0, 0});
+    putChunk(png, "IHDR", header);
+    for (size_t at = 0; at < z.size(); at += chunkBytes)
+        putChunk(png, "IDAT",
+                 std::vector<uint8_t>(z.begin() + (long)at,
+                                      z.begin() + (long)std::min(z.size(), at + chunkBytes)));
+    putChunk(png, "IEND", {});
+    return png;
+}
+
+} // namespace
+
+// Pictures in stored deflate blocks with unfiltered rows are copied into place, and anything else
+// goes to the full decoder: either way the same pixels, premultiplied the same way.
+TEST(PictureDecoding, StoredRowsGiveTheSamePixelsAsAnyOtherPng) {
+    const int w = 37, h = 23;
+    struct Case {
+        const char* name;
+        int channels;
+        size_t blockBytes, chunkBytes;
+        int filteredRow;
+        bool emptyFirstBlock;
+    } cases[] = {
+        {"RGBA, one block, one chunk", 4, 65535, 1 << 20, -1, false},
+        {"RGBA, blocks and chunks cutting rows anywhere", 4, 101, 77, -1, true},
+        {"RGB, opaque", 3, 500, 1000, -1, false},
+        {"a filtered row: the full decoder", 4, 300, 1 << 20, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> px((size_t)w * h * c.channels);
+        for (size_t i = 0; i < px.size(); ++i)
+            px[i] = (uint8_t)(i * 131 + i / 7);
+        const std::vector<uint8_t> png =
+            storedPng(px, w, h, c.channels, c.blockBytes, c.chunkBytes, c.filteredRow, c.emptyFirstBlock);
+        image::Pixels out;
+        ASSERT_TRUE(image::decodePixels(png.data(), png.size(), true, out));
+        ASSERT_EQ(out.width, w);
+        ASSERT_EQ(out.height, h);
+        int wrong = 0;
+        for (size_t p = 0; p < (size_t)w * h; ++p) {
+            const uint8_t* src = px.data() + p * c.channels;
+            const unsigned a = c.channels == 4 ? src[3] : 255;
+            for (int k = 0; k < 3; ++k)
+                wrong += out.data.get()[p * 4 + k] != (uint8_t)((src[k] * a + 127) / 255);
+            wrong += out.data.get()[p * 4 + 3] != a;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    // Cut short inside its rows, or a block that claims more than it holds: nothing is decoded.
+    std::vector<uint8_t> px((size_t)w * h * 4, 200);
+    std::vector<uint8_t> png = storedPng(px, w, h, 4, 1000, 1 << 20);
+    const std::vector<uint8_t> whole = png;
+    std::vector<uint8_t> shortRows =
+        storedPng(std::vector<uint8_t>(px.begin(), px.end() - w * 4), w, h - 1, 4, 1000, 1 << 20);
+    shortRows[20] = whole[20], shortRows[21] = whole[21], shortRows[22] = whole[22],
+    shortRows[23] = whole[23];
+    image::Pixels out;
+    EXPECT_FALSE(image::decodePixels(shortRows.data(), shortRows.size(), true, out)) << "one row missing";
+    png[8 + 25 + 8 + 2 + 1] ^= 0x01; // the first block's length, no longer matching its check
+    EXPECT_FALSE(image::decodePixels(png.data(), png.size(), true, out)) << "block length";
+}

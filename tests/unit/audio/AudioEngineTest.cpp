@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 
 #include <AL/al.h>
+#include <AL/alc.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -113,6 +114,47 @@ TEST_F(AudioEngineTest, PlayedSourceHasRequestedPitchGainAndPan) {
         EXPECT_FLOAT_EQ(info.pan, c.wantPan) << "pan " << c.pan;
         EXPECT_FLOAT_EQ(info.gain, c.wantGain) << "gain " << c.gain;
     }
+}
+
+// The run holds the device back until its first frame is shown: what the game asked for meanwhile
+// (its menu sounds, the volume, the opening chime) is done once it opens.
+TEST_F(AudioEngineTest, DeferredDeviceOpensWhenToldAndDoesWhatWasAskedMeanwhile) {
+    std::string tap = write("tap.wav", makeWav(1, 16, 22050, 0.5f));
+    std::string hum = write("hum.wav", makeWav(1, 16, 22050, 2.f));
+    eng::AudioEngine::destroyInstance();
+    eng::AudioEngine::deferDevice(true);
+    audio = eng::AudioEngine::getInstance();
+    EXPECT_EQ(alcGetCurrentContext(), nullptr) << "opened while deferred";
+    audio->setEffectsVolume(0.5f);
+    audio->preloadEffect(tap);
+    const int played = audio->playEffect(hum, true, 1.5f, 0.f, 0.25f);
+    const int stopped = audio->playEffect(hum);
+    ASSERT_GE(played, 0);
+    EXPECT_NE(played, stopped);
+    audio->stopEffect(stopped);
+    EXPECT_FALSE(audio->getSourceInfo(played).valid);
+    EXPECT_EQ(alcGetCurrentContext(), nullptr);
+
+    eng::AudioEngine::openDeviceIfCreated();
+    ASSERT_NE(alcGetCurrentContext(), nullptr);
+    ALfloat gain = 0;
+    alGetListenerf(AL_GAIN, &gain);
+    EXPECT_FLOAT_EQ(gain, 0.5f);
+    const eng::AudioEngine::SourceInfo info = audio->getSourceInfo(played);
+    EXPECT_TRUE(info.playing);
+    EXPECT_FLOAT_EQ(info.pitch, 1.5f);
+    EXPECT_FLOAT_EQ(info.gain, 0.25f);
+    EXPECT_FALSE(audio->getSourceInfo(stopped).playing);
+    // Loaded when the device opened: it plays with its file gone.
+    fs::remove(tap);
+    EXPECT_GE(audio->playEffect(tap), 0);
+
+    // No longer deferred: nothing is made by the call, and an engine made later opens at once.
+    eng::AudioEngine::destroyInstance();
+    eng::AudioEngine::openDeviceIfCreated();
+    EXPECT_EQ(alcGetCurrentContext(), nullptr);
+    eng::AudioEngine::getInstance();
+    EXPECT_NE(alcGetCurrentContext(), nullptr);
 }
 
 TEST_F(AudioEngineTest, ConvertsEightBitStereo) {
