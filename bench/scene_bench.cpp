@@ -29,6 +29,25 @@
 #include <ctime>
 #include <vector>
 
+// Under callgrind (valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no) only the
+// timed part of each frame is instrumented and counted, the game's and the loop's in dumps of
+// their own, so that a change to either side shows as a repeatable instruction count whatever the
+// machine's load (and the driver's rasterising, outside that part, runs at valgrind's plain
+// speed). Natively these are a few instructions outside the timed part.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define COUNT_FROM_HERE                                                                                      \
+    CALLGRIND_START_INSTRUMENTATION;                                                                         \
+    CALLGRIND_TOGGLE_COLLECT
+#define COUNT_TO_HERE                                                                                        \
+    CALLGRIND_TOGGLE_COLLECT;                                                                                \
+    CALLGRIND_STOP_INSTRUMENTATION
+#else
+#define COUNT_FROM_HERE
+#define COUNT_TO_HERE
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 using lumora_test::GLTestContext;
 
 namespace {
@@ -176,11 +195,13 @@ void gameFrames(int frames, Samples& out) {
     eng::Renderer* renderer = eng::Renderer::getInstance();
     eng::Scene* running = eng::Director::getInstance()->getRunningScene();
     for (int i = 0; i < frames; ++i) {
+        COUNT_FROM_HERE;
         const double c0 = threadCpuMs(), w0 = wallMs();
         s_round->step();
         const double c1 = threadCpuMs();
         renderer->renderScene(running);
         const double c2 = threadCpuMs(), w2 = wallMs();
+        COUNT_TO_HERE;
         out.cpu.push_back(c2 - c0);
         out.logicCpu.push_back(c1 - c0);
         out.wall.push_back(w2 - w0);
@@ -240,6 +261,7 @@ public:
 
     void frames(int frames, Samples& out) {
         for (int f = 0; f < frames; ++f) {
+            COUNT_FROM_HERE;
             const double c0 = threadCpuMs(), w0 = wallMs();
             glViewport(0, 0, 540, 960);
             glClearColor(0, 0, 0, 1);
@@ -269,6 +291,7 @@ public:
                                (const void*)(uintptr_t)(d.firstIndex * sizeof(uint16_t)));
             }
             const double c1 = threadCpuMs(), w1 = wallMs();
+            COUNT_TO_HERE;
             out.cpu.push_back(c1 - c0);
             out.wall.push_back(w1 - w0);
             glFinish();
@@ -305,7 +328,9 @@ int main(int argc, char** argv) {
         HandWrittenLoop hand;
         for (int done = 0; done < frames; done += kBlock) {
             gameFrames(kBlock, game);
+            CALLGRIND_DUMP_STATS_AT("game");
             hand.frames(kBlock, loop);
+            CALLGRIND_DUMP_STATS_AT("loop");
         }
     }
     auto line = [](const char* what, const std::vector<double>& v) {

@@ -15,6 +15,7 @@ add_library(lumora_engine_core STATIC
   engine/action/Bounce.cpp
   engine/action/Easing.cpp
   engine/action/ActionManager.cpp
+  engine/action/VanishGroup.cpp
   engine/event/Touch.cpp
   engine/event/EventListener.cpp
   engine/event/EventDispatcher.cpp

@@ -2,6 +2,7 @@
 // The board: a square grid on which items rest, orbit the rim and fly. It keeps the score, lives,
 // gravity waves and phase, moves the items step by step, lets the specials act and scores the
 // same-coloured groups at every turn end, and spawns the next pattern.
+#include "engine/action/VanishGroup.h"
 #include "engine/base/HiddenVirtual.h"
 #include "Classes/Game/GameItem.h"
 #include "Classes/Game/Phases.h"
@@ -208,4 +209,6 @@ private:
     void removeFromList(std::vector<GameItem*>& list, const GameItem* item);
 
     eng::EventListenerTouchAllAtOnce* touchListener = nullptr;
+    // The trails the moving items leave, fading and shrinking out over half a second.
+    eng::VanishGroup trails{0.5f, 0, 0.f};
 };

@@ -136,7 +136,7 @@ void GameField::dropTrail(GameItem* item, bool orbit) {
     trail->setPosition(getPointForGridPosCentered(item->gridPos));
     trail->setOpacity(static_cast<uint8_t>((orbit ? 120 : 50) + lrand48() % 20));
     contentNode->addChild(trail, orbit ? 1 : 0);
-    trail->runAction(eng::Vanish::create(0.5f, 0, 0));
+    trails.add(trail);
 }
 
 void GameField::startAllFlyingItems() {

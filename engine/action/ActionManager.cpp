@@ -126,6 +126,7 @@ void ActionManager::resumeTarget(Node* target) {
 }
 
 void ActionManager::update(float dt) {
+    ++_updateCount;
     _updating = true;
     // Actions started during this update wait for the next frame; records and slots are only
     // marked inside the loop, never erased, so indices stay valid while callbacks run.

@@ -26,6 +26,8 @@ public:
     void resumeTarget(Node* target);
     void update(float dt);
     void removeAllActions();
+    // How many updates have begun: an action started before the n-th takes its first step there.
+    unsigned long getUpdateCount() const { return _updateCount; }
 
 private:
     struct Record {
@@ -50,6 +52,7 @@ private:
     std::vector<Record*> _freeRecords;
     std::vector<Node*> _deadTargets;
     bool _updating = false;
+    unsigned long _updateCount = 0;
 };
 
 } // namespace eng

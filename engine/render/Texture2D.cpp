@@ -76,6 +76,7 @@ namespace {
 size_t s_bytesInGL = 0;
 unsigned s_bytesGeneration = 0; // the context s_bytesInGL counts
 unsigned s_frame = 1;           // frames drawn so far, counted by countFrame
+unsigned s_firstDraws = 0;      // draws of textures whose _lastDrawn was 0
 // A side drawn at this scale or less (in screen pixels per picture pixel) is halved in GL.
 constexpr float kHalvedAtMost = 0.5f + 1e-4f;
 
@@ -108,6 +109,10 @@ void Texture2D::countFrame() {
 
 unsigned Texture2D::getFrameCount() {
     return s_frame;
+}
+
+unsigned Texture2D::getFirstDrawCount() {
+    return s_firstDraws;
 }
 
 void Texture2D::wantedHalving(bool& acrossWidth, bool& acrossHeight) const {
@@ -408,6 +413,7 @@ bool Texture2D::releaseFromGL() {
 
 unsigned Texture2D::getName() {
     if (!gl::isReady()) return 0;
+    if (_lastDrawn == 0) ++s_firstDraws;
     _lastDrawn = s_frame;
     if (_fromFile && _glGeneration == gl::generation() && _name && !_partial) {
         // The screen's pixels per point changed (a resized window) past what its storage suits.

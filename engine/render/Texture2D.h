@@ -109,6 +109,9 @@ public:
     // Called once after every drawn frame.
     static void countFrame();
     static unsigned getFrameCount();
+    // How many times a texture has been drawn with no draw counted before it (getLastDrawnFrame()
+    // was 0), all textures together: a picture that releaseIdle may have to look at from then on.
+    static unsigned getFirstDrawCount();
 
 protected:
     Texture2D() = default;

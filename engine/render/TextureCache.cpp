@@ -49,6 +49,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     tex->setPath(key);
     tex->retain();
     _textures[key] = tex;
+    _cacheChanged = true;
     return tex;
 }
 
@@ -78,6 +79,7 @@ void TextureCache::addTexture(Texture2D* texture, const std::string& key) {
     }
     texture->retain();
     _textures[key] = texture;
+    _cacheChanged = true;
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
@@ -128,12 +130,23 @@ void TextureCache::deferDecodingToNextFrame() {
 
 int TextureCache::releaseIdle(unsigned idleFrames) {
     const unsigned now = Texture2D::getFrameCount();
+    _cacheChanged = false;
+    _firstDrawsSeen = Texture2D::getFirstDrawCount();
+    _oldestDrawn = 0;
     int released = 0;
-    for (auto& [key, tex] : _textures)
+    for (auto& [key, tex] : _textures) {
         if (tex->isFromFile() && !tex->isHeldInGL() && tex->getLastDrawnFrame() != 0 &&
             now - tex->getLastDrawnFrame() > idleFrames && tex->getOwnBytesInGL() > 0 && tex->releaseFromGL())
             ++released;
+        const unsigned drawn = tex->getLastDrawnFrame();
+        if (drawn != 0 && (_oldestDrawn == 0 || drawn < _oldestDrawn)) _oldestDrawn = drawn;
+    }
     return released;
+}
+
+bool TextureCache::idleWalkDue() const {
+    return _cacheChanged || Texture2D::getFirstDrawCount() != _firstDrawsSeen ||
+           (_oldestDrawn != 0 && Texture2D::getFrameCount() - _oldestDrawn > kIdleFrames);
 }
 
 bool TextureCache::releaseFromGL(const std::string& path) {
@@ -157,7 +170,9 @@ void TextureCache::frameShown() {
 }
 
 bool TextureCache::uploadAhead(size_t maxBytes) {
-    releaseIdle(kIdleFrames);
+    // Most frames draw again everything in GL: the walk over every texture waits until one may
+    // have gone undrawn long enough.
+    if (idleWalkDue()) releaseIdle(kIdleFrames);
     Texture2D::countFrame();
     if (_deferring) {
         // Drawn but not yet shown: the pictures wait until it is. Where nobody presents frames

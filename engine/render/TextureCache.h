@@ -57,7 +57,15 @@ public:
     void frameShown();
 
 private:
+    // Whether releaseIdle could find anything to take out now: a picture drawn for the first time,
+    // or one added to the cache, since its last walk, or the oldest last draw it left behind
+    // falling out of the last kIdleFrames frames. A picture drawn since only got younger.
+    bool idleWalkDue() const;
+
     bool _deferring = false;
+    bool _cacheChanged = true;    // a texture added since the last walk of releaseIdle
+    unsigned _firstDrawsSeen = 0; // Texture2D::getFirstDrawCount() at that walk
+    unsigned _oldestDrawn = 0;    // the oldest last draw it left in GL; 0 for none
     bool _drawnWhileDeferring = false;
     std::map<std::string, Texture2D*> _textures; // retained
     std::map<std::string, bool> _failed;

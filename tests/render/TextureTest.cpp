@@ -288,6 +288,49 @@ TEST_F(Textures, PicturesLeaveGLWhenNotDrawnAndComeBackWhenDrawnAgain) {
     scene->release();
 }
 
+// The cache looks for idle pictures only on frames where one may be due; a picture still leaves GL
+// on the very frame it would if every frame were looked at: kIdleFrames + 1 frames after its last
+// draw, whatever frame it stops on, while another is drawn throughout, and also when it is the
+// first one drawn after a stretch with nothing in GL to look at.
+TEST_F(Textures, AnIdlePictureLeavesGLOnTheFrameItsIdleTimeRunsOutWhateverFrameItStopsOn) {
+    Scene* scene = makeScene();
+    scene->retain();
+    Sprite* steady = Sprite::create(picture("steady.png", 4, 4, BLUE));
+    Sprite* idle = Sprite::create(picture("idle.png", 8, 8, RED));
+    steady->setPosition(20, 20);
+    idle->setPosition(100, 100);
+    scene->addChild(steady);
+    scene->addChild(idle);
+    Texture2D* texture = idle->getTexture();
+    auto framesUntilGone = [&] {
+        for (unsigned n = 1; n <= TextureCache::kIdleFrames + 8; ++n) {
+            gl->render(scene);
+            if (texture->getOwnBytesInGL() == 0) return n;
+        }
+        return 0u;
+    };
+    for (unsigned drawnFor = 1; drawnFor <= TextureCache::kIdleFrames + 3; ++drawnFor) {
+        SCOPED_TRACE(drawnFor);
+        idle->setVisible(true);
+        for (unsigned i = 0; i < drawnFor; ++i)
+            gl->render(scene);
+        ASSERT_GT(texture->getOwnBytesInGL(), 0u);
+        idle->setVisible(false);
+        EXPECT_EQ(framesUntilGone(), TextureCache::kIdleFrames + 1);
+    }
+    // Nothing left in GL that could go (the other picture gone too), then a single draw.
+    steady->setVisible(false);
+    for (unsigned i = 0; i < TextureCache::kIdleFrames + 5; ++i)
+        gl->render(scene);
+    ASSERT_EQ(steady->getTexture()->getOwnBytesInGL(), 0u);
+    idle->setVisible(true);
+    gl->render(scene);
+    ASSERT_GT(texture->getOwnBytesInGL(), 0u);
+    idle->setVisible(false);
+    EXPECT_EQ(framesUntilGone(), TextureCache::kIdleFrames + 1);
+    scene->release();
+}
+
 // A picture told it is drawn at half size (or less) is kept in GL at half its pixels along that
 // side and draws what the whole picture draws there; a side of odd length, or drawn bigger, stays
 // whole.

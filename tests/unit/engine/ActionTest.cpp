@@ -3,6 +3,8 @@
 #include "engine/action/Action.h"
 #include "engine/action/Bounce.h"
 #include "engine/action/Easing.h"
+#include "engine/action/VanishGroup.h"
+#include "engine/core/Scheduler.h"
 #include "engine/base/ReducedMotion.h"
 #include "engine/scene/Node.h"
 
@@ -229,6 +231,97 @@ TEST_F(ActionTest, VanishMatchesTheSequenceItReplacesFrameForFrame) {
         EXPECT_EQ(b->getParent(), nullptr);
         a->release();
         b->release();
+    }
+}
+
+// A VanishGroup gives its nodes what a Vanish action each gives, frame for frame: for frame times
+// that land on the end and pass it, started between frames, from a per-frame step and from inside
+// the actions' own update (which waits a frame), held still while off the scene or paused, and
+// let go when something else takes the node off.
+TEST_F(ActionTest, VanishGroupMatchesAVanishActionPerNodeFrameForFrame) {
+    enum Start { BetweenFrames, FromAStep, FromAnAction };
+    const struct {
+        float duration, dt;
+        uint8_t opacity;
+        float scale;
+        Start start;
+    } cases[] = {{0.5f, 1.f / 60, 0, 0, BetweenFrames}, {0.5f, 1.f / 60, 0, 0, FromAStep},
+                 {0.5f, 1.f / 60, 0, 0, FromAnAction},  {0.5f, 0.1f, 0, 0, FromAStep},
+                 {0.3f, 0.07f, 40, 0.5f, FromAnAction}, {0.f, 1.f / 60, 0, 0, BetweenFrames}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.duration << " " << c.dt << " " << c.start);
+        VanishGroup group(c.duration, c.opacity, c.scale);
+        // Node 0 sits in a holder that leaves the scene for a few frames, node 1 is paused for a
+        // few, node 2 is taken off by something else; node 3 starts before the first frame, the
+        // others at the third.
+        Node* holder = Node::create();
+        Node* parent = Node::create();
+        holder->retain();
+        scene->addChild(holder);
+        scene->addChild(parent);
+        Node* a[4];
+        Node* b[4];
+        for (int k = 0; k < 4; ++k)
+            for (Node** n : {&a[k], &b[k]}) {
+                *n = Node::create();
+                (*n)->retain();
+                (*n)->setOpacity(137);
+                (*n)->setScale(0.8f + 0.1f * (float)k);
+                (k == 0 ? holder : parent)->addChild(*n);
+            }
+        auto start = [&] {
+            for (int k = 0; k < 3; ++k) {
+                a[k]->runAction(Vanish::create(c.duration, c.opacity, c.scale));
+                group.add(b[k]);
+            }
+        };
+        a[3]->runAction(Vanish::create(c.duration, c.opacity, c.scale));
+        group.add(b[3]);
+        int stepper = 0;
+        if (c.start == BetweenFrames) {
+            Director::getInstance()->stepLogic(c.dt);
+            Director::getInstance()->stepLogic(c.dt);
+            start();
+        } else if (c.start == FromAStep) {
+            Director::getInstance()->getScheduler()->scheduleUpdate(&stepper, 0, false, [&](float) {
+                if (++stepper == 3) start();
+            });
+        } else {
+            node->runAction(Sequence::create({DelayTime::create(2.5f * c.dt), CallFunc::create(start)}));
+        }
+        for (int frame = 0; frame < 60; ++frame) {
+            if (frame == 6) {
+                holder->removeFromParentAndCleanup(false);
+                a[1]->pause();
+                b[1]->pause();
+                a[2]->removeFromParent();
+                b[2]->removeFromParent();
+            }
+            if (frame == 9) {
+                scene->addChild(holder);
+                a[1]->resume();
+                b[1]->resume();
+            }
+            Director::getInstance()->stepLogic(c.dt);
+            for (int k = 0; k < 4; ++k) {
+                SCOPED_TRACE(testing::Message() << "frame " << frame << " node " << k);
+                ASSERT_EQ(a[k]->getOpacity(), b[k]->getOpacity());
+                ASSERT_EQ(a[k]->getScaleX(), b[k]->getScaleX());
+                ASSERT_EQ(a[k]->getScaleY(), b[k]->getScaleY());
+                ASSERT_EQ(a[k]->getParent() == nullptr, b[k]->getParent() == nullptr);
+            }
+        }
+        EXPECT_EQ(group.size(), 0u);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(b[k]->getParent(), nullptr);
+            EXPECT_EQ(b[k]->getReferenceCount(), 1u) << "let go by the group";
+            a[k]->release();
+            b[k]->release();
+        }
+        Director::getInstance()->getScheduler()->unscheduleUpdate(&stepper);
+        holder->removeFromParent();
+        holder->release();
+        parent->removeFromParent();
     }
 }
 
