@@ -128,6 +128,41 @@ eng::Sprite* slidingPictureOf(eng::Node* node) {
     return picture;
 }
 
+// Stands in for the menu where no picture of it can be made (no GL: the null back end, logic-only
+// runs; or a drawing target that failed): it slides as the picture would and draws the menu itself
+// at its own place, if anything is drawn. The menu stays where it is put, as with a picture, so a
+// touch during a slide finds it in the same place on every back end.
+class MenuStandIn : public eng::Node {
+public:
+    static MenuStandIn* create(eng::Node* menu) {
+        return eng::createInitializedWith<MenuStandIn>([](MenuStandIn& n) { return n.init(); }, menu);
+    }
+    void visit(eng::Renderer* renderer, const eng::AffineTransform& parentTransform, uint32_t flags) override {
+        if (!isVisible()) return;
+        const eng::Vec2 place = _menu->getPosition();
+        const bool shown = _menu->isVisible();
+        _menu->setPosition(getPosition());
+        _menu->setVisible(true);
+        _menu->visit(renderer, parentTransform, flags);
+        _menu->setPosition(place);
+        _menu->setVisible(shown);
+    }
+
+private:
+    friend struct eng::Creator;
+    explicit MenuStandIn(eng::Node* menu) : _menu(menu) { _menu->retain(); }
+    ~MenuStandIn() override { _menu->release(); }
+    eng::Node* _menu;
+};
+
+eng::Node* standInFor(eng::Node* node) {
+    MenuStandIn* standIn = MenuStandIn::create(node);
+    standIn->setPosition(node->getPosition());
+    standIn->setTag(kMenuPictureTag);
+    standIn->setScreenName(node->getScreenName());
+    return standIn;
+}
+
 } // namespace
 
 void GameScene::nameRoundScreen() {
@@ -672,17 +707,19 @@ void GameScene::translateFromMenuToGame() {
     _gameLayer->setVisible(true);
     runSlide(_gameLayer, slideTo(eng::Vec2(0, 0)));
     const eng::Vec2 away(-_winSize.width, 0);
-    if (eng::Sprite* picture = slidingPictureOf(_titleMenu)) {
-        _titleMenu->setVisible(false);
-        _titleMenu->setPosition(away);
-        addChild(picture, _titleMenu->getLocalZOrder());
-        runSlide(picture, eng::Sequence::create({slideTo(away), eng::RemoveSelf::create()}));
-        // Its picture stands in for the menu from here on: the menu's sheet leaves GL before the
-        // round's pictures go up beside it.
+    // The menu goes out of the way at once and its picture (or a stand-in) slides in its place,
+    // so that the menu is in the same place during the slide whether a picture was made or not.
+    eng::Node* picture = slidingPictureOf(_titleMenu);
+    // Its picture stands in for the menu from here on: the menu's sheet leaves GL before the
+    // round's pictures go up beside it.
+    if (picture)
         eng::TextureCache::getInstance()->releaseFromGL(TitleMenuView::kSheetPicture);
-    } else {
-        runSlide(_titleMenu, eng::Sequence::create({slideTo(away), eng::Hide::create()}));
-    }
+    else
+        picture = standInFor(_titleMenu);
+    _titleMenu->setVisible(false);
+    _titleMenu->setPosition(away);
+    addChild(picture, _titleMenu->getLocalZOrder());
+    runSlide(picture, eng::Sequence::create({slideTo(away), eng::RemoveSelf::create()}));
     _isInGame = true;
     _gameField->setUserInteractionEnabled(true);
     if (_restartOnStart) {
@@ -731,18 +768,16 @@ void GameScene::translateFromGameToMenu() {
     _gameLayer->runAction(
         eng::Sequence::create({slideTo(eng::Vec2(_winSize.width, 0)), eng::Hide::create()}));
     _titleMenu->willBecomeVisible();
-    if (eng::Sprite* picture = slidingPictureOf(_titleMenu)) {
-        _titleMenu->setVisible(false);
-        _titleMenu->setPosition(0, 0);
-        addChild(picture, _titleMenu->getLocalZOrder());
-        TitleMenuView* menu = _titleMenu;
-        picture->runAction(eng::Sequence::create({slideTo(eng::Vec2(0, 0)),
-                                                  eng::CallFunc::create([menu] { menu->setVisible(true); }),
-                                                  eng::RemoveSelf::create()}));
-    } else {
-        _titleMenu->setVisible(true);
-        _titleMenu->runAction(slideTo(eng::Vec2(0, 0)));
-    }
+    // The menu is in its place at once, shown when its picture (or stand-in) has slid there.
+    eng::Node* picture = slidingPictureOf(_titleMenu);
+    if (!picture) picture = standInFor(_titleMenu);
+    _titleMenu->setVisible(false);
+    _titleMenu->setPosition(0, 0);
+    addChild(picture, _titleMenu->getLocalZOrder());
+    TitleMenuView* menu = _titleMenu;
+    picture->runAction(eng::Sequence::create({slideTo(eng::Vec2(0, 0)),
+                                              eng::CallFunc::create([menu] { menu->setVisible(true); }),
+                                              eng::RemoveSelf::create()}));
     _isInGame = false;
     _gameField->setUserInteractionEnabled(false);
 }

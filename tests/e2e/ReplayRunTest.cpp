@@ -240,6 +240,22 @@ TEST_F(ReplayRunTest, AReplayKeptByAnEarlierGamePlaysAsBefore) {
         << out("earlier");
 }
 
+// A resumed round that goes to the title menu and back several times, and taps the menu's play icon
+// while the menu is still sliding in (kept by a desktop run): the windowed and the null back end
+// play it alike, to its recorded end. Without GL the menu has no picture to slide in its place, and
+// it must stand where the windowed run puts it all the same, or the tap misses the icon.
+TEST_F(ReplayRunTest, ARoundThatGoesToTheTitleMenuAndBackPlaysAlikeWithAndWithoutAWindow) {
+    const std::string file = std::string(LUMORA_E2E_DIR) + "/resumed_menu_trips.lmr";
+    const std::string expected = "recorded score 9, replayed score 9 (5 of 5 turns checked)";
+    EXPECT_EQ(run({"--replay", file}, "menu-trips-null"), 0) << out("menu-trips-null") << err("menu-trips-null");
+    EXPECT_NE(out("menu-trips-null").find(expected), std::string::npos) << out("menu-trips-null");
+    EXPECT_EQ(e2e::runGame({"--headless", "--replay", file}, dir() / "menu-trips-sdl.out",
+                           dir() / "menu-trips-sdl.err"),
+              0)
+        << out("menu-trips-sdl") << err("menu-trips-sdl");
+    EXPECT_NE(out("menu-trips-sdl").find(expected), std::string::npos) << out("menu-trips-sdl");
+}
+
 // The day's round and a practice round of the same day (the game over's replay), from a folder
 // whose lessons are done: each plays again as the round of its recorded day, and the day's result
 // keeps its replay by its day.
