@@ -76,6 +76,28 @@ TEST_F(GameSceneFlowTest, StartGameSlidesTheGameInAndTheRoundSurvivesAVisitToThe
     EXPECT_TRUE(scene->isPaused());
 }
 
+// Without GL no picture of the menu can be made, and the menu must stand where a drawing run puts
+// it all the same: out of the way as soon as the game slides in, in its place as soon as it slides
+// back, so that a tap during either slide meets it there (a recorded round plays alike anywhere).
+TEST_F(GameSceneFlowTest, TheMenuStandsInItsPlaceDuringTheSlidesAndATapThenMeetsItThere) {
+    ASSERT_NE(launch(), nullptr);
+    settings()->setIntegerForKey("tutorial_step", 6);
+    tap(scene->getTitleMenu()->getPlayIcon()->getPosition());
+    stepSeconds(0.1f);
+    EXPECT_EQ(scene->getTitleMenu()->getPosition(), eng::Vec2(-540, 0));
+    EXPECT_FALSE(scene->getTitleMenu()->isVisible());
+    stepSeconds(0.4f);
+    back();
+    stepSeconds(0.1f);
+    EXPECT_FALSE(scene->isInGame());
+    EXPECT_EQ(scene->getTitleMenu()->getPosition(), eng::Vec2(0, 0));
+    EXPECT_FALSE(scene->getTitleMenu()->isVisible()) << "shown when the slide has brought it";
+    tap(scene->getTitleMenu()->getPlayIcon()->getPosition());
+    stepSeconds(0.5f);
+    EXPECT_TRUE(scene->isInGame()) << "the tap met the play icon";
+    EXPECT_EQ(scene->getChildByTag(GameScene::kMenuPictureTag), nullptr) << "the stand-in went with its slide";
+}
+
 TEST_F(GameSceneFlowTest, TheFirstRoundsLivesArriveAsAGainAndSpin) {
     // The built scene has shown no lives yet (the round prepared behind the menu is set up before
     // the scene runs), so the first round's lives are a gain: the indicator spins once.
