@@ -137,7 +137,8 @@ public:
     static MenuStandIn* create(eng::Node* menu) {
         return eng::createInitializedWith<MenuStandIn>([](MenuStandIn& n) { return n.init(); }, menu);
     }
-    void visit(eng::Renderer* renderer, const eng::AffineTransform& parentTransform, uint32_t flags) override {
+    void visit(eng::Renderer* renderer, const eng::AffineTransform& parentTransform,
+               uint32_t flags) override {
         if (!isVisible()) return;
         const eng::Vec2 place = _menu->getPosition();
         const bool shown = _menu->isVisible();

@@ -247,7 +247,8 @@ TEST_F(ReplayRunTest, AReplayKeptByAnEarlierGamePlaysAsBefore) {
 TEST_F(ReplayRunTest, ARoundThatGoesToTheTitleMenuAndBackPlaysAlikeWithAndWithoutAWindow) {
     const std::string file = std::string(LUMORA_E2E_DIR) + "/resumed_menu_trips.lmr";
     const std::string expected = "recorded score 9, replayed score 9 (5 of 5 turns checked)";
-    EXPECT_EQ(run({"--replay", file}, "menu-trips-null"), 0) << out("menu-trips-null") << err("menu-trips-null");
+    EXPECT_EQ(run({"--replay", file}, "menu-trips-null"), 0)
+        << out("menu-trips-null") << err("menu-trips-null");
     EXPECT_NE(out("menu-trips-null").find(expected), std::string::npos) << out("menu-trips-null");
     EXPECT_EQ(e2e::runGame({"--headless", "--replay", file}, dir() / "menu-trips-sdl.out",
                            dir() / "menu-trips-sdl.err"),

@@ -95,7 +95,8 @@ TEST_F(GameSceneFlowTest, TheMenuStandsInItsPlaceDuringTheSlidesAndATapThenMeets
     tap(scene->getTitleMenu()->getPlayIcon()->getPosition());
     stepSeconds(0.5f);
     EXPECT_TRUE(scene->isInGame()) << "the tap met the play icon";
-    EXPECT_EQ(scene->getChildByTag(GameScene::kMenuPictureTag), nullptr) << "the stand-in went with its slide";
+    EXPECT_EQ(scene->getChildByTag(GameScene::kMenuPictureTag), nullptr)
+        << "the stand-in went with its slide";
 }
 
 TEST_F(GameSceneFlowTest, TheFirstRoundsLivesArriveAsAGainAndSpin) {
