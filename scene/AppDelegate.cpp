@@ -104,6 +104,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     frames->addSpriteFramesWithFile("assets/menu.plist");
     frames->addSpriteFramesWithFile("assets/sprites/tiles.plist");
     frames->addSpriteFramesWithFile("assets/sprites/hud.plist");
+    // The title menu draws the HUD sheet a few frames in (6.9 MB in GL): it goes up in pieces
+    // before that instead of whole in the frame that first draws it.
+    eng::TextureCache::getInstance()->prepare("assets/sprites/hud.png");
+    eng::TextureCache::getInstance()->prepare("assets/sprites/hud.png");
 
     // The player's wish for calmer effects, before anything moves.
     eng::ReducedMotion::set(eng::ReducedMotion::Source::Player, keys::kReduceMotion.get());
