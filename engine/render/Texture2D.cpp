@@ -244,12 +244,14 @@ constexpr size_t kWarmPagesFrom = 1u << 20;
 
 // Starts touching a block for a storage of `bytes` on a worker; nullptr where that gains nothing
 // (no glibc heap shared with the driver, or a small storage).
-std::shared_ptr<WarmPages> warmPagesFor(size_t bytes) {
+std::shared_ptr<WarmPages> warmPagesFor(size_t bytes, int rows) {
 #ifdef __GLIBC__
     if (bytes < kWarmPagesFrom) return nullptr;
-    // The driver pads rows and adds its own header: the block is a little larger, so that its
-    // allocation fits in it.
-    const size_t size = bytes + bytes / 8 + (64u << 10);
+    // The driver pads each row to 64 bytes and adds a header of its own: the block is a little
+    // larger, so that its allocation fits in it, and no larger, so that of the heap's free blocks
+    // it is the best fit for that allocation (a bigger free block elsewhere, whose pages may have
+    // gone back to the system, would be passed over).
+    const size_t size = bytes + (size_t)rows * 64 + (16u << 10);
     auto warm = std::make_shared<WarmPages>();
     PictureDecoder::runInBackground([warm, size] {
         void* block = std::malloc(size);
@@ -268,6 +270,7 @@ std::shared_ptr<WarmPages> warmPagesFor(size_t bytes) {
     return warm;
 #else
     (void)bytes;
+    (void)rows;
     return nullptr;
 #endif
 }
@@ -417,7 +420,7 @@ bool Texture2D::uploadPart(size_t maxBytes) {
     if (!gl::isReady() || _undecodable) return false;
     if (_pending) {
         if (!takeDecoded()) return false;
-        _warm = warmPagesFor((size_t)_decoded.width * _decoded.height * 4);
+        _warm = warmPagesFor((size_t)_decoded.width * _decoded.height * 4, _decoded.height);
         _warming = true;
     }
     if (_warming) {

@@ -14,6 +14,10 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#include <sys/resource.h>
+#endif
 
 using namespace eng;
 using namespace lumora_test;
@@ -579,7 +583,87 @@ bool becomesReady(Texture2D* t) {
     return false;
 }
 
+#ifdef __GLIBC__
+// The heap as the game sets it up (AppCore), before any thread allocates: one for every thread,
+// picture-sized blocks from it rather than from mappings of their own, and freed ones kept.
+const int kOneHeap = mallopt(M_ARENA_MAX, 1) + mallopt(M_MMAP_THRESHOLD, 32 << 20) +
+                     mallopt(M_TRIM_THRESHOLD, 16 << 20);
+
+long minorFaultsOfThisThread() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+#endif
+
 } // namespace
+
+// A prepared picture of a megabyte or more makes no storage in GL until a worker has touched a
+// block of its size; the storage then takes those pages (next to no faults on this thread, where
+// each 4 KB page faulted before), goes up in bands, and draws whole. One drawn while its block is
+// still being touched goes up whole at once.
+TEST_F(Textures, APreparedBigPictureGoesUpInBandsOnPagesTouchedByAWorker) {
+    auto* cache = TextureCache::getInstance();
+    Scene* scene = makeScene();
+    scene->retain();
+    const int wide = 1280, high = 1024;
+    const size_t storage = (size_t)wide * high * 4;
+    Texture2D* ahead = cache->prepare(picture("big.png", wide, high, BLUE));
+    ASSERT_NE(ahead, nullptr);
+    ASSERT_TRUE(becomesReady(ahead));
+#ifdef __GLIBC__
+    // The heap's free pages (the picture's encoding, earlier tests) go back to the system, as the
+    // game's do after its first frame: nothing in memory for the storage but what is touched for it.
+    malloc_trim(0);
+#endif
+    // Frame ends until one makes its storage (the worker waited for, not timed); the faults this
+    // thread took in that one.
+    long faults = 0;
+    for (int frame = 0; frame < 10000 && ahead->getOwnBytesInGL() == 0; ++frame) {
+        if (frame > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+#ifdef __GLIBC__
+        const long before = minorFaultsOfThisThread();
+        cache->uploadAhead(1u << 20);
+        faults = minorFaultsOfThisThread() - before;
+        if (frame == 0) {
+            EXPECT_TRUE(ahead->isWarmingStorage());
+            EXPECT_EQ(ahead->getOwnBytesInGL(), 0u) << "no storage before its pages are touched";
+        }
+#else
+        cache->uploadAhead(1u << 20);
+#endif
+    }
+    ASSERT_EQ(ahead->getOwnBytesInGL(), storage);
+    EXPECT_TRUE(ahead->isPartlyUploaded()) << "a band of about 1 MB, not the whole picture";
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    (void)kOneHeap;
+    EXPECT_LT(faults, (long)(storage / 4096 / 4)) << "the storage's pages were in memory already";
+#else
+    (void)faults;
+#endif
+    int frames = 0;
+    while (!ahead->isUploaded() && frames < 20) {
+        cache->uploadAhead(1u << 20);
+        ++frames;
+    }
+    EXPECT_GE(frames, 3) << "5 MB in bands of about 1 MB";
+    EXPECT_TRUE(ahead->isUploaded());
+
+    // Drawn before its block is touched: whole at once, and drawn right.
+    Texture2D* drawn = cache->prepare(picture("big2.png", wide, high, RED));
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_TRUE(becomesReady(drawn));
+    cache->uploadAhead(1u << 20);
+    Sprite* sprite = Sprite::createWithTexture(drawn);
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    gl->render(scene);
+    EXPECT_TRUE(drawn->isUploaded());
+    EXPECT_FALSE(drawn->isWarmingStorage());
+    EXPECT_TRUE(near(gl->pixel(100, 100), RED));
+    scene->release();
+    PictureDecoder::stopWorkers();
+}
 
 // Pictures asked for after the first screen's wait until its frame is on screen, not merely drawn,
 // so that their decoding does not compete with the driver finishing that frame; where no frame is
