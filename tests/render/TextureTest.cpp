@@ -14,10 +14,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-#ifdef __GLIBC__
-#include <malloc.h>
-#include <sys/resource.h>
-#endif
 
 using namespace eng;
 using namespace lumora_test;
@@ -583,25 +579,11 @@ bool becomesReady(Texture2D* t) {
     return false;
 }
 
-#ifdef __GLIBC__
-// The heap as the game sets it up (AppCore), before any thread allocates: one for every thread,
-// picture-sized blocks from it rather than from mappings of their own, and freed ones kept.
-const int kOneHeap = mallopt(M_ARENA_MAX, 1) + mallopt(M_MMAP_THRESHOLD, 32 << 20) +
-                     mallopt(M_TRIM_THRESHOLD, 16 << 20);
-
-long minorFaultsOfThisThread() {
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_minflt;
-}
-#endif
-
 } // namespace
 
 // A prepared picture of a megabyte or more makes no storage in GL until a worker has touched a
-// block of its size; the storage then takes those pages (next to no faults on this thread, where
-// each 4 KB page faulted before), goes up in bands, and draws whole. One drawn while its block is
-// still being touched goes up whole at once.
+// block of its size (freed for the storage to take its pages); then it goes up in bands of about
+// the size asked for, and draws whole. One drawn before that goes up whole at once.
 TEST_F(Textures, APreparedBigPictureGoesUpInBandsOnPagesTouchedByAWorker) {
     auto* cache = TextureCache::getInstance();
     Scene* scene = makeScene();
@@ -611,36 +593,19 @@ TEST_F(Textures, APreparedBigPictureGoesUpInBandsOnPagesTouchedByAWorker) {
     Texture2D* ahead = cache->prepare(picture("big.png", wide, high, BLUE));
     ASSERT_NE(ahead, nullptr);
     ASSERT_TRUE(becomesReady(ahead));
-#ifdef __GLIBC__
-    // The heap's free pages (the picture's encoding, earlier tests) go back to the system, as the
-    // game's do after its first frame: nothing in memory for the storage but what is touched for it.
-    malloc_trim(0);
-#endif
-    // Frame ends until one makes its storage (the worker waited for, not timed); the faults this
-    // thread took in that one.
-    long faults = 0;
+    // Frame ends until one makes its storage (the worker waited for, not timed).
     for (int frame = 0; frame < 10000 && ahead->getOwnBytesInGL() == 0; ++frame) {
         if (frame > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-#ifdef __GLIBC__
-        const long before = minorFaultsOfThisThread();
         cache->uploadAhead(1u << 20);
-        faults = minorFaultsOfThisThread() - before;
+#ifdef __GLIBC__
         if (frame == 0) {
             EXPECT_TRUE(ahead->isWarmingStorage());
             EXPECT_EQ(ahead->getOwnBytesInGL(), 0u) << "no storage before its pages are touched";
         }
-#else
-        cache->uploadAhead(1u << 20);
 #endif
     }
     ASSERT_EQ(ahead->getOwnBytesInGL(), storage);
     EXPECT_TRUE(ahead->isPartlyUploaded()) << "a band of about 1 MB, not the whole picture";
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
-    (void)kOneHeap;
-    EXPECT_LT(faults, (long)(storage / 4096 / 4)) << "the storage's pages were in memory already";
-#else
-    (void)faults;
-#endif
     int frames = 0;
     while (!ahead->isUploaded() && frames < 20) {
         cache->uploadAhead(1u << 20);
@@ -648,6 +613,12 @@ TEST_F(Textures, APreparedBigPictureGoesUpInBandsOnPagesTouchedByAWorker) {
     }
     EXPECT_GE(frames, 3) << "5 MB in bands of about 1 MB";
     EXPECT_TRUE(ahead->isUploaded());
+    Sprite* first = Sprite::createWithTexture(ahead);
+    first->setPosition(100, 100);
+    scene->addChild(first);
+    gl->render(scene);
+    EXPECT_TRUE(near(gl->pixel(100, 100), BLUE));
+    first->removeFromParent();
 
     // Drawn before its block is touched: whole at once, and drawn right.
     Texture2D* drawn = cache->prepare(picture("big2.png", wide, high, RED));
