@@ -373,8 +373,17 @@ bool Texture2D::takeDecoded() {
     return true;
 }
 
+void Texture2D::warmStorageAhead() {
+    if (_warm || !_fromFile || (_name && _glGeneration == gl::generation())) return;
+    _warm = warmPagesFor((size_t)getStoredWide() * getStoredHigh() * 4, getStoredHigh());
+}
+
 bool Texture2D::upload() {
-    dropWarmPages();
+    // Let go of whatever happens below; freed just before the storage is made when it is.
+    struct DropWarmPages {
+        Texture2D* texture;
+        ~DropWarmPages() { texture->dropWarmPages(); }
+    } dropAtEnd{this};
     if (_undecodable || !takeDecoded()) return false;
     // A picture from a file goes from the decoder's buffer straight into GL. Pixels are not kept
     // after an upload, to save memory; after a context loss the file is decoded again.
@@ -396,6 +405,7 @@ bool Texture2D::upload() {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, n);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    dropWarmPages(); // its pages are what the driver's allocation takes next
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, wide, high, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  _renderTarget ? nullptr : source);
     setBytesInGL((size_t)wide * high * 4);
@@ -420,7 +430,7 @@ bool Texture2D::uploadPart(size_t maxBytes) {
     if (!gl::isReady() || _undecodable) return false;
     if (_pending) {
         if (!takeDecoded()) return false;
-        _warm = warmPagesFor((size_t)_decoded.width * _decoded.height * 4, _decoded.height);
+        if (!_warm) _warm = warmPagesFor((size_t)_decoded.width * _decoded.height * 4, _decoded.height);
         _warming = true;
     }
     if (_warming) {

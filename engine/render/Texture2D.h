@@ -71,6 +71,10 @@ public:
     bool uploadPart(size_t maxBytes);
     // Whether a block of pages for its storage is being touched on a worker (see uploadPart).
     bool isWarmingStorage() const { return _warming; }
+    // A picture that a screen draws a few frames from now: a worker touches a block of its
+    // storage's size now (as uploadPart does), kept until the upload that makes its storage frees
+    // it, so that its first draw takes no page faults for it. Nothing in GL changes until then.
+    void warmStorageAhead();
 
     // Bytes of texture storage alive in the current GL context, all textures together (what
     // their uploads allocated, RGBA8: 4 bytes a pixel).

@@ -18,7 +18,7 @@ TextureCache* TextureCache::getInstance() {
 }
 
 namespace {
-constexpr size_t kMaxAheadBytes = 8u << 20;
+constexpr size_t kMaxAheadBytes = 4u << 20;
 
 // One key per file, whichever way the path was written.
 std::string keyFor(const std::string& path) {
@@ -188,9 +188,8 @@ bool TextureCache::uploadAhead(size_t maxBytes) {
         return tex->isUploaded() || tex->getReferenceCount() == 1;
     });
     for (const RefPtr<Texture2D>& tex : _prepared) {
-        // The driver fills a texture's whole storage when it is made, in one call (on pages a
-        // worker touched first, see Texture2D::uploadPart, about a millisecond for 8 MB): a
-        // larger picture goes up when it is first drawn.
+        // The driver fills a texture's whole storage when it is made (5 ms or more for a screen-
+        // sized picture here): such a picture goes up when it is first drawn.
         if ((size_t)tex->getStoredWide() * tex->getStoredHigh() * 4 > kMaxAheadBytes) continue;
         if (!tex->isReadyToUpload()) continue;
         tex->uploadPart(maxBytes);

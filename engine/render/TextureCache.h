@@ -32,7 +32,7 @@ public:
     void removeAllTextures();
     size_t getTextureCount() const { return _textures.size(); }
     // The next screen draws this picture: it goes up in pieces after the coming frames, once
-    // decoded, so that its first draw costs nothing (pictures of at most 8 MB; larger ones go up
+    // decoded, so that its first draw costs nothing (pictures of at most 4 MB; larger ones go up
     // when first drawn). Other pictures go up when first drawn, so that GL holds only what is
     // shown. nullptr for a picture that does not load.
     Texture2D* prepare(const std::string& path);

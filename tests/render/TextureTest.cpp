@@ -583,12 +583,13 @@ bool becomesReady(Texture2D* t) {
 
 // A prepared picture of a megabyte or more makes no storage in GL until a worker has touched a
 // block of its size (freed for the storage to take its pages); then it goes up in bands of about
-// the size asked for, and draws whole. One drawn before that goes up whole at once.
+// the size asked for, and draws whole. One drawn before that goes up whole at once; one whose
+// pages are touched ahead of its first draw stays out of GL until that draw.
 TEST_F(Textures, APreparedBigPictureGoesUpInBandsOnPagesTouchedByAWorker) {
     auto* cache = TextureCache::getInstance();
     Scene* scene = makeScene();
     scene->retain();
-    const int wide = 1280, high = 1024;
+    const int wide = 1024, high = 1024;
     const size_t storage = (size_t)wide * high * 4;
     Texture2D* ahead = cache->prepare(picture("big.png", wide, high, BLUE));
     ASSERT_NE(ahead, nullptr);
@@ -611,7 +612,7 @@ TEST_F(Textures, APreparedBigPictureGoesUpInBandsOnPagesTouchedByAWorker) {
         cache->uploadAhead(1u << 20);
         ++frames;
     }
-    EXPECT_GE(frames, 3) << "5 MB in bands of about 1 MB";
+    EXPECT_GE(frames, 3) << "4 MB in bands of about 1 MB";
     EXPECT_TRUE(ahead->isUploaded());
     Sprite* first = Sprite::createWithTexture(ahead);
     first->setPosition(100, 100);
@@ -632,6 +633,22 @@ TEST_F(Textures, APreparedBigPictureGoesUpInBandsOnPagesTouchedByAWorker) {
     EXPECT_TRUE(drawn->isUploaded());
     EXPECT_FALSE(drawn->isWarmingStorage());
     EXPECT_TRUE(near(gl->pixel(100, 100), RED));
+    sprite->removeFromParent();
+
+    // Not prepared, its pages touched ahead of its first draw: nothing in GL until that draw.
+    Texture2D* warmed = cache->addImage(picture("big3.png", wide, high, BLUE));
+    ASSERT_NE(warmed, nullptr);
+    warmed->warmStorageAhead();
+    ASSERT_TRUE(becomesReady(warmed));
+    for (int i = 0; i < 3; ++i)
+        cache->uploadAhead(1u << 20);
+    EXPECT_EQ(warmed->getOwnBytesInGL(), 0u);
+    Sprite* later = Sprite::createWithTexture(warmed);
+    later->setPosition(100, 100);
+    scene->addChild(later);
+    gl->render(scene);
+    EXPECT_TRUE(warmed->isUploaded());
+    EXPECT_TRUE(near(gl->pixel(100, 100), BLUE));
     scene->release();
     PictureDecoder::stopWorkers();
 }
