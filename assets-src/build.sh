@@ -119,6 +119,9 @@ cp "$out/sprites/button_share.png" "$out/sprites/go_stars.png" "$stage/frames/hu
 convert "$out/sprites/go_stars.png" -channel RGB -fx "(0.299*r+0.587*g+0.114*b)*0.45/0.55" \
   -channel A -fx "a*0.55" +channel -strip -define png:exclude-chunks=date,time \
   "PNG32:$stage/frames/hud/go_stars_dim.png"
+# A swipe's wave sweeps over the board just before the lives and the wave icons draw: on their
+# sheet it adds no call of its own (a game over under a banner has none to spare).
+cp "$out/sprites/gravityWaveEffect.png" "$stage/frames/hud/"
 mkdir -p "$stage/frames/hud/sprites"
 for f in supernova black gammaray; do
   cp "$out/sprites/$f.png" "$stage/frames/hud/sprites/"

@@ -250,10 +250,10 @@ bool GameScene::init() {
 
     buildDisplay();
     if (!_gameField || !_titleMenu || !_overlayPresenter) return false;
-    // Pictures a player's move brings up in the round (a swipe's wave or its failure, a cleared
-    // phase) are asked for now and decoded meanwhile, so that the move does not wait for them.
-    for (const char* picture : {"assets/sprites/gravityWaveEffect.png", "assets/sprites/gravityWaveFail.png",
-                                "assets/sprites/done.png"})
+    // Pictures a player's move brings up in the round (a failed swipe's flash, a cleared lesson)
+    // are asked for now and decoded meanwhile, so that the move does not wait for them. A swipe's
+    // wave is a frame of the HUD sheet.
+    for (const char* picture : {"assets/sprites/gravityWaveFail.png", "assets/sprites/done.png"})
         eng::TextureCache::getInstance()->addImage(picture);
 
     _isInGame = false;

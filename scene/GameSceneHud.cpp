@@ -191,7 +191,10 @@ void GameScene::displayPhaseLabel(float d) {
     const eng::Size box = label->getContentSize();
     burst->setPosVar(eng::Vec2(0.6f * box.width, 0.6f * box.height));
     burst->setPosition(_scoreLabel->getPosition());
-    _gameLayer->addChild(burst, 101);
+    // Just under the texts of the HUD (101): two phase banners at once (an event's start bonus
+    // passing a phase as the round opens) then draw both bursts in one call of the tile sheet and
+    // both labels in one of their atlas, where each burst drawn over its label cost two more.
+    _gameLayer->addChild(burst, 100);
 }
 
 void GameScene::cosmicEventStarted() {

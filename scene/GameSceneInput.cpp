@@ -231,7 +231,7 @@ void GameScene::resumeByPlayer() {
 }
 
 void GameScene::showGravityWaveEffect(float rotation) {
-    auto* effect = eng::Sprite::create("assets/sprites/gravityWaveEffect.png");
+    auto* effect = createHudSprite("assets/sprites/gravityWaveEffect.png");
     const float w = effect->getContentSize().width;
     if (w > 0) effect->setScale(0.86f * _gameField->getContentSize().width / w);
     effect->setRotation(rotation);

@@ -66,8 +66,11 @@ public:
 
     void hold(bool on) {
         std::lock_guard<std::mutex> lock(_mutex);
-        _holding = on;
-        if (on || _held.empty()) return;
+        if (on)
+            ++_holding;
+        else if (_holding > 0)
+            --_holding;
+        if (_holding > 0 || _held.empty()) return;
         startWorkers();
         for (auto& job : _held)
             _queue.push_back(std::move(job));
@@ -141,6 +144,12 @@ public:
         job->halveHeight = height;
     }
 
+    size_t heldBytes(const std::shared_ptr<Job>& job) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (job->state != Job::State::Done || !job->pixels.data) return 0;
+        return (size_t)job->pixels.width * job->pixels.height * 4;
+    }
+
     bool isDone(const std::shared_ptr<Job>& job) {
         if (!kThreads) return false;
         std::lock_guard<std::mutex> lock(_mutex);
@@ -203,7 +212,7 @@ private:
     std::vector<std::thread> _workers;
     bool _stopping = false;
     bool _taskRunning = false;
-    bool _holding = false;
+    int _holding = 0; // holds not yet let go
 };
 
 // Lives to the end of the process, like the texture cache whose pictures it decodes: textures may
@@ -235,6 +244,10 @@ void PictureDecoder::setHalving(const std::shared_ptr<Job>& job, bool acrossWidt
 
 bool PictureDecoder::isDone(const std::shared_ptr<Job>& job) {
     return job && pool().isDone(job);
+}
+
+size_t PictureDecoder::heldBytes(const std::shared_ptr<Job>& job) {
+    return job ? pool().heldBytes(job) : 0;
 }
 
 void PictureDecoder::cancel(const std::shared_ptr<Job>& job) {

@@ -28,13 +28,17 @@ public:
     static void setHalving(const std::shared_ptr<Job>& job, bool acrossWidth, bool acrossHeight);
     // Whether take() would return without decoding or waiting.
     static bool isDone(const std::shared_ptr<Job>& job);
+    // Bytes of decoded pixels the job holds for its take() (0 before it is decoded and after).
+    static size_t heldBytes(const std::shared_ptr<Job>& job);
     // Drops a job nobody will take (its texture went before its first draw).
     static void cancel(const std::shared_ptr<Job>& job);
     // Runs other picture work (encoding a PNG, writing it) on a worker; at once without threads.
     // The work must touch nothing but what it owns.
     static void runInBackground(std::function<void()> work);
     // While held, pictures submitted for the background wait instead of going to the workers
-    // (one taken meanwhile is decoded by its take()); letting go hands them over in order.
+    // (one taken meanwhile is decoded by its take()); letting go hands them over in order. Holds
+    // count: each is let go once, and the last to go hands them over (a run that never uploads
+    // holds for good, whatever the start-up's own short holds do).
     static void holdBackground(bool hold);
     // Ends the workers once the work in hand is done (queued pictures are then decoded when taken,
     // queued work runs here); the next picture starts them again. The run's end calls it, so that

@@ -332,6 +332,11 @@ void Texture2D::setAliasTexParameters() {
     _antiAlias = false;
 }
 
+size_t Texture2D::getDecodedBytes() const {
+    const size_t own = _decoded.data ? (size_t)_decoded.width * _decoded.height * 4 : 0;
+    return own + _pixels.size() + PictureDecoder::heldBytes(_pending);
+}
+
 const std::vector<uint8_t>& Texture2D::getPixels() const {
     // Finishing the decoding changes nothing the caller can see, so it is done on a const texture
     // too (textures are never made const).

@@ -49,6 +49,8 @@ public:
     // a picture file's (decoded here if it still waits for its decoding, as in a run without GL).
     // Empty once uploaded.
     const std::vector<uint8_t>& getPixels() const;
+    // Bytes of decoded pixels it holds outside GL: waiting for an upload, kept, or being decoded.
+    size_t getDecodedBytes() const;
     // Replaces the picture (same rules as createWithPixels); uploaded again on the next draw.
     void updateWithPixels(const uint8_t* rgba, int pixelsWide, int pixelsHigh);
     // Replaces `rows` rows from row `top` (RGBA8, the texture's width) on the next draw, without

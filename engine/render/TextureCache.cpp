@@ -122,6 +122,13 @@ bool TextureCache::removeTextureIfUnused(const std::string& path) {
     return true;
 }
 
+size_t TextureCache::getDecodedBytes() const {
+    size_t bytes = 0;
+    for (const auto& [key, tex] : _textures)
+        bytes += tex->getDecodedBytes();
+    return bytes;
+}
+
 void TextureCache::deferDecodingToNextFrame() {
     _deferring = true;
     _drawnWhileDeferring = false;

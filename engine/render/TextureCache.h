@@ -52,6 +52,8 @@ public:
     // Pictures asked for from now until the next drawn frame is on screen are decoded after it (or
     // when that frame draws one): what the first screen shows goes first, the rest waits.
     void deferDecodingToNextFrame();
+    // Bytes of decoded pixels its textures hold outside GL (Texture2D::getDecodedBytes).
+    size_t getDecodedBytes() const;
     // A drawn frame has been presented: the pictures that waited for it go to the decoders, which
     // then no longer take the cores from the driver while it finishes that frame.
     void frameShown();

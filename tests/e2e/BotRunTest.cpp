@@ -192,6 +192,53 @@ TEST_F(BotRunTest, TheGameOverPanelUnderAnUnlockBannerStaysWithinTwelveDrawCalls
         << "the round ended past the lessons, where the gravity waves are unlocked";
 }
 
+// Seeded games cut where the busiest moments met so far sit, each checked on every frame up to
+// there: a game over whose last swipe's wave still sweeps the board under the fading panel and a
+// banner; the gravity waves' lesson card under a cosmic event's banner while two phase banners
+// burst at the round's start (and, on the way, the change from the third lesson to the fourth).
+// Each case also wants its moment drawn: the screen it is on, at least as busy as it was found.
+TEST_F(BotRunTest, TheBusiestMomentsOfSeededGamesStayWithinTwelveDrawCalls) {
+    struct Case {
+        const char* name;
+        const char* seed;
+        const char* frames; // where the run stops, just past the moment
+        int from, to;       // the moment's frames
+        const char* screen; // the screen on top meanwhile
+        unsigned busiest;   // its busiest frame draws at least this many calls
+    };
+    const Case cases[] = {
+        {"wave under the game-over panel and a banner", "11", "8840", 8800, 8813, "game_over", 11},
+        {"lesson card under a banner and two phase bursts", "3", "4660", 4620, 4647, "game", 10},
+        {"third lesson to the fourth", "3", "4660", 898, 914, "game", 11},
+    };
+    std::map<std::string, std::vector<e2e::StatsLine>> runs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("busy-") + c.seed;
+        if (!runs.count(name)) {
+            ASSERT_EQ(play(name,
+                           {"--bot", "4", "--bot-turns", "40", "--seed", c.seed, "--frames", c.frames,
+                            "--stats", file(name + "-stats.csv")},
+                           "sdl"),
+                      0)
+                << readText(dir / (name + ".err"));
+            std::string error;
+            runs[name] = e2e::readStats(file(name + "-stats.csv"), error);
+            ASSERT_TRUE(error.empty()) << error;
+            ASSERT_EQ(runs[name].size(), (size_t)std::atoi(c.frames));
+            for (const e2e::StatsLine& line : runs[name])
+                EXPECT_LE(line.drawCalls, 12u) << "frame " << line.frame << " on " << line.screen;
+        }
+        unsigned most = 0;
+        for (const e2e::StatsLine& line : runs[name]) {
+            if (line.frame < c.from || line.frame > c.to) continue;
+            EXPECT_EQ(line.screen, c.screen) << "frame " << line.frame;
+            most = std::max(most, line.drawCalls);
+        }
+        EXPECT_GE(most, c.busiest) << "the moment was drawn";
+    }
+}
+
 // The numbers of one field in each object of an exported history, in order.
 std::vector<long> jsonField(const std::string& json, const std::string& field) {
     std::vector<long> values;

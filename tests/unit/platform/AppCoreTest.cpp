@@ -7,14 +7,19 @@
 #include "engine/app/InputSource.h"
 #include "engine/app/null/NullBackend.h"
 #include "engine/base/RandomSeed.h"
+#include "engine/render/ImageIO.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/Texture2D.h"
 #include "tests/unit/platform/RecordingApp.h"
 
+#include <chrono>
 #include <csignal>
 #include <ctime>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -423,6 +428,40 @@ TEST_F(AppCoreTest, StatisticsHaveOneLineAFrameAndNoDrawingWithoutGL) {
     RecordingApp unwritable;
     EXPECT_EQ(run(unwritable, {"--frames", "1", "--stats", path("no/such/folder/stats.csv")}), 1);
     EXPECT_FALSE(unwritable.launched);
+}
+
+// The null back end never uploads a picture, so it decodes none: asked for as the game's start-up
+// asks (with its drawn size, and after the first frame), each knows its size and holds no pixels.
+TEST_F(AppCoreTest, NullBackEndDecodesNoPictures) {
+    std::vector<std::string> files;
+    for (const char* name : {"a.png", "b.png", "c.png"}) {
+        std::vector<uint8_t> rgba(64 * 32 * 4, 200), png;
+        ASSERT_TRUE(eng::image::encodePNG(rgba.data(), 64, 32, 4, png));
+        std::ofstream(path(name), std::ios::binary).write((const char*)png.data(), (long)png.size());
+        files.push_back(path(name));
+    }
+    auto* cache = eng::TextureCache::getInstance();
+    RecordingApp app;
+    app.createView = [&] {
+        cache->addImage(files[0]);
+        cache->addImage(files[1], eng::Size(32, 16));
+        cache->deferDecodingToNextFrame();
+        cache->addImage(files[2]);
+    };
+    size_t decoded = 0;
+    int known = 0;
+    app.onStep = [&](int step) {
+        if (step != 4) return;
+        // Time for workers to decode whatever reached them (none should).
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        decoded = cache->getDecodedBytes();
+        for (const std::string& f : files)
+            if (eng::Texture2D* t = cache->getTextureForKey(f)) known += t->getPixelsWide() == 64;
+    };
+    ASSERT_EQ(run(app, {"--frames", "6"}), 0);
+    EXPECT_EQ(known, 3);
+    EXPECT_EQ(decoded, 0u);
+    cache->removeAllTextures();
 }
 
 TEST_F(AppCoreTest, NullBackEndRefusesScreenshots) {

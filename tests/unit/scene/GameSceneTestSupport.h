@@ -8,6 +8,8 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
+#include <string>
+
 namespace play_test {
 
 class PlayTest : public round_test::RoundTest {
@@ -60,19 +62,25 @@ protected:
         ASSERT_FALSE(board->flyingItems.empty());
     }
     // Sprites on the board showing this picture.
+    // Whether a sprite shows `picture`: its file, or the frame of that name on a sheet.
+    static bool shows(const eng::Sprite* sprite, const char* picture) {
+        if (sprite->getTexture() == eng::TextureCache::getInstance()->addImage(picture)) return true;
+        std::string name = picture;
+        name = name.substr(name.find_last_of('/') + 1);
+        const eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+        return frame && frame->getTexture() == sprite->getTexture() &&
+               frame->getRect() == sprite->getTextureRect();
+    }
     int boardSprites(const char* picture) const {
-        eng::Texture2D* texture = eng::TextureCache::getInstance()->addImage(picture);
         int n = 0;
         for (eng::Node* child : board->getChildren())
-            if (auto* sprite = dynamic_cast<eng::Sprite*>(child); sprite && sprite->getTexture() == texture)
-                ++n;
+            if (auto* sprite = dynamic_cast<eng::Sprite*>(child); sprite && shows(sprite, picture)) ++n;
         return n;
     }
     eng::Sprite* lastBoardSprite(const char* picture) const {
-        eng::Texture2D* texture = eng::TextureCache::getInstance()->addImage(picture);
         eng::Sprite* found = nullptr;
         for (eng::Node* child : board->getChildren())
-            if (auto* sprite = dynamic_cast<eng::Sprite*>(child); sprite && sprite->getTexture() == texture)
+            if (auto* sprite = dynamic_cast<eng::Sprite*>(child); sprite && shows(sprite, picture))
                 found = sprite;
         return found;
     }
