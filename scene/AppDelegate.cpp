@@ -15,6 +15,7 @@
 #include "engine/base/ReducedMotion.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "managers/GameManager.h"
@@ -104,6 +105,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     frames->addSpriteFramesWithFile("assets/menu.plist");
     frames->addSpriteFramesWithFile("assets/sprites/tiles.plist");
     frames->addSpriteFramesWithFile("assets/sprites/hud.plist");
+    // The title menu first draws the HUD sheet a few frames in (6.9 MB in GL, made in that frame):
+    // the pages for it are touched on a worker meanwhile.
+    if (eng::Texture2D* hud = eng::TextureCache::getInstance()->addImage("assets/sprites/hud.png"))
+        hud->warmStorageAhead();
 
     // The player's wish for calmer effects, before anything moves.
     eng::ReducedMotion::set(eng::ReducedMotion::Source::Player, keys::kReduceMotion.get());

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <string_view>
 
 namespace eng {
@@ -225,7 +228,75 @@ void Texture2D::setBytesInGL(size_t bytes) {
     s_bytesInGL += bytes;
 }
 
+// A block of heap pages touched on a worker for a texture's storage in GL. Freed on the main
+// thread just before the storage is made: with one heap for all threads (AppCore) the driver's
+// allocation of the same size takes it, and none of its pages faults on the main thread.
+struct WarmPages {
+    std::mutex mutex;
+    void* block = nullptr;
+    bool done = false;      // the worker has touched it
+    bool abandoned = false; // nobody waits for it: the worker frees it
+};
+
+namespace {
+// Below this a storage's faults cost little; above, each 4 KB page is a fault on first touch.
+constexpr size_t kWarmPagesFrom = 1u << 20;
+
+// Starts touching a block for a storage of `bytes` on a worker; nullptr where that gains nothing
+// (no glibc heap shared with the driver, or a small storage).
+std::shared_ptr<WarmPages> warmPagesFor(size_t bytes, int rows) {
+#ifdef __GLIBC__
+    if (bytes < kWarmPagesFrom) return nullptr;
+    // The driver pads each row to 64 bytes and adds a header of its own: the block is a little
+    // larger, so that its allocation fits in it, and no larger, so that of the heap's free blocks
+    // it is the best fit for that allocation (a bigger free block elsewhere, whose pages may have
+    // gone back to the system, would be passed over).
+    const size_t size = bytes + (size_t)rows * 64 + (16u << 10);
+    auto warm = std::make_shared<WarmPages>();
+    PictureDecoder::runInBackground([warm, size] {
+        void* block = std::malloc(size);
+        // One write to each page faults it in (a memset of zeros may become a calloc, which
+        // leaves fresh pages untouched).
+        auto* bytes = static_cast<volatile unsigned char*>(block);
+        for (size_t at = 0; block && at < size; at += 4096)
+            bytes[at] = 1;
+        std::lock_guard<std::mutex> lock(warm->mutex);
+        if (warm->abandoned)
+            std::free(block);
+        else
+            warm->block = block;
+        warm->done = true;
+    });
+    return warm;
+#else
+    (void)bytes;
+    (void)rows;
+    return nullptr;
+#endif
+}
+
+bool warmPagesReady(WarmPages& warm) {
+    std::lock_guard<std::mutex> lock(warm.mutex);
+    return warm.done;
+}
+} // namespace
+
+void Texture2D::dropWarmPages() {
+    _warming = false;
+    if (!_warm) return;
+    {
+        std::lock_guard<std::mutex> lock(_warm->mutex);
+        if (_warm->done)
+            std::free(_warm->block);
+        else
+            _warm->abandoned = true;
+        _warm->block = nullptr;
+    }
+    _warm.reset();
+}
+
 Texture2D::~Texture2D() {
+    dropWarmPages();
     if (_pending) PictureDecoder::cancel(_pending);
     if (_name && gl::isReady() && _glGeneration == gl::generation()) {
         GLuint n = _name;
@@ -292,7 +363,7 @@ const std::vector<uint8_t>& Texture2D::getPixels() const {
 }
 
 bool Texture2D::isReadyToUpload() const {
-    return _partial || (_pending && PictureDecoder::isDone(_pending));
+    return _partial || _warming || (_pending && PictureDecoder::isDone(_pending));
 }
 
 bool Texture2D::takeDecoded() {
@@ -307,7 +378,17 @@ bool Texture2D::takeDecoded() {
     return true;
 }
 
+void Texture2D::warmStorageAhead() {
+    if (_warm || !_fromFile || (_name && _glGeneration == gl::generation())) return;
+    _warm = warmPagesFor((size_t)getStoredWide() * getStoredHigh() * 4, getStoredHigh());
+}
+
 bool Texture2D::upload() {
+    // Let go of whatever happens below; freed just before the storage is made when it is.
+    struct DropWarmPages {
+        Texture2D* texture;
+        ~DropWarmPages() { texture->dropWarmPages(); }
+    } dropAtEnd{this};
     if (_undecodable || !takeDecoded()) return false;
     // A picture from a file goes from the decoder's buffer straight into GL. Pixels are not kept
     // after an upload, to save memory; after a context loss the file is decoded again.
@@ -329,6 +410,7 @@ bool Texture2D::upload() {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, n);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    dropWarmPages(); // its pages are what the driver's allocation takes next
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, wide, high, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  _renderTarget ? nullptr : source);
     setBytesInGL((size_t)wide * high * 4);
@@ -353,6 +435,13 @@ bool Texture2D::uploadPart(size_t maxBytes) {
     if (!gl::isReady() || _undecodable) return false;
     if (_pending) {
         if (!takeDecoded()) return false;
+        if (!_warm) _warm = warmPagesFor((size_t)_decoded.width * _decoded.height * 4, _decoded.height);
+        _warming = true;
+    }
+    if (_warming) {
+        // Wanted whole now (a draw): the storage is made at once, touched or not.
+        if (_warm && maxBytes != SIZE_MAX && !warmPagesReady(*_warm)) return false;
+        dropWarmPages();
         GLuint n = 0;
         glGenTextures(1, &n);
         if (!n) return false;
@@ -404,6 +493,7 @@ bool Texture2D::releaseFromGL() {
         GLuint n = _name;
         glDeleteTextures(1, &n);
     }
+    dropWarmPages();
     _name = 0;
     _glGeneration = 0;
     _lastDrawn = 0;

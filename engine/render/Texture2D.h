@@ -12,6 +12,7 @@
 namespace eng {
 
 struct PictureJob;
+struct WarmPages;
 
 class Texture2D : public Ref {
 public:
@@ -64,8 +65,18 @@ public:
     bool isReadyToUpload() const;
     // Uploads the next rows of such a picture, about `maxBytes` of them, so that a big picture goes
     // up over a few frames before its first draw; true once it is all in GL. Its first draw
-    // uploads whatever is left.
+    // uploads whatever is left. Where the driver keeps textures in the process's heap (glibc), the
+    // first call of a picture of 1 MB or more makes no storage yet: a worker first touches a block
+    // of the storage's size, which is freed just before the storage is made, so that the driver's
+    // copy takes pages already in memory (fresh ones cost the calling thread a fault each 4 KB,
+    // 5-7 ms for the HUD sheet); a later call, once the worker is done, makes the storage.
     bool uploadPart(size_t maxBytes);
+    // Whether a block of pages for its storage is being touched on a worker (see uploadPart).
+    bool isWarmingStorage() const { return _warming; }
+    // A picture that a screen draws a few frames from now: a worker touches a block of its
+    // storage's size now (as uploadPart does), kept until the upload that makes its storage frees
+    // it, so that its first draw takes no page faults for it. Nothing in GL changes until then.
+    void warmStorageAhead();
 
     // Bytes of texture storage alive in the current GL context, all textures together (what
     // their uploads allocated, RGBA8: 4 bytes a pixel).
@@ -137,7 +148,11 @@ private:
     bool submitDecoding(bool background);
     // Records that this texture's storage in GL is now `bytes` (0: none), for getBytesInGL.
     void setBytesInGL(size_t bytes);
+    // Lets go of the block touched for its storage (freed now, or by the worker once it is done).
+    void dropWarmPages();
     std::shared_ptr<PictureJob> _pending;                   // the picture's decoding, until its upload
+    std::shared_ptr<WarmPages> _warm;                       // pages touched for its storage to come
+    bool _warming = false;                                  // decoded, its storage waits for _warm
     bool _pendingLowDensity = false;                        // _pending decodes the lower-density variant
     bool _lowHalvedWidth = false, _lowHalvedHeight = false; // the halving it stands for
     bool _decodesInBackground = false; // its decoding goes to the workers (a drawing run)

@@ -581,6 +581,78 @@ bool becomesReady(Texture2D* t) {
 
 } // namespace
 
+// A prepared picture of a megabyte or more makes no storage in GL until a worker has touched a
+// block of its size (freed for the storage to take its pages); then it goes up in bands of about
+// the size asked for, and draws whole. One drawn before that goes up whole at once; one whose
+// pages are touched ahead of its first draw stays out of GL until that draw.
+TEST_F(Textures, APreparedBigPictureGoesUpInBandsOnPagesTouchedByAWorker) {
+    auto* cache = TextureCache::getInstance();
+    Scene* scene = makeScene();
+    scene->retain();
+    const int wide = 1024, high = 1024;
+    const size_t storage = (size_t)wide * high * 4;
+    Texture2D* ahead = cache->prepare(picture("big.png", wide, high, BLUE));
+    ASSERT_NE(ahead, nullptr);
+    ASSERT_TRUE(becomesReady(ahead));
+    // Frame ends until one makes its storage (the worker waited for, not timed).
+    for (int frame = 0; frame < 10000 && ahead->getOwnBytesInGL() == 0; ++frame) {
+        if (frame > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        cache->uploadAhead(1u << 20);
+#ifdef __GLIBC__
+        if (frame == 0) {
+            EXPECT_TRUE(ahead->isWarmingStorage());
+            EXPECT_EQ(ahead->getOwnBytesInGL(), 0u) << "no storage before its pages are touched";
+        }
+#endif
+    }
+    ASSERT_EQ(ahead->getOwnBytesInGL(), storage);
+    EXPECT_TRUE(ahead->isPartlyUploaded()) << "a band of about 1 MB, not the whole picture";
+    int frames = 0;
+    while (!ahead->isUploaded() && frames < 20) {
+        cache->uploadAhead(1u << 20);
+        ++frames;
+    }
+    EXPECT_GE(frames, 3) << "4 MB in bands of about 1 MB";
+    EXPECT_TRUE(ahead->isUploaded());
+    Sprite* first = Sprite::createWithTexture(ahead);
+    first->setPosition(100, 100);
+    scene->addChild(first);
+    gl->render(scene);
+    EXPECT_TRUE(near(gl->pixel(100, 100), BLUE));
+    first->removeFromParent();
+
+    // Drawn before its block is touched: whole at once, and drawn right.
+    Texture2D* drawn = cache->prepare(picture("big2.png", wide, high, RED));
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_TRUE(becomesReady(drawn));
+    cache->uploadAhead(1u << 20);
+    Sprite* sprite = Sprite::createWithTexture(drawn);
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    gl->render(scene);
+    EXPECT_TRUE(drawn->isUploaded());
+    EXPECT_FALSE(drawn->isWarmingStorage());
+    EXPECT_TRUE(near(gl->pixel(100, 100), RED));
+    sprite->removeFromParent();
+
+    // Not prepared, its pages touched ahead of its first draw: nothing in GL until that draw.
+    Texture2D* warmed = cache->addImage(picture("big3.png", wide, high, BLUE));
+    ASSERT_NE(warmed, nullptr);
+    warmed->warmStorageAhead();
+    ASSERT_TRUE(becomesReady(warmed));
+    for (int i = 0; i < 3; ++i)
+        cache->uploadAhead(1u << 20);
+    EXPECT_EQ(warmed->getOwnBytesInGL(), 0u);
+    Sprite* later = Sprite::createWithTexture(warmed);
+    later->setPosition(100, 100);
+    scene->addChild(later);
+    gl->render(scene);
+    EXPECT_TRUE(warmed->isUploaded());
+    EXPECT_TRUE(near(gl->pixel(100, 100), BLUE));
+    scene->release();
+    PictureDecoder::stopWorkers();
+}
+
 // Pictures asked for after the first screen's wait until its frame is on screen, not merely drawn,
 // so that their decoding does not compete with the driver finishing that frame; where no frame is
 // presented they go at the end of the next one.
