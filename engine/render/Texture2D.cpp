@@ -433,14 +433,18 @@ bool Texture2D::upload() {
 
 bool Texture2D::uploadPart(size_t maxBytes) {
     if (!gl::isReady() || _undecodable) return false;
+    bool warmingStarted = false; // by this call: its storage waits for a later one, however quick the worker
     if (_pending) {
         if (!takeDecoded()) return false;
-        if (!_warm) _warm = warmPagesFor((size_t)_decoded.width * _decoded.height * 4, _decoded.height);
+        if (!_warm) {
+            _warm = warmPagesFor((size_t)_decoded.width * _decoded.height * 4, _decoded.height);
+            warmingStarted = _warm != nullptr;
+        }
         _warming = true;
     }
     if (_warming) {
         // Wanted whole now (a draw): the storage is made at once, touched or not.
-        if (_warm && maxBytes != SIZE_MAX && !warmPagesReady(*_warm)) return false;
+        if (_warm && maxBytes != SIZE_MAX && (warmingStarted || !warmPagesReady(*_warm))) return false;
         dropWarmPages();
         GLuint n = 0;
         glGenTextures(1, &n);
