@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <system_error>
 
 namespace desktop {
 
@@ -223,9 +224,22 @@ void LocalGameService::postScore(const std::string& leaderboardId, int score) {
     const int64_t postedAt = _options.clock();
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        _posts.push_back(
-            [this, leaderboardId, score, postedAt] { writeScore(leaderboardId, score, postedAt); });
-        if (!_writer.joinable()) _writer = std::thread([this] { writerLoop(); });
+        if (!_writer.joinable()) {
+            try {
+                _writer = std::thread([this] { writerLoop(); });
+            } catch (const std::system_error&) {
+                // No thread to be had (the process's limit): nothing is queued for a writer that
+                // never comes, or every later call would wait for it.
+            }
+        }
+        if (_writer.joinable())
+            _posts.push_back(
+                [this, leaderboardId, score, postedAt] { writeScore(leaderboardId, score, postedAt); });
+    }
+    if (!_writer.joinable()) {
+        writeScore(leaderboardId, score, postedAt);
+        settle(); // logs it if it failed
+        return;
     }
     _changed.notify_all();
 }

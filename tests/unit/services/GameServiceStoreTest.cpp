@@ -15,6 +15,9 @@
 #include <fstream>
 #include <grp.h>
 #include <map>
+#include <system_error>
+#include <thread>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -278,6 +281,46 @@ TEST_F(GameServiceStoreTest, ScoresAreSyncedOffTheCallersThreadAndReadBack) {
     ASSERT_EQ(scores.size(), 3u);
     EXPECT_EQ(scores[0].score, 20) << "the last posted is the latest";
     EXPECT_EQ(scores[2].score, 30);
+}
+
+// A process that may start no more threads (its limit reached) still keeps its scores: the score
+// is written on the caller's thread, and the calls after it and the service's end do not wait for
+// a writer that never came. Run in a child that drops root, so that the limit holds.
+TEST_F(GameServiceStoreTest, AScoreIsKeptWhenNoThreadCanStart) {
+    const uid_t nobody = 65534;
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(folder.path().c_str(), nobody, nobody), 0);
+        ASSERT_EQ(chown(dir.c_str(), nobody, nobody), 0);
+    }
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20); // a wait for a writer that never started ends the child
+        if (root && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(10);
+        const rlimit none{1, 1};
+        if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(10);
+        try {
+            std::thread([] {}).join();
+            _exit(10); // threads still start here: nothing to show
+        } catch (const std::system_error&) {
+        }
+        int code = 0;
+        try {
+            desktop::LocalGameService service(dir.string(), options());
+            service.postScore("board", 7);
+            const auto scores = service.bestScores("board", 5);
+            if (scores.size() != 1 || scores[0].score != 7) code = 12;
+        } catch (const std::exception&) {
+            code = 13;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child hung or crashed";
+    if (WEXITSTATUS(status) == 10) GTEST_SKIP() << "cannot limit the threads here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "12 the score not kept, 13 the post threw";
 }
 
 } // namespace
