@@ -239,8 +239,10 @@ struct WarmPages {
 };
 
 namespace {
+#ifdef __GLIBC__
 // Below this a storage's faults cost little; above, each 4 KB page is a fault on first touch.
 constexpr size_t kWarmPagesFrom = 1u << 20;
+#endif
 
 // Starts touching a block for a storage of `bytes` on a worker; nullptr where that gains nothing
 // (no glibc heap shared with the driver, or a small storage).
