@@ -87,6 +87,16 @@ protected:
         eng::UserDefault::setStorePath("");
     }
 
+    // A fresh data folder (lessons done) in which the scripted round was played part way and saved.
+    static void saveARound(const fs::path& data, const std::string& name) {
+        lessonsDone(data);
+        ASSERT_EQ(run({"--script", std::string(LUMORA_E2E_DIR) + "/saved_round.txt", "--seed", "5",
+                       "--frames", "1200", "--data-dir", data.string()},
+                      name),
+                  0)
+            << err(name);
+    }
+
     void SetUp() override { ASSERT_EQ(recordStatus(), 0) << err("record"); }
 };
 
@@ -150,12 +160,8 @@ TEST_F(ReplayRunTest, ScriptedRoundsByTouchesByKeysAndWithCancelledTouchesPlayAg
 // there to the same score with every turn after the resume checked.
 TEST_F(ReplayRunTest, ARoundResumedFromTheSavedGameIsKeptAndPlaysAgainFromWhereItResumed) {
     const fs::path data = dir() / "data-resumed";
-    lessonsDone(data);
-    ASSERT_EQ(run({"--script", std::string(LUMORA_E2E_DIR) + "/saved_round.txt", "--seed", "5", "--frames",
-                   "1200", "--data-dir", data.string()},
-                  "saved-round"),
-              0)
-        << err("saved-round");
+    saveARound(data, "saved-round");
+    if (HasFatalFailure()) return;
     const std::string saved = readText(data / "ssai.ai");
     ASSERT_FALSE(saved.empty());
     ASSERT_FALSE(fs::exists(data / "replay_last.lmr"));
@@ -202,12 +208,8 @@ TEST_F(ReplayRunTest, ARoundResumedFromTheSavedGameIsKeptAndPlaysAgainFromWhereI
 // replay plays them there too.
 TEST_F(ReplayRunTest, ARoundResumedWhileTheBoardSlidesInPlaysAgainFromTheSameMoment) {
     const fs::path data = dir() / "data-resumed-sliding";
-    lessonsDone(data);
-    ASSERT_EQ(run({"--script", std::string(LUMORA_E2E_DIR) + "/saved_round.txt", "--seed", "5", "--frames",
-                   "1200", "--data-dir", data.string()},
-                  "saved-round-sliding"),
-              0)
-        << err("saved-round-sliding");
+    saveARound(data, "saved-round-sliding");
+    if (HasFatalFailure()) return;
     ASSERT_EQ(run({"--script", std::string(LUMORA_E2E_DIR) + "/resumed_sliding.txt", "--seed", "6",
                    "--frames", "2100", "--data-dir", data.string()},
                   "resumed-sliding"),
